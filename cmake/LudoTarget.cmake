@@ -1,0 +1,22 @@
+# Common settings for every target of ours. Qt front-end targets pass NO_SANITIZE:
+# Qt itself is not instrumented, so only the runtime is linked there.
+option(LUDO_WERROR "Treat compiler warnings as errors" OFF)
+option(LUDO_SANITIZE "AddressSanitizer + UndefinedBehaviorSanitizer" OFF)
+
+set(LUDO_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+
+function(ludo_target_defaults target)
+  cmake_parse_arguments(ARG "NO_SANITIZE" "" "" ${ARGN})
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                           -Wold-style-cast -Wcast-align -Woverloaded-virtual
+                                           -Wnull-dereference -Wimplicit-fallthrough)
+  if(LUDO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(LUDO_SANITIZE)
+    if(NOT ARG_NO_SANITIZE)
+      target_compile_options(${target} PRIVATE ${LUDO_SANITIZE_FLAGS})
+    endif()
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()

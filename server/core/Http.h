@@ -1,0 +1,72 @@
+#pragma once
+// The small contract between the ludo-server listener and the services it hosts.
+// Services register HTTP routes and WebSocket endpoints; the listener owns sockets,
+// parsing, limits and threads. Handlers and WebSocket callbacks may be called from
+// several I/O threads at once: a service guards its own state.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ludo::server {
+
+struct HttpRequest {
+    std::string method;  // "GET", "POST", ...
+    std::string path;    // without the query, e.g. "/api/v1/health"
+    std::map<std::string, std::string> query;
+    std::map<std::string, std::string> headers;  // names lower-cased
+    std::string body;
+    std::string remoteAddress;
+
+    std::string header(const std::string& lowerName) const {
+        auto it = headers.find(lowerName);
+        return it == headers.end() ? std::string{} : it->second;
+    }
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
+
+// One accepted WebSocket connection, as a service sees it.
+class WsConnection {
+public:
+    virtual ~WsConnection() = default;
+    virtual std::uint64_t id() const = 0;
+    virtual std::string remoteAddress() const = 0;
+    // Queued; never blocks the caller. Safe from any thread.
+    virtual void sendText(std::string text) = 0;
+    // Sends a close frame with the reason, then drops the connection.
+    virtual void close(std::string reason) = 0;
+};
+
+// A WebSocket endpoint (e.g. "/realtime", "/chat").
+class WsService {
+public:
+    virtual ~WsService() = default;
+    virtual void onOpen(const std::shared_ptr<WsConnection>& connection) = 0;
+    virtual void onMessage(const std::shared_ptr<WsConnection>& connection, std::string_view text) = 0;
+    // Called once per opened connection, whatever ended it.
+    virtual void onClose(const std::shared_ptr<WsConnection>& connection) = 0;
+};
+
+// What the server program hands to each service at start-up.
+class ServiceRegistry {
+public:
+    virtual ~ServiceRegistry() = default;
+    // Routes match on method and exact path, or on a path prefix ending in "/".
+    virtual void addHttpRoute(std::string method, std::string pathOrPrefix, HttpHandler handler) = 0;
+    virtual void addWebSocket(std::string path, std::shared_ptr<WsService> service) = 0;
+};
+
+}  // namespace ludo::server
