@@ -1,6 +1,9 @@
 #include "board/LudoPawnController.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "board/GameDiceController.h"
@@ -13,6 +16,20 @@
 namespace ludo {
 
 using platform::Vec2;
+
+namespace {
+// "<prefix><n>" without touching the heap: these lines are written on every legal-move test.
+struct NumberLine {
+    char text[64];
+    std::string_view view;
+    NumberLine(std::string_view prefix, long long n) {
+        const std::size_t length = std::min(prefix.size(), sizeof text - 24);
+        std::memcpy(text, prefix.data(), length);
+        const auto result = std::to_chars(text + length, text + sizeof text, n);
+        view = std::string_view(text, static_cast<std::size_t>(result.ptr - text));
+    }
+};
+}  // namespace
 
 LudoPawnController::LudoPawnController(platform::App& app, platform::UiObject& object, Path path_,
                                        int pawnIndex)
@@ -98,7 +115,7 @@ bool LudoPawnController::CheckIfCanMove(int dieValue) {
     // 3. Landing on a joint: only another player's joint may be landed on, and only by a joint.
     if (destination < length) {
         const auto& there = squareAt(destination)->pawns;
-        log("pawns count on destination: " + std::to_string(there.size()));
+        log(NumberLine("pawns count on destination: ", static_cast<long long>(there.size())).view);
         if (there.size() == 2 && there.front()->inJoint()) {
             log("im inside");
             if (!inJoint()) {
@@ -114,7 +131,7 @@ bool LudoPawnController::CheckIfCanMove(int dieValue) {
     // 4. A joint blocks every pawn from passing or landing.
     for (int i = currentPosition + 1; i <= destination && i < length; ++i) {
         const auto& square = squareAt(i)->pawns;
-        log("check count: " + std::to_string(square.size()));
+        log(NumberLine("check count: ", static_cast<long long>(square.size())).view);
         if (square.size() >= 2) {
             log("more than 1");
             if (square.front()->inJoint()) {
@@ -257,13 +274,18 @@ void LudoPawnController::scheduleHop(int delayHops, Vec2 from, Vec2 to, double d
         startHopTween(from, to, duration, last);
         return;
     }
-    Invoke("Hop", delayHops * static_cast<double>(singlePathSpeed),
-           [this, from, to, duration, last, withSound]() {
-               if (withSound) {
-                   playStepSound();
-               }
-               startHopTween(from, to, duration, last);
-           });
+    // The hop's data waits in the pawn, so the delayed call carries only an index.
+    if (static_cast<std::size_t>(delayHops) >= hops_.size()) {
+        hops_.resize(static_cast<std::size_t>(delayHops) + 1);
+    }
+    hops_[static_cast<std::size_t>(delayHops)] = PlannedHop{from, to, duration, last, withSound};
+    Invoke("Hop", delayHops * static_cast<double>(singlePathSpeed), [this, delayHops]() {
+        const PlannedHop hop = hops_[static_cast<std::size_t>(delayHops)];
+        if (hop.withSound) {
+            playStepSound();
+        }
+        startHopTween(hop.from, hop.to, hop.duration, hop.last);
+    });
 }
 
 void LudoPawnController::startHopTween(Vec2 from, Vec2 to, double duration, bool last) {
@@ -361,7 +383,7 @@ void LudoPawnController::MoveFinished() {
 void LudoPawnController::resolveLanding() {
     LudoPathObjectController& square = *squareAt(currentPosition);
     log("Main in joint");
-    log("Pawns count: " + std::to_string(square.pawns.size()));
+    log(NumberLine("Pawns count: ", static_cast<long long>(square.pawns.size())).view);
     LudoPawnController* handedOver = nullptr;
     if (square.isProtectedPlace) {
         if (inJoint()) {
@@ -396,15 +418,17 @@ void LudoPawnController::resolveLanding() {
 
 bool LudoPawnController::captureOrJoin(LudoPathObjectController& square) {
     // The pawns that stood here before this pawn (and its partner) arrived, latest first.
-    std::vector<LudoPawnController*> others;
-    others.reserve(square.pawns.size());
-    for (auto it = square.pawns.rbegin(); it != square.pawns.rend(); ++it) {
+    std::array<LudoPawnController*, 16> others{};
+    std::size_t count = 0;
+    for (auto it = square.pawns.rbegin(); it != square.pawns.rend() && count < others.size();
+         ++it) {
         if (*it != this && *it != pawnInJoint) {
-            others.push_back(*it);
+            others[count++] = *it;
         }
     }
     bool captured = false;
-    for (LudoPawnController* other : others) {
+    for (std::size_t k = 0; k < count; ++k) {
+        LudoPawnController* other = others[k];
         if (!square.Contains(other)) {
             continue;  // went back to base with an earlier capture
         }
@@ -506,18 +530,18 @@ void LudoPawnController::RepositionPawns(int otherCount, int position) {
             order[static_cast<std::size_t>(--front)] = p;
         }
     }
-    std::vector<LudoPawnController*> laidOut;
-    laidOut.reserve(static_cast<std::size_t>(n));
+    std::array<LudoPawnController*, 16> laidOut{};
+    std::size_t placed = 0;
     for (int i = front; i < capacity; ++i) {
-        laidOut.push_back(order[static_cast<std::size_t>(i)]);
+        laidOut[placed++] = order[static_cast<std::size_t>(i)];
     }
     for (int i = 0; i < mineCount; ++i) {
-        laidOut.push_back(mine[static_cast<std::size_t>(i)]);
+        laidOut[placed++] = mine[static_cast<std::size_t>(i)];
     }
     const float w = 20.0F / static_cast<float>(n);
     const float f = 1.05F - 0.05F * static_cast<float>(n);
     const Vec2 at = square->position();
-    for (std::size_t k = 0; k < laidOut.size(); ++k) {
+    for (std::size_t k = 0; k < placed; ++k) {
         const float offset = w * (static_cast<float>(k) - static_cast<float>(n - 1) / 2.0F);
         laidOut[k]->rect.setPosition({at.x + offset, at.y});
         laidOut[k]->rect.setScale({initScale.x * f, initScale.y * f});

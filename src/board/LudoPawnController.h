@@ -101,8 +101,16 @@ private:
     bool countHome();
     void takeTurnDecision();
 
+    struct PlannedHop {
+        platform::Vec2 from, to;
+        double duration = 0;
+        bool last = false;
+        bool withSound = false;
+    };
+
     GameManager& gm_;
     bool moving_ = false;
+    std::vector<PlannedHop> hops_;
 };
 
 }  // namespace ludo

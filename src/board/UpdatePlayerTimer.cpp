@@ -32,7 +32,9 @@ void UpdatePlayerTimer::stopWarning() {
 }
 
 void UpdatePlayerTimer::onShown() {
-    timer = &wire("timer");
+    if (timer == nullptr) {
+        timer = &wire("timer");
+    }
 }
 
 void UpdatePlayerTimer::onHidden() {

@@ -12,19 +12,18 @@
 namespace ludo::sim {
 
 BotTurnFlow::BotTurnFlow(platform::App& app, platform::UiObject& object, bool passTurns)
-    : Component(app, object), passTurns_(passTurns) {}
+    : Component(app, object), gm_(app.state<GameManager>()), passTurns_(passTurns) {}
 
 void BotTurnFlow::startMatch(int firstSeat) {
     beginTurn(firstSeat);
 }
 
 bool BotTurnFlow::hasFinished(int seat) const {
-    return std::find(finishingOrder_.begin(), finishingOrder_.end(), seat) !=
-           finishingOrder_.end();
+    return std::find(finishingOrder_.begin(), finishingOrder_.end(), seat) != finishingOrder_.end();
 }
 
 void BotTurnFlow::beginTurn(int seat) {
-    auto& gm = app().state<GameManager>();
+    auto& gm = gm_;
     current_ = seat;
     gm.currentPlayer = gm.playerObjects[static_cast<std::size_t>(seat)];
     gm.resetTurnVariables();
@@ -40,14 +39,14 @@ void BotTurnFlow::beginTurn(int seat) {
 }
 
 void BotTurnFlow::PauseTimers() {
-    auto& gm = app().state<GameManager>();
+    auto& gm = gm_;
     if (gm.currentPlayer && gm.currentPlayer->timer != nullptr) {
         gm.currentPlayer->timer->Pause();
     }
 }
 
 void BotTurnFlow::restartTimer() {
-    auto& gm = app().state<GameManager>();
+    auto& gm = gm_;
     if (gm.currentPlayer && gm.currentPlayer->timer != nullptr) {
         gm.currentPlayer->timer->restartTimer();
     }
@@ -64,7 +63,7 @@ void BotTurnFlow::SendFinishTurn() {
         turnEnded_ = true;
         return;
     }
-    const auto seats = static_cast<int>(app().state<GameManager>().playerObjects.size());
+    const auto seats = static_cast<int>(gm_.playerObjects.size());
     int next = current_;
     for (int i = 1; i <= seats; ++i) {
         const int candidate = (current_ + i) % seats;
@@ -82,7 +81,7 @@ void BotTurnFlow::FinishedGame() {
     }
     finishingOrder_.push_back(current_);
     seatFinished_ = true;
-    const auto seats = static_cast<int>(app().state<GameManager>().playerObjects.size());
+    const auto seats = static_cast<int>(gm_.playerObjects.size());
     if (static_cast<int>(finishingOrder_.size()) >= seats - 1) {
         for (int s = 0; s < seats; ++s) {
             if (!hasFinished(s)) {

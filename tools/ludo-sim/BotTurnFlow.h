@@ -10,6 +10,10 @@
 #include "board/ITurnFlow.h"
 #include "platform/Component.h"
 
+namespace ludo {
+class GameManager;
+}
+
 namespace ludo::sim {
 
 class BotTurnFlow : public platform::Component, public board::ITurnFlow {
@@ -39,6 +43,7 @@ private:
     void beginTurn(int seat);
     bool hasFinished(int seat) const;
 
+    GameManager& gm_;
     BoardParts* parts_ = nullptr;
     bool passTurns_;
     int current_ = 0;

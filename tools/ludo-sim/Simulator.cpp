@@ -26,6 +26,7 @@ using nlohmann::json;
 namespace {
 
 constexpr int kScheduleLength = 100;
+constexpr double kCoalesceSeconds = 1e-5;
 
 // Board position of each seat: four seats all round, two seats face to face.
 int colourOf(int seat, int seats) {
@@ -47,7 +48,9 @@ struct Table {
         app = std::make_unique<platform::App>(std::move(headless), platform::Services{});
         app->log().setCapture(std::getenv("LUDO_SIM_LOG") != nullptr);
         if (std::getenv("LUDO_SIM_LOG") != nullptr) {
-            app->log().addSink([](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); });
+            app->log().addSink([](std::string_view line) {
+                std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+            });
         }
         app->run([&] {
             auto& gm = GameManager::Instance();
@@ -77,13 +80,16 @@ struct Table {
 
     // Runs virtual time until `done` holds; false when nothing is left to happen or time is up.
     bool runUntil(const std::function<bool()>& done, double maxSeconds) {
-        auto& clock = engine->clock();
-        double elapsed = 0;
+        // Jumps straight to the next due callback, a hair past it, so callbacks that fall due
+        // within that hair of each other (a hop's end and the next hop's start) share a frame.
+        platform::Scheduler& scheduler = engine->clock().scheduler();
+        const double start = scheduler.time();
         while (!done()) {
-            if (elapsed >= maxSeconds || !clock.scheduler().nextDueIn()) {
+            const auto due = scheduler.nextDueIn();
+            if (!due || scheduler.time() - start >= maxSeconds) {
                 return false;
             }
-            elapsed += clock.jumpToNextDue(60.0);
+            scheduler.advance(std::min(*due, 60.0) + kCoalesceSeconds);
         }
         return true;
     }
@@ -105,8 +111,7 @@ void checkInvariants(Table& table, int turn, std::vector<std::string>& violation
     for (std::size_t s = 0; s < seats.size(); ++s) {
         if (seats[s]->finishedPawns > board::kPawnsPerSeat) {
             violations.push_back("turn " + std::to_string(turn) + ": seat " + std::to_string(s) +
-                                 " has " + std::to_string(seats[s]->finishedPawns) +
-                                 " pawns home");
+                                 " has " + std::to_string(seats[s]->finishedPawns) + " pawns home");
         }
         for (const LudoPawnController* p : seats[s]->pawns) {
             if (p->currentPosition < -1 || p->currentPosition > board::kHomeIndex) {
@@ -173,6 +178,7 @@ MatchResult runMatch(const MatchConfig& config, bool keepTurns) {
     result.finished = table.flow->over();
     result.finishingOrder = table.flow->finishingOrder();
     result.virtualSeconds = table.engine->clock().scheduler().time();
+    result.frames = table.engine->clock().scheduler().frameCount();
     return result;
 }
 
@@ -329,8 +335,9 @@ json positionToJson(Table& table, const Position& p) {
     json pawns = json::array();
     for (const LudoPathObjectController* square : table.parts.squares) {
         for (const LudoPawnController* pawn : square->pawns) {
-            pawns.push_back(
-                {{"seat", pawn->playerIndex}, {"pawn", pawn->index}, {"pos", pawn->currentPosition}});
+            pawns.push_back({{"seat", pawn->playerIndex},
+                             {"pawn", pawn->index},
+                             {"pos", pawn->currentPosition}});
         }
     }
     out["pawns"] = pawns;
@@ -430,7 +437,8 @@ std::string formatTurn(const TurnRecord& turn) {
     out << " moves ";
     for (std::size_t i = 0; i < turn.moves.size(); ++i) {
         const auto& m = turn.moves[i];
-        out << (i ? "," : "") << "p" << m.pawn << (m.fromBase ? ":out" : ":+" + std::to_string(m.dieValue));
+        out << (i ? "," : "") << "p" << m.pawn
+            << (m.fromBase ? ":out" : ":+" + std::to_string(m.dieValue));
     }
     if (turn.moves.empty()) {
         out << "-";
@@ -455,8 +463,8 @@ json turnToJson(const TurnRecord& turn) {
     for (const auto& c : turn.captures) {
         captures.push_back({{"seat", c.seat}, {"pawn", c.pawn}});
     }
-    return {{"turn", turn.number}, {"seat", turn.seat},         {"dice", turn.dice},
-            {"moves", moves},      {"captures", captures},      {"home", turn.pawnsHome}};
+    return {{"turn", turn.number}, {"seat", turn.seat},    {"dice", turn.dice},
+            {"moves", moves},      {"captures", captures}, {"home", turn.pawnsHome}};
 }
 
 }  // namespace ludo::sim

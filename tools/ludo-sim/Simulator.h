@@ -48,6 +48,7 @@ struct MatchResult {
     std::vector<TurnRecord> turns;  // only when asked for
     int turnCount = 0;
     double virtualSeconds = 0;
+    std::uint64_t frames = 0;  // engine frames the match took (each jump is one)
     // Rule breaches seen after any turn (a pawn outside -1..56, more than 4 pawns home).
     std::vector<std::string> violations;
 };
