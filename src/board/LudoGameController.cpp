@@ -253,6 +253,27 @@ void LudoGameController::movePawn(LudoPawnController* pawn, bool delay) {
     });
 }
 
+bool LudoGameController::CanSeatEverMove(int seatIndex) const {
+    const PlayerObject* seat = seatAt(seatIndex);
+    if (seat == nullptr) {
+        return false;
+    }
+    for (const LudoPawnController* pawn : seat->pawns) {
+        if (pawn == nullptr) {
+            continue;
+        }
+        if (!pawn->isOnBoard || pawn->moving()) {
+            return true;
+        }
+        for (int value = 1; value <= 6; ++value) {
+            if (pawn->IsLegalMove(value)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void LudoGameController::announcePawnMove(int pawnIndex, int dieValue) {
     if (auto* realtime = app().services().realtime.get()) {
         realtime->raiseEvent(static_cast<int>(EnumGame::PawnMove),

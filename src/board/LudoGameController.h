@@ -61,6 +61,10 @@ public:
     void notifyMoveStarted(const LudoPawnController& pawn, int dieValue);
     void notifyCapture(const LudoPawnController& mover, const LudoPawnController& victim);
     void notifyPawnHome(const LudoPawnController& pawn);
+    // Whether any die value could ever move one of the seat's pawns: false only when all of its
+    // pawns are out of the base and none has a legal move for any value. When that holds for
+    // every seat still playing, nothing on the board can change again.
+    bool CanSeatEverMove(int seatIndex) const;
     // A bot roll is scheduled (the current seat earned another roll).
     bool botRollPending() const { return IsInvoking("RollDiceWithDelay"); }
 

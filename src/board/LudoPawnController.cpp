@@ -94,9 +94,19 @@ void LudoPawnController::Highlight(bool active) {
 }
 
 bool LudoPawnController::CheckIfCanMove(int dieValue) {
-    auto legal = [this]() {
-        Highlight(true);
-        return true;
+    if (!legalMove(dieValue, true)) {
+        return false;
+    }
+    Highlight(true);
+    return true;
+}
+
+bool LudoPawnController::legalMove(int dieValue, bool writeLog) const {
+    auto legal = []() { return true; };
+    auto note = [this, writeLog](std::string_view line) {
+        if (writeLog) {
+            log(line);
+        }
     };
     // 1. Out of the base with a 6 only, whatever stands on the start square.
     if (!isOnBoard) {
@@ -115,27 +125,27 @@ bool LudoPawnController::CheckIfCanMove(int dieValue) {
     // 3. Landing on a joint: only another player's joint may be landed on, and only by a joint.
     if (destination < length) {
         const auto& there = squareAt(destination)->pawns;
-        log(NumberLine("pawns count on destination: ", static_cast<long long>(there.size())).view);
+        note(NumberLine("pawns count on destination: ", static_cast<long long>(there.size())).view);
         if (there.size() == 2 && there.front()->inJoint()) {
-            log("im inside");
+            note("im inside");
             if (!inJoint()) {
                 return false;
             }
             if (there.front()->playerIndex == playerIndex) {
                 return false;
             }
-            log("return true");
+            note("return true");
             return legal();
         }
     }
     // 4. A joint blocks every pawn from passing or landing.
     for (int i = currentPosition + 1; i <= destination && i < length; ++i) {
         const auto& square = squareAt(i)->pawns;
-        log(NumberLine("check count: ", static_cast<long long>(square.size())).view);
+        note(NumberLine("check count: ", static_cast<long long>(square.size())).view);
         if (square.size() >= 2) {
-            log("more than 1");
+            note("more than 1");
             if (square.front()->inJoint()) {
-                log("blockade");
+                note("blockade");
                 return false;
             }
         }

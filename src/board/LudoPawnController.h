@@ -33,6 +33,8 @@ public:
 
     void Highlight(bool active);
     bool CheckIfCanMove(int dieValue);
+    // The legal-move test alone: no highlight, no log lines.
+    bool IsLegalMove(int dieValue) const { return legalMove(dieValue, false); }
     int GetMoveScore(int dieValue);
     void MakeMove();
     void MakeMovePC();
@@ -80,7 +82,7 @@ public:
     int currentAudioSource = 0;
 
 private:
-    struct Landing;
+    bool legalMove(int dieValue, bool writeLog) const;
     LudoPathObjectController* squareAt(int position) const;
     PlayerObject* seatOf(int seatIndex) const;
     PlayerObject* currentSeat() const;

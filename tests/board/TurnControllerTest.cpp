@@ -266,6 +266,22 @@ TEST(TurnController, AReceivedPawnMoveMovesThatPawnAndPawnRemoveSendsItHome) {
     EXPECT_FALSE(board.app->log().contains("Received event Ludo"));
 }
 
+TEST(TurnController, ASeatCanNoLongerMoveOnlyWithEveryPawnOutAndStuck) {
+    BoardOptions options;
+    options.mode = MyGameMode::Quick;
+    options.seats = 2;
+    Board board(options);
+    EXPECT_TRUE(board.controller().CanSeatEverMove(0));  // a 6 brings a pawn out
+    for (int i = 0; i < 4; ++i) {
+        board.place(0, i, 50);
+    }
+    EXPECT_FALSE(board.controller().CanSeatEverMove(0));  // every value enters the locked stretch
+    EXPECT_FALSE(board.pawn(0, 0).highlight.active());
+    board.seat(0).canEnterHome = true;
+    EXPECT_TRUE(board.controller().CanSeatEverMove(0));
+    EXPECT_FALSE(board.controller().CanSeatEverMove(7));
+}
+
 TEST(TurnController, CheckShotIsNotImplemented) {
     Board board;
     EXPECT_THROW(board.controller().CheckShot(), std::logic_error);

@@ -4,6 +4,7 @@
 
 #include "board/GameDiceController.h"
 #include "board/LudoGameController.h"
+#include "board/LudoPawnController.h"
 #include "board/PlayerObject.h"
 #include "board/UpdatePlayerTimer.h"
 #include "platform/App.h"
@@ -63,6 +64,9 @@ void BotTurnFlow::SendFinishTurn() {
         turnEnded_ = true;
         return;
     }
+    if (endIfStalemate()) {
+        return;
+    }
     const auto seats = static_cast<int>(gm_.playerObjects.size());
     int next = current_;
     for (int i = 1; i <= seats; ++i) {
@@ -73,6 +77,45 @@ void BotTurnFlow::SendFinishTurn() {
         }
     }
     beginTurn(next);
+}
+
+bool BotTurnFlow::endIfStalemate() {
+    const auto seats = static_cast<int>(gm_.playerObjects.size());
+    for (int s = 0; s < seats; ++s) {
+        if (!hasFinished(s) && parts_->controller->CanSeatEverMove(s)) {
+            return false;
+        }
+    }
+    endInStalemate();
+    return true;
+}
+
+void BotTurnFlow::endInStalemate() {
+    if (over_) {
+        return;
+    }
+    const auto seats = static_cast<int>(gm_.playerObjects.size());
+    std::vector<int> playing;
+    for (int s = 0; s < seats; ++s) {
+        if (!hasFinished(s)) {
+            playing.push_back(s);
+        }
+    }
+    auto progress = [this](int s) {
+        int sum = 0;
+        for (const auto* pawn : gm_.playerObjects[static_cast<std::size_t>(s)]->pawns) {
+            sum += pawn->currentPosition + 1;
+        }
+        return sum;
+    };
+    std::stable_sort(playing.begin(), playing.end(), [&](int a, int b) {
+        const int homeA = gm_.playerObjects[static_cast<std::size_t>(a)]->finishedPawns;
+        const int homeB = gm_.playerObjects[static_cast<std::size_t>(b)]->finishedPawns;
+        return homeA != homeB ? homeA > homeB : progress(a) > progress(b);
+    });
+    finishingOrder_.insert(finishingOrder_.end(), playing.begin(), playing.end());
+    stalemate_ = true;
+    over_ = true;
 }
 
 void BotTurnFlow::FinishedGame() {

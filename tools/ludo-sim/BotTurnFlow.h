@@ -32,8 +32,13 @@ public:
     void PlayMyTurnSound() override {}
 
     bool over() const { return over_; }
+    // Ends the match now: the seats still playing are ranked by pawns home, then by how far
+    // their pawns have come, then by seat.
+    void endInStalemate();
     bool turnEnded() const { return turnEnded_; }
     bool seatFinished() const { return seatFinished_; }
+    // The match ended because no seat still playing could ever move again.
+    bool stalemate() const { return stalemate_; }
     const std::vector<int>& finishingOrder() const { return finishingOrder_; }
     // Called when a turn ends (before the next begins) and when a turn begins.
     std::function<void(int seat)> onTurnEnd;
@@ -42,6 +47,7 @@ public:
 private:
     void beginTurn(int seat);
     bool hasFinished(int seat) const;
+    bool endIfStalemate();
 
     GameManager& gm_;
     BoardParts* parts_ = nullptr;
@@ -50,6 +56,7 @@ private:
     bool over_ = false;
     bool turnEnded_ = false;
     bool seatFinished_ = false;
+    bool stalemate_ = false;
     std::vector<int> finishingOrder_;
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <unordered_set>
 #include <utility>
 
 #include "BotTurnFlow.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int kScheduleLength = 100;
 constexpr double kCoalesceSeconds = 1e-5;
+constexpr int kCycleWatchAfterTurns = 1000;
 
 // Board position of each seat: four seats all round, two seats face to face.
 int colourOf(int seat, int seats) {
@@ -106,6 +108,33 @@ struct Table {
     }
 };
 
+// Everything the rest of a bot-only match depends on at the start of a turn.
+std::string turnStartKey(Table& table, int seat) {
+    auto& gm = table.gm();
+    const auto n = std::max<std::size_t>(gm.botDelays.size(), 1);
+    std::string key =
+        std::to_string(seat) + "|" +
+        std::to_string(static_cast<std::size_t>(table.parts.controller->botCounter) % n);
+    for (const auto& s : gm.playerObjects) {
+        key += "|" + std::to_string(s->finishedPawns) + (s->canEnterHome ? "e" : "l");
+        for (const LudoPawnController* p : s->pawns) {
+            key += "," + std::to_string(p->currentPosition);
+            if (p->inJoint()) {
+                key += p->mainInJoint ? "m" : "s";
+            }
+        }
+    }
+    for (const LudoPathObjectController* square : table.parts.squares) {
+        if (square->pawns.size() > 1) {
+            key += "/" + std::to_string(square->squareId());
+            for (const LudoPawnController* p : square->pawns) {
+                key += "." + std::to_string(p->playerIndex) + std::to_string(p->index);
+            }
+        }
+    }
+    return key;
+}
+
 void checkInvariants(Table& table, int turn, std::vector<std::string>& violations) {
     const auto& seats = table.gm().playerObjects;
     for (std::size_t s = 0; s < seats.size(); ++s) {
@@ -143,6 +172,7 @@ MatchResult runMatch(const MatchConfig& config, bool keepTurns) {
     MatchResult result;
     TurnRecord turn;
     bool stopped = false;
+    std::unordered_set<std::string> seenTurnStarts;
     table.app->run([&] {
         auto& gm = table.gm();
         drawBotSchedule(config.seed, gm.botDiceValues, gm.botDelays);
@@ -160,6 +190,12 @@ MatchResult runMatch(const MatchConfig& config, bool keepTurns) {
             turn = TurnRecord{};
             turn.number = result.turnCount + 1;
             turn.seat = seat;
+            // Bot-only play is deterministic: a position that comes back at the start of a turn
+            // with the schedule cursor where it was will come back for ever. Long matches only.
+            if (result.turnCount >= kCycleWatchAfterTurns &&
+                !seenTurnStarts.insert(turnStartKey(table, seat)).second) {
+                table.flow->endInStalemate();
+            }
         };
         table.flow->onTurnEnd = [&](int seat) {
             ++result.turnCount;
@@ -176,7 +212,15 @@ MatchResult runMatch(const MatchConfig& config, bool keepTurns) {
     });
     table.runUntil([&] { return table.flow->over() || stopped; }, 1e7);
     result.finished = table.flow->over();
+    result.stalemate = table.flow->stalemate();
     result.finishingOrder = table.flow->finishingOrder();
+    for (const auto& seat : table.gm().playerObjects) {
+        std::vector<int> positions;
+        for (const LudoPawnController* p : seat->pawns) {
+            positions.push_back(p->currentPosition);
+        }
+        result.finalPositions.push_back(positions);
+    }
     result.virtualSeconds = table.engine->clock().scheduler().time();
     result.frames = table.engine->clock().scheduler().frameCount();
     return result;
@@ -361,6 +405,7 @@ json runCheck(const json& input) {
     const Position p = readPosition(input);
     Table table(p.mode, p.seats, 1, false);
     json answer;
+    std::optional<int> choice;  // the pawn the bot moved, seen when its move starts
     table.app->run([&] {
         auto& gm = table.gm();
         gm.botDiceValues = {p.dice};
@@ -397,7 +442,6 @@ json runCheck(const json& input) {
         }
         answer["movable"] = movable;
         answer["scores"] = scores;
-        std::optional<int> choice;
         table.parts.controller->observer.moveStarted = [&choice](int, int pawn, int) {
             if (!choice) {
                 choice = pawn;
@@ -405,7 +449,6 @@ json runCheck(const json& input) {
         };
         // The value as the die hands it over at the end of its animation.
         table.parts.controller->HighlightPawnsToMove(1, p.dice);
-        answer["choice"] = choice ? json(*choice) : json(nullptr);
     });
     LudoGameController& controller = *table.parts.controller;
     table.runUntil(
@@ -415,6 +458,7 @@ json runCheck(const json& input) {
         },
         120.0);
     table.app->run([&] {
+        answer["choice"] = choice ? json(*choice) : json(nullptr);
         answer["after"] = positionToJson(table, p);
         answer["nextShotPossible"] = controller.nextShotPossible;
         answer["turnEnds"] = table.flow->turnEnded();

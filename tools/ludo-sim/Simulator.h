@@ -44,6 +44,8 @@ struct TurnRecord {
 
 struct MatchResult {
     bool finished = false;
+    // It ended because no seat still playing could ever move again (see docs/ludo-sim.md).
+    bool stalemate = false;
     std::vector<int> finishingOrder;
     std::vector<TurnRecord> turns;  // only when asked for
     int turnCount = 0;
@@ -51,6 +53,8 @@ struct MatchResult {
     std::uint64_t frames = 0;  // engine frames the match took (each jump is one)
     // Rule breaches seen after any turn (a pawn outside -1..56, more than 4 pawns home).
     std::vector<std::string> violations;
+    // Each seat's pawn positions (path indexes, -1 in base) when the match stopped.
+    std::vector<std::vector<int>> finalPositions;
 };
 
 MatchResult runMatch(const MatchConfig& config, bool keepTurns);
