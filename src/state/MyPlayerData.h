@@ -43,7 +43,8 @@ public:
 
     // A record with no map.
     MyPlayerData() = default;
-    // With `myData`, the local player's avatar and name are published to GameManager.
+    // With `myData`, the local player's avatar and name are published to the current App's
+    // GameManager.
     MyPlayerData(std::optional<platform::UserData> userData, bool myData);
 
     int GetCoins() const;
@@ -57,7 +58,8 @@ public:
     std::string GetEmoji() const;
     // "Error" when absent.
     std::string GetPlayerName() const;
-    // Created from the current time when absent, and the same text on every later call.
+    // Created from the current App's time when absent (and sent), then the same text on every
+    // later call.
     std::string GetLastFortuneTime();
 
     // Replaces the values of keys the local map holds (a key it lacks is not added) and sends
