@@ -41,6 +41,7 @@ struct PlayerDataTest : ::testing::Test {
         return std::make_unique<platform::App>(std::make_unique<platform::HeadlessEngine>(),
                                                servicesWith(std::move(fake)));
     }
+    void TearDown() override { EXPECT_TRUE(backend->unexpectedCalls.empty()); }
     platform::HeadlessEngine& engine() {
         return static_cast<platform::HeadlessEngine&>(app->engine());
     }
