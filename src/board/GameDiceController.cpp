@@ -3,8 +3,10 @@
 #include "board/LudoGameController.h"
 #include "board/PlayerObject.h"
 #include "online/BoardEvents.h"
+#include "online/RoomEvents.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
+#include "state/StaticStrings.h"
 
 namespace ludo {
 
@@ -57,7 +59,7 @@ void GameDiceController::EnableShot() {
         notInteractable.setActive(false);
         return;
     }
-    if (app().preferences().getInt(kVibrationsKey, 0) != 0) {
+    if (app().preferences().getInt(StaticStrings::VibrationsKey, 0) != 0) {
         log("Vibrations OFF");
     } else {
         log("Vibrate");

@@ -15,7 +15,6 @@ class LudoGameController;
 class GameDiceController : public platform::Component {
 public:
     static constexpr const char* kRollAnimation = "RollDiceAnimation";
-    static constexpr const char* kVibrationsKey = "EnableVibrations";
 
     GameDiceController(platform::App& app, platform::UiObject& object, bool isMine);
     ~GameDiceController() override;

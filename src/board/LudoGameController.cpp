@@ -9,6 +9,7 @@
 #include "board/LudoPawnController.h"
 #include "board/PlayerObject.h"
 #include "online/BoardEvents.h"
+#include "online/RoomEvents.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
 
@@ -276,10 +277,9 @@ bool LudoGameController::CanSeatEverMove(int seatIndex) const {
 
 void LudoGameController::announcePawnMove(int pawnIndex, int dieValue) {
     if (auto* realtime = app().services().realtime.get()) {
-        realtime->raiseEvent(static_cast<int>(EnumGame::PawnMove),
-                             online::encodePawnMove(online::PawnMoveEvent{
-                                 pawnIndex, flow().currentPlayerIndex(), dieValue}),
-                             true);
+        raiseRoomEvent(*realtime, static_cast<int>(EnumGame::PawnMove),
+                       online::encodePawnMove(online::PawnMoveEvent{
+                           pawnIndex, flow().currentPlayerIndex(), dieValue}));
     }
 }
 

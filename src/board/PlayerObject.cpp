@@ -2,21 +2,11 @@
 
 #include <utility>
 
+#include "online/RoomEvents.h"
 #include "platform/App.h"
 #include "state/MyPlayerData.h"
 
 namespace ludo {
-
-namespace {
-
-// Record keys of the player statistics, as other phones read them.
-constexpr const char* kGamesPlayedKey = "GamesPlayed";
-constexpr const char* kTwoPlayerWinsKey = "TwoPlayerWins";
-constexpr const char* kFourPlayerWinsKey = "FourPlayerWins";
-constexpr const char* kTotalEarningsKey = "TotalEarnings";
-constexpr const char* kCoinsKey = "Coins";
-
-}  // namespace
 
 std::shared_ptr<PlayerObject> PlayerObject::Create(std::string name, std::string id,
                                                    platform::Picture avatar) {
@@ -29,7 +19,7 @@ std::shared_ptr<PlayerObject> PlayerObject::Create(std::string name, std::string
 
 PlayerObject::PlayerObject(std::string name_, std::string id_, platform::Picture avatar_)
     : name(std::move(name_)), avatar(std::move(avatar_)), id(std::move(id_)) {
-    isBot = id.find("_BOT") != std::string::npos;
+    isBot = isBotId(id);
     if (isBot) {
         inventBotStatistics();
     }
@@ -38,17 +28,16 @@ PlayerObject::PlayerObject(std::string name_, std::string id_, platform::Picture
 void PlayerObject::inventBotStatistics() {
     platform::Random& random = platform::App::requireCurrent().random();
     platform::UserData records;
-    auto put = [&records](const char* key, long long value) {
-        records[key] = platform::UserDataRecord{std::to_string(value), 0, true};
+    auto put = [&records](std::string_view key, long long value) {
+        records[std::string(key)] = platform::UserDataRecord{std::to_string(value), 0, true};
     };
     // The draws happen in this order so every phone that seeds alike invents the same bot.
-    put(kGamesPlayedKey, random.range(500, 1000));
-    put(kTwoPlayerWinsKey, random.range(1, 250));
-    put(kFourPlayerWinsKey, random.range(1, 250));
-    put(kTotalEarningsKey, 100LL * random.range(10000, 50000));
-    put(kCoinsKey, 100LL * random.range(1, 10000));
-    data = std::make_shared<MyPlayerData>();
-    data->data = std::move(records);
+    put(MyPlayerData::GamesPlayedKey, random.range(500, 1000));
+    put(MyPlayerData::TwoPlayerWinsKey, random.range(1, 250));
+    put(MyPlayerData::FourPlayerWinsKey, random.range(1, 250));
+    put(MyPlayerData::TotalEarningsKey, 100LL * random.range(10000, 50000));
+    put(MyPlayerData::CoinsKey, 100LL * random.range(1, 10000));
+    data = std::make_shared<MyPlayerData>(std::move(records), false);
 }
 
 void PlayerObject::getPlayerDataRequest(const std::string& playerId) {
@@ -64,8 +53,7 @@ void PlayerObject::getPlayerDataRequest(const std::string& playerId) {
         playerId,
         [weak](const platform::UserData& records) {
             if (auto self = weak.lock()) {
-                self->data = std::make_shared<MyPlayerData>();
-                self->data->data = records;
+                self->data = std::make_shared<MyPlayerData>(records, false);
             }
         },
         [&app](const platform::BackendError& error) {

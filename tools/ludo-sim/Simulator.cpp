@@ -16,6 +16,7 @@
 #include "board/LudoPathObjectController.h"
 #include "board/LudoPawnController.h"
 #include "board/PlayerObject.h"
+#include "online/BotMoves.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "state/GameManager.h"
@@ -26,7 +27,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kScheduleLength = 100;
 constexpr double kCoalesceSeconds = 1e-5;
 constexpr int kCycleWatchAfterTurns = 1000;
 
@@ -154,17 +154,14 @@ void checkInvariants(Table& table, int turn, std::vector<std::string>& violation
 
 }  // namespace
 
-void drawBotSchedule(std::uint64_t seed, std::vector<int>& values, std::vector<float>& delays) {
-    // Its own stream, apart from the phone's random numbers, as a room's schedule would be.
+void drawBotSchedule(std::uint64_t seed, float playerTime, std::vector<int>& values,
+                     std::vector<float>& delays) {
+    // The room's schedule text, as a room creator would draw it, from
+    // its own stream apart from the phone's random numbers.
     platform::SeededRandom random(seed ^ 0x9E3779B97F4A7C15ULL);
-    values.clear();
-    delays.clear();
-    for (int i = 0; i < kScheduleLength; ++i) {
-        values.push_back(random.range(1, 7));
-    }
-    for (int i = 0; i < kScheduleLength; ++i) {
-        delays.push_back(random.rangeFloat(2.0F, 2.5F));
-    }
+    const auto schedule = parseBotMoves(generateBotMoves(playerTime, random));
+    values = schedule ? schedule->diceValues : std::vector<int>{};
+    delays = schedule ? schedule->delays : std::vector<float>{};
 }
 
 MatchResult runMatch(const MatchConfig& config, bool keepTurns) {
@@ -175,7 +172,7 @@ MatchResult runMatch(const MatchConfig& config, bool keepTurns) {
     std::unordered_set<std::string> seenTurnStarts;
     table.app->run([&] {
         auto& gm = table.gm();
-        drawBotSchedule(config.seed, gm.botDiceValues, gm.botDelays);
+        drawBotSchedule(config.seed, gm.playerTime, gm.botDiceValues, gm.botDelays);
         LudoGameController& controller = *table.parts.controller;
         controller.observer.diceValue = [&turn](int, int value) { turn.dice.push_back(value); };
         controller.observer.moveStarted = [&turn, &gm](int seat, int pawn, int value) {

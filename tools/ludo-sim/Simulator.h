@@ -59,8 +59,10 @@ struct MatchResult {
 
 MatchResult runMatch(const MatchConfig& config, bool keepTurns);
 
-// The bot schedule a seed gives: 100 die values 1..6 and 100 delays of 2.0..2.5 s.
-void drawBotSchedule(std::uint64_t seed, std::vector<int>& values, std::vector<float>& delays);
+// The bot schedule a seed gives, drawn as a room's "bt" text: 100 die values 1..6 and 100 delays
+// (2.0..2.5 s with a 20 s turn time).
+void drawBotSchedule(std::uint64_t seed, float playerTime, std::vector<int>& values,
+                     std::vector<float>& delays);
 
 // A position that cannot be played: `field` names what is wrong.
 class InputError : public std::runtime_error {
