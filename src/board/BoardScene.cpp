@@ -15,10 +15,10 @@ namespace {
 const std::string kRoot = "GameSpecific";
 
 std::string square(int id) {
-    return kRoot + "/gameBoard/Square" + std::to_string(id);
+    return kRoot + "/gameBoard/Squares/" + std::to_string(id);
 }
 std::string pawn(int colour, int index) {
-    return kRoot + "/gameBoard/Pawn" + std::to_string(colour) + "_" + std::to_string(index);
+    return kRoot + "/gameBoard/Pawns/" + std::to_string(colour) + "_" + std::to_string(index);
 }
 }  // namespace
 
@@ -26,14 +26,18 @@ BoardParts buildBoardScene(platform::App& app, const BoardSceneOptions& options)
     BoardParts parts;
     platform::Engine& engine = app.engine();
     engine.find(kRoot + "/gameBoard")->setSize({board::kBoardSize, board::kBoardSize});
+    // Pawns are drawn above every square: their layer comes after the squares'.
+    engine.find(kRoot + "/gameBoard/Squares");
+    engine.find(kRoot + "/gameBoard/Pawns")->bringToFront();
     parts.controller = &app.addSceneComponent<LudoGameController>(kRoot);
     parts.controller->setTurnFlow(options.turnFlow);
 
     parts.squares.reserve(board::kSquareCount);
     for (int id = 0; id < board::kSquareCount; ++id) {
-        engine.find(square(id))->setPosition(board::squarePosition(id));
-        parts.squares.push_back(&app.addSceneComponent<LudoPathObjectController>(
-            square(id), id, board::isProtectedSquare(id)));
+        auto& sq = app.addSceneComponent<LudoPathObjectController>(square(id), id,
+                                                                    board::isProtectedSquare(id));
+        sq.object().setPosition(board::squarePosition(id));
+        parts.squares.push_back(&sq);
     }
 
     for (int colour = 0; colour < board::kPositions; ++colour) {

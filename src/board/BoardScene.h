@@ -3,9 +3,11 @@
 //
 // Object paths (all under "GameSpecific", which carries the turn controller):
 //   gameBoard, gameBoardScaler                  the board and the rectangle it is fitted to
-//   gameBoard/Square<id>                        square <id> (BoardLayout ids), at its position
-//   gameBoard/Pawn<c>_<i>                       pawn <i> of board colour <c>, with children
-//                                               pawnTop, pawnTopMultiple, highlight
+//   gameBoard/Squares/<id>                      square <id> (BoardLayout ids), at its position
+//   gameBoard/Pawns/<c>_<i>                     pawn <i> of board colour <c>, with children
+//                                               pawnTop, pawnTopMultiple, highlight; the Pawns
+//                                               layer lies over the Squares layer at the same
+//                                               origin, so pawns share the squares' coordinates
 //   Dice<c>                                     colour <c>'s die, with children arrowObject,
 //                                               diceValueObject, diceAnim, selectDiceValuePanel
 //                                               (buttons 1..6), button, notInteractable
