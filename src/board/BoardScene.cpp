@@ -35,7 +35,7 @@ BoardParts buildBoardScene(platform::App& app, const BoardSceneOptions& options)
     parts.squares.reserve(board::kSquareCount);
     for (int id = 0; id < board::kSquareCount; ++id) {
         auto& sq = app.addSceneComponent<LudoPathObjectController>(square(id), id,
-                                                                    board::isProtectedSquare(id));
+                                                                   board::isProtectedSquare(id));
         sq.object().setPosition(board::squarePosition(id));
         parts.squares.push_back(&sq);
     }
