@@ -69,13 +69,22 @@ BoardParts buildBoardScene(platform::App& app, const BoardSceneOptions& options)
 
         const std::string timer = kRoot + "/Timer" + std::to_string(colour);
         engine.find(timer)->setActive(false);
-        auto& t = app.addSceneComponent<UpdatePlayerTimer>(timer, mine);
+        auto& t = app.addSceneComponent<UpdatePlayerTimer>(timer, mine, false);
         t.setTurnFlow(options.turnFlow);
         parts.timers[c] = &t;
 
         parts.homeLocks[c] = engine.find(kRoot + "/HomeLock" + std::to_string(colour));
         parts.homeLocks[c]->setActive(false);
     }
+    // One frame update counts down every seat's timer (each checks whether it is shown). It
+    // belongs to the turn controller, so it goes with the board.
+    app.scheduler().addFrameUpdate(parts.controller, [timers = parts.timers](double delta) {
+        for (UpdatePlayerTimer* t : timers) {
+            if (!t->isDestroyed()) {
+                t->Update(delta);
+            }
+        }
+    });
     // Entry 0 is the local player's die.
     const int first = options.localColour.value_or(0);
     parts.controller->dice.push_back(parts.dice[static_cast<std::size_t>(first)]);

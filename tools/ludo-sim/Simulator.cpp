@@ -112,23 +112,25 @@ struct Table {
 std::string turnStartKey(Table& table, int seat) {
     auto& gm = table.gm();
     const auto n = std::max<std::size_t>(gm.botDelays.size(), 1);
-    std::string key =
-        std::to_string(seat) + "|" +
-        std::to_string(static_cast<std::size_t>(table.parts.controller->botCounter) % n);
+    std::string key;
+    auto put = [&key](long long value, char tag) {
+        key += std::to_string(value);
+        key += tag;
+    };
+    put(seat, '|');
+    put(static_cast<long long>(static_cast<std::size_t>(table.parts.controller->botCounter) % n),
+        '|');
     for (const auto& s : gm.playerObjects) {
-        key += "|" + std::to_string(s->finishedPawns) + (s->canEnterHome ? "e" : "l");
+        put(s->finishedPawns, s->canEnterHome ? 'e' : 'l');
         for (const LudoPawnController* p : s->pawns) {
-            key += "," + std::to_string(p->currentPosition);
-            if (p->inJoint()) {
-                key += p->mainInJoint ? "m" : "s";
-            }
+            put(p->currentPosition, p->inJoint() ? (p->mainInJoint ? 'm' : 's') : ',');
         }
     }
     for (const LudoPathObjectController* square : table.parts.squares) {
         if (square->pawns.size() > 1) {
-            key += "/" + std::to_string(square->squareId());
+            put(square->squareId(), '/');
             for (const LudoPawnController* p : square->pawns) {
-                key += "." + std::to_string(p->playerIndex) + std::to_string(p->index);
+                put(p->playerIndex * 4 + p->index, '.');
             }
         }
     }
