@@ -128,11 +128,11 @@ public:
             const bool human = (options.localSeat && *options.localSeat == s) ||
                                std::find(options.humanSeats.begin(), options.humanSeats.end(), s) !=
                                    options.humanSeats.end();
-            specs.push_back(
-                SeatSpec{"P" + std::to_string(s),
-                         human ? "HUMAN" + std::to_string(s) : "_BOT" + std::to_string(s),
-                         {},
-                         colourOf(s)});
+            std::string id = human ? "HUMAN" : "_BOT";
+            id += std::to_string(s);
+            std::string name = "P";
+            name += std::to_string(s);
+            specs.push_back(SeatSpec{name, id, {}, colourOf(s)});
         }
         seatPlayers(*app, parts, specs);
         gm->myPlayerIndex = options.localSeat.value_or(-1);
