@@ -227,6 +227,10 @@ TEST(SimCheck, BadPositionsNameTheField) {
              "pawns":[{"seat":0,"pawn":0,"pos":3},{"seat":0,"pawn":1,"pos":4}],
              "joints":[{"seat":0,"main":0,"second":1}]})",
          "joints[0]"},
+        {R"({"mode":"Classic","seats":2,"current":0,"dice":2,"canEnterHome":[false,false],
+             "pawns":[{"seat":0,"pawn":0,"pos":3},{"seat":0,"pawn":1,"pos":3}],
+             "joints":[{"seat":0,"main":0,"second":1}]})",
+         "joints[0]"},
     };
     for (const auto& c : cases) {
         try {

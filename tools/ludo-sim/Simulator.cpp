@@ -335,6 +335,9 @@ Position readPosition(const json& input) {
             joint.seat = intField(require(j, "seat"), at + ".seat", 0, p.seats - 1);
             joint.main = intField(require(j, "main"), at + ".main", 0, 3);
             joint.second = intField(require(j, "second"), at + ".second", 0, 3);
+            if (p.mode != MyGameMode::Master) {
+                throw InputError(at, "joints exist only in Master");
+            }
             if (joint.main == joint.second) {
                 throw InputError(at, "a joint needs two pawns");
             }
