@@ -96,14 +96,14 @@ BoardParts buildBoardScene(platform::App& app, const BoardSceneOptions& options)
     return parts;
 }
 
-void seatPlayers(platform::App& app, BoardParts& parts, const std::vector<SeatSpec>& seats) {
+void seatPlayers(platform::App& app, BoardParts& parts, const std::vector<SeatInfo>& seats) {
     auto& gm = app.state<GameManager>();
     gm.needToKillOpponentToEnterHome = gm.mode != MyGameMode::Classic;
     gm.playerObjects.clear();
     for (std::size_t s = 0; s < seats.size(); ++s) {
-        const SeatSpec& spec = seats[s];
-        const auto c = static_cast<std::size_t>(spec.colour % board::kPositions);
-        auto seat = PlayerObject::Create(spec.name, spec.id, spec.avatar);
+        const SeatInfo& info = seats[s];
+        const auto c = static_cast<std::size_t>(info.colour % board::kPositions);
+        auto seat = PlayerObject::Create(info.name, info.id, info.avatar);
         seat->pawns = parts.pawns[c];
         for (LudoPawnController* p : seat->pawns) {
             p->setPlayerIndex(static_cast<int>(s));
@@ -117,8 +117,8 @@ void seatPlayers(platform::App& app, BoardParts& parts, const std::vector<SeatSp
     // Colours nobody sits at keep their pawns in base under an index no seat has.
     for (std::size_t c = 0; c < parts.pawns.size(); ++c) {
         bool used = false;
-        for (const SeatSpec& spec : seats) {
-            used = used || static_cast<std::size_t>(spec.colour % board::kPositions) == c;
+        for (const SeatInfo& info : seats) {
+            used = used || static_cast<std::size_t>(info.colour % board::kPositions) == c;
         }
         if (!used) {
             for (LudoPawnController* p : parts.pawns[c]) {

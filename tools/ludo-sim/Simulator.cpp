@@ -68,13 +68,13 @@ struct Table {
             if (!app->loadSceneNow("GameScene")) {
                 throw std::runtime_error("the board scene did not start");
             }
-            std::vector<SeatSpec> specs;
+            std::vector<SeatInfo> seatInfos;
             for (int s = 0; s < seats; ++s) {
-                specs.push_back(SeatSpec{"Bot " + std::to_string(s), "_BOT" + std::to_string(s),
-                                         platform::Picture{"avatar:" + std::to_string(s)},
-                                         colourOf(s, seats)});
+                seatInfos.push_back(SeatInfo{"Bot " + std::to_string(s), "_BOT" + std::to_string(s),
+                                             platform::Picture{"avatar:" + std::to_string(s)},
+                                             colourOf(s, seats)});
             }
-            seatPlayers(*app, parts, specs);
+            seatPlayers(*app, parts, seatInfos);
         });
     }
 
