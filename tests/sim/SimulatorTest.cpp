@@ -50,7 +50,9 @@ SimRun runSim(const std::string& args, const std::string& input) {
     const int raw = std::system(command.str().c_str());
     auto slurp = [](const std::filesystem::path& p) {
         std::ifstream f(p);
-        return std::string(std::istreambuf_iterator<char>(f), {});
+        std::ostringstream text;
+        text << f.rdbuf();
+        return text.str();
     };
     SimRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
     std::filesystem::remove_all(dir);
