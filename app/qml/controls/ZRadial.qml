@@ -1,0 +1,41 @@
+// A radial fill (turn timers): an arc from the top, clockwise, `fill` of the full circle.
+import QtQuick
+import QtQuick.Shapes
+
+ZPanel {
+    id: control
+    property real thickness: 4
+    property color trackColor: "#40ffffff"
+    tint: fill < 0.25 ? "#ff4d4d" : "#7CFC00"
+    Shape {
+        anchors.fill: parent
+        ShapePath {
+            strokeColor: control.trackColor
+            strokeWidth: control.thickness
+            fillColor: "transparent"
+            capStyle: ShapePath.FlatCap
+            PathAngleArc {
+                centerX: control.width / 2
+                centerY: control.height / 2
+                radiusX: control.width / 2 - control.thickness / 2
+                radiusY: radiusX
+                startAngle: -90
+                sweepAngle: 360
+            }
+        }
+        ShapePath {
+            strokeColor: control.tint
+            strokeWidth: control.thickness
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            PathAngleArc {
+                centerX: control.width / 2
+                centerY: control.height / 2
+                radiusX: control.width / 2 - control.thickness / 2
+                radiusY: radiusX
+                startAngle: -90
+                sweepAngle: 360 * Math.max(0, Math.min(1, control.fill))
+            }
+        }
+    }
+}
