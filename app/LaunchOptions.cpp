@@ -19,10 +19,8 @@ QList<QCommandLineOption> optionList() {
         {QStringLiteral("offline"), QStringLiteral("Start an offline match against bots.")},
         {QStringLiteral("mode"), QStringLiteral("Offline game mode: Classic, Master or Quick."),
          QStringLiteral("MODE")},
-        {QStringLiteral("players"), QStringLiteral("Offline seats: 2 or 4."),
-         QStringLiteral("N")},
-        {QStringLiteral("fee"), QStringLiteral("Offline entry fee in coins."),
-         QStringLiteral("N")},
+        {QStringLiteral("players"), QStringLiteral("Offline seats: 2 or 4."), QStringLiteral("N")},
+        {QStringLiteral("fee"), QStringLiteral("Offline entry fee in coins."), QStringLiteral("N")},
         {QStringLiteral("name"), QStringLiteral("Your name in an offline match."),
          QStringLiteral("NAME")},
         {QStringLiteral("server"), QStringLiteral("Join a shared ludo-server."),
@@ -108,7 +106,8 @@ ParsedLaunch parseLaunchOptions(const QStringList& arguments) {
     if (parser.isSet(QStringLiteral("name"))) {
         const QString name = parser.value(QStringLiteral("name")).trimmed();
         if (name.isEmpty() || name.size() > kMaxNameLength) {
-            return refuse(QStringLiteral("--name must have 1 to %1 characters").arg(kMaxNameLength));
+            return refuse(
+                QStringLiteral("--name must have 1 to %1 characters").arg(kMaxNameLength));
         }
         for (const QChar c : name) {
             if (!c.isPrint()) {

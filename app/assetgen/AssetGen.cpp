@@ -263,12 +263,8 @@ std::string avatarSvg(int index) {
 
 std::string diceSvg(int value) {
     // Pip positions on a 3 x 3 grid, numbered 0..8 row by row.
-    const std::array<std::vector<int>, 6> pips{{{4},
-                                                {2, 6},
-                                                {2, 4, 6},
-                                                {0, 2, 6, 8},
-                                                {0, 2, 4, 6, 8},
-                                                {0, 2, 3, 5, 6, 8}}};
+    const std::array<std::vector<int>, 6> pips{
+        {{4}, {2, 6}, {2, 4, 6}, {0, 2, 6, 8}, {0, 2, 4, 6, 8}, {0, 2, 3, 5, 6, 8}}};
     std::ostringstream s;
     s << svgOpen(100, 100);
     s << R"(<rect x="3" y="5" width="94" height="92" rx="18" fill="#b9b3c9"/>)"
@@ -296,37 +292,43 @@ std::string placeSvg(int place) {
     return s.str();
 }
 
-const char* kCrown = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="70" viewBox="0 0 100 70">
+const char* kCrown =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="70" viewBox="0 0 100 70">
 <path d="M8 60 L4 14 L28 36 L50 4 L72 36 L96 14 L92 60 Z" fill="#f5c518" stroke="#8a6d00" stroke-width="4" stroke-linejoin="round"/>
 <rect x="8" y="56" width="84" height="10" rx="3" fill="#e0a800" stroke="#8a6d00" stroke-width="3"/>
 <circle cx="50" cy="40" r="6" fill="#e63946"/><circle cx="28" cy="46" r="4" fill="#3a86ff"/><circle cx="72" cy="46" r="4" fill="#3a86ff"/>
 </svg>
 )";
 
-const char* kLock = R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="100" viewBox="0 0 80 100">
+const char* kLock =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="100" viewBox="0 0 80 100">
 <path d="M18 44 L18 30 A22 22 0 0 1 62 30 L62 44" fill="none" stroke="#5c5470" stroke-width="10"/>
 <rect x="6" y="42" width="68" height="54" rx="10" fill="#f5c518" stroke="#5c5470" stroke-width="5"/>
 <circle cx="40" cy="64" r="7" fill="#5c5470"/><rect x="36" y="66" width="8" height="16" rx="3" fill="#5c5470"/>
 </svg>
 )";
 
-const char* kStar = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+const char* kStar =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
 <path d="M50 6 L62 38 L96 38 L68 58 L79 92 L50 71 L21 92 L32 58 L4 38 L38 38 Z" fill="none" stroke="#5c5470" stroke-width="6" stroke-linejoin="round"/>
 </svg>
 )";
 
-const char* kArrow = R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="80" viewBox="0 0 60 80">
+const char* kArrow =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="80" viewBox="0 0 60 80">
 <path d="M18 4 L42 4 L42 40 L58 40 L30 76 L2 40 L18 40 Z" fill="#ffd23f" stroke="#3a2f55" stroke-width="4" stroke-linejoin="round"/>
 </svg>
 )";
 
-const char* kLeft = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+const char* kLeft =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
 <circle cx="50" cy="50" r="44" fill="#6c757d" stroke="#ffffff" stroke-width="6"/>
 <path d="M30 50 L70 50 M56 34 L72 50 L56 66" fill="none" stroke="#ffffff" stroke-width="9" stroke-linecap="round" stroke-linejoin="round"/>
 </svg>
 )";
 
-const char* kCoin = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+const char* kCoin =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
 <circle cx="50" cy="52" r="44" fill="#b8860b"/><circle cx="50" cy="48" r="44" fill="#f5c518"/>
 <circle cx="50" cy="48" r="32" fill="none" stroke="#d4a106" stroke-width="6"/>
 <text x="50" y="64" font-family="DejaVu Sans" font-weight="bold" font-size="42" text-anchor="middle" fill="#8a6d00">Z</text>
@@ -334,7 +336,8 @@ const char* kCoin = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" heigh
 )";
 
 // The application icon: a die beside a pawn on the four colours of the board.
-const char* kIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
+const char* kIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
 <rect x="0" y="0" width="128" height="128" rx="40" fill="#ffa300"/><rect x="128" y="0" width="128" height="128" rx="40" fill="#08ae1e"/>
 <rect x="0" y="128" width="128" height="128" rx="40" fill="#0056ff"/><rect x="128" y="128" width="128" height="128" rx="40" fill="#fa0c0c"/>
 <rect x="20" y="20" width="216" height="216" rx="36" fill="#2b2240"/>

@@ -50,25 +50,41 @@ QString soundFileFor(std::string_view sound) {
     QString key;
     for (char c : sound) {
         if (std::isalpha(static_cast<unsigned char>(c)) != 0) {
-            key += QChar::fromLatin1(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+            key +=
+                QChar::fromLatin1(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
         }
     }
     static const std::map<QString, QString> kAliases{
-        {"dice", "dice_roll"},          {"diceroll", "dice_roll"},
-        {"roll", "dice_roll"},          {"rolldice", "dice_roll"},
-        {"rolldicesound", "dice_roll"}, {"step", "step"},
-        {"sound", "step"},              {"pawnstep", "step"},
-        {"stepsound", "step"},          {"move", "step"},
-        {"capture", "capture"},         {"killedpawnsound", "capture"},
-        {"kill", "capture"},            {"home", "home"},
-        {"inhomesound", "home"},        {"yourturn", "your_turn"},
-        {"myturnsource", "your_turn"},  {"myturn", "your_turn"},
-        {"opponentturn", "opponent_turn"}, {"oppoturnsource", "opponent_turn"},
-        {"timerwarning", "timer_warning"}, {"audiosources", "timer_warning"},
-        {"warning", "timer_warning"},   {"win", "win"},
-        {"winsound", "win"},            {"playerjoined", "player_joined"},
-        {"joined", "player_joined"},    {"playerleft", "player_left"},
-        {"playerleftroomaudio", "player_left"}, {"left", "player_left"},
+        {"dice", "dice_roll"},
+        {"diceroll", "dice_roll"},
+        {"roll", "dice_roll"},
+        {"rolldice", "dice_roll"},
+        {"rolldicesound", "dice_roll"},
+        {"step", "step"},
+        {"sound", "step"},
+        {"pawnstep", "step"},
+        {"stepsound", "step"},
+        {"move", "step"},
+        {"capture", "capture"},
+        {"killedpawnsound", "capture"},
+        {"kill", "capture"},
+        {"home", "home"},
+        {"inhomesound", "home"},
+        {"yourturn", "your_turn"},
+        {"myturnsource", "your_turn"},
+        {"myturn", "your_turn"},
+        {"opponentturn", "opponent_turn"},
+        {"oppoturnsource", "opponent_turn"},
+        {"timerwarning", "timer_warning"},
+        {"audiosources", "timer_warning"},
+        {"warning", "timer_warning"},
+        {"win", "win"},
+        {"winsound", "win"},
+        {"playerjoined", "player_joined"},
+        {"joined", "player_joined"},
+        {"playerleft", "player_left"},
+        {"playerleftroomaudio", "player_left"},
+        {"left", "player_left"},
     };
     auto it = kAliases.find(key);
     return it == kAliases.end() ? QString{} : QStringLiteral("qrc:/sounds/%1.wav").arg(it->second);
@@ -115,6 +131,13 @@ QtEngine::QtEngine(Options options)
     view_->resize(options.windowSize);
     view_->rootContext()->setContextProperty(QStringLiteral("Assets"), &assets_);
     view_->rootContext()->setContextProperty(QStringLiteral("Ludo"), &ui_);
+    // QML warnings (a broken binding, a missing type) go to the game's log like its own lines.
+    view_->engine()->setOutputWarningsToStandardError(false);
+    connect(view_->engine(), &QQmlEngine::warnings, this, [this](const QList<QQmlError>& list) {
+        for (const QQmlError& e : list) {
+            log_.write("QML: " + e.toString().toStdString());
+        }
+    });
     view_->setSource(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     for (const QQmlError& e : view_->errors()) {
         log_.write("QML: " + e.toString().toStdString());
@@ -147,6 +170,9 @@ QtEngine::QtEngine(Options options)
 
 QtEngine::~QtEngine() {
     frameTimer_.stop();
+    // The window reports its own closing; nobody is listening any more.
+    view_->disconnect(this);
+    QObject::disconnect(qGuiApp, nullptr, this, nullptr);
     for (auto& [item, wrapper] : wrappers_) {
         wrapper->markGone();
     }
@@ -279,7 +305,8 @@ platform::UiObject* QtEngine::findObject(std::string_view path) {
 }
 
 QQuickItem* QtEngine::findNamed(QQuickItem* from, const QString& name) const {
-    std::deque<QQuickItem*> queue(from->childItems().begin(), from->childItems().end());
+    const QList<QQuickItem*> first = from->childItems();
+    std::deque<QQuickItem*> queue(first.begin(), first.end());
     while (!queue.empty()) {
         QQuickItem* at = queue.front();
         queue.pop_front();
@@ -362,7 +389,8 @@ bool QtEngine::isAttached(const QQuickItem* item) const {
 
 std::vector<platform::UiObject*> QtEngine::namedChildren(QQuickItem* item) {
     std::vector<platform::UiObject*> out;
-    std::deque<QQuickItem*> queue(item->childItems().begin(), item->childItems().end());
+    const QList<QQuickItem*> first = item->childItems();
+    std::deque<QQuickItem*> queue(first.begin(), first.end());
     while (!queue.empty()) {
         QQuickItem* at = queue.front();
         queue.pop_front();
@@ -455,7 +483,8 @@ void QtEngine::markSubtreeGone(QQuickItem* item) {
 
 std::int64_t QtEngine::localTicks() const {
     const QDateTime now = QDateTime::currentDateTime();
-    const qint64 localMs = now.toMSecsSinceEpoch() + static_cast<qint64>(now.offsetFromUtc()) * 1000;
+    const qint64 localMs =
+        now.toMSecsSinceEpoch() + static_cast<qint64>(now.offsetFromUtc()) * 1000;
     return platform::ticksFromLocalUnixMicros(localMs * 1000);
 }
 
@@ -530,9 +559,8 @@ void QtEngine::finishDownload(QNetworkReply* reply, const PictureCallback& done)
     reply->deleteLater();
     std::optional<platform::Picture> picture;
     std::string error;
-    const QByteArray bytes = reply->error() == QNetworkReply::NoError
-                                 ? reply->read(kMaxPictureBytes + 1)
-                                 : QByteArray{};
+    const QByteArray bytes =
+        reply->error() == QNetworkReply::NoError ? reply->read(kMaxPictureBytes + 1) : QByteArray{};
     QImage image;
     if (reply->error() != QNetworkReply::NoError) {
         error = reply->errorString().toStdString();
@@ -543,8 +571,8 @@ void QtEngine::finishDownload(QNetworkReply* reply, const PictureCallback& done)
     } else {
         const QString name = QString::fromLatin1(
             QCryptographicHash::hash(reply->url().toEncoded(), QCryptographicHash::Sha1).toHex());
-        const QString file = cacheDir(QStringLiteral("pictures")) + QLatin1Char('/') + name +
-                             QStringLiteral(".png");
+        const QString file =
+            cacheDir(QStringLiteral("pictures")) + QLatin1Char('/') + name + QStringLiteral(".png");
         if (image.save(file, "PNG")) {
             picture = platform::Picture{file.toStdString()};
         } else {
@@ -603,8 +631,8 @@ bool QtEngine::saveScreenshot(const QString& file) {
 
 void QtEngine::captureScreen(CaptureCallback done) {
     ++captures_;
-    const QString file = cacheDir(QStringLiteral("captures")) +
-                         QStringLiteral("/capture-%1.png").arg(captures_);
+    const QString file =
+        cacheDir(QStringLiteral("captures")) + QStringLiteral("/capture-%1.png").arg(captures_);
     std::optional<std::string> result;
     if (saveScreenshot(file)) {
         result = file.toStdString();

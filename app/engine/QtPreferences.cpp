@@ -9,13 +9,13 @@ namespace {
 // Keys are stored percent-encoded so that '/' or '\' in a key cannot open a settings group.
 QString intKey(std::string_view key) {
     return QStringLiteral("int/") +
-           QString::fromLatin1(QByteArray(key.data(), static_cast<qsizetype>(key.size()))
-                                   .toPercentEncoding());
+           QString::fromLatin1(
+               QByteArray(key.data(), static_cast<qsizetype>(key.size())).toPercentEncoding());
 }
 QString textKey(std::string_view key) {
     return QStringLiteral("text/") +
-           QString::fromLatin1(QByteArray(key.data(), static_cast<qsizetype>(key.size()))
-                                   .toPercentEncoding());
+           QString::fromLatin1(
+               QByteArray(key.data(), static_cast<qsizetype>(key.size())).toPercentEncoding());
 }
 
 }  // namespace
@@ -54,8 +54,8 @@ void QtPreferences::setInt(std::string_view key, std::int32_t value) {
 
 void QtPreferences::setString(std::string_view key, std::string_view value) {
     settings_->remove(intKey(key));
-    settings_->setValue(textKey(key), QString::fromUtf8(value.data(),
-                                                        static_cast<qsizetype>(value.size())));
+    settings_->setValue(textKey(key),
+                        QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
 }
 
 void QtPreferences::deleteKey(std::string_view key) {

@@ -89,10 +89,9 @@ Color QtUiObject::color() const {
 }
 
 void QtUiObject::setColor(const Color& color) {
-    const QColor c = QColor::fromRgbF(std::clamp(color.r, 0.0F, 1.0F),
-                                      std::clamp(color.g, 0.0F, 1.0F),
-                                      std::clamp(color.b, 0.0F, 1.0F),
-                                      std::clamp(color.a, 0.0F, 1.0F));
+    const QColor c =
+        QColor::fromRgbF(std::clamp(color.r, 0.0F, 1.0F), std::clamp(color.g, 0.0F, 1.0F),
+                         std::clamp(color.b, 0.0F, 1.0F), std::clamp(color.a, 0.0F, 1.0F));
     if (has("tint")) {
         write("tint", c);
     } else if (has("color")) {
@@ -212,9 +211,8 @@ void QtUiObject::playAnimation(const std::string& state) {
     }
     auto& relay = animationRelays_[animation];
     if (!relay) {
-        relay = std::make_unique<SignalRelay>([this, state]() {
-            engine_.dispatch([this, state]() { animationFinished(state); });
-        });
+        relay = std::make_unique<SignalRelay>(
+            [this, state]() { engine_.dispatch([this, state]() { animationFinished(state); }); });
         relay->listen(animation, "finished()");
     }
     QMetaObject::invokeMethod(animation, "restart");

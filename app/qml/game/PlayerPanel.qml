@@ -21,8 +21,6 @@ ZPanel {
         tint: "#4d3a82"
         border.color: Qt.lighter(tint, 1.5)
         border.width: 1
-        Behavior on scaleX { NumberAnimation { duration: 250 } }
-        Behavior on scaleY { NumberAnimation { duration: 250 } }
 
         ZImage {
             id: avatar
