@@ -68,6 +68,8 @@ QString soundFileFor(std::string_view sound) {
         {"capture", "capture"},
         {"killedpawnsound", "capture"},
         {"kill", "capture"},
+        {"killedpawn", "capture"},
+        {"inhome", "home"},
         {"home", "home"},
         {"inhomesound", "home"},
         {"yourturn", "your_turn"},

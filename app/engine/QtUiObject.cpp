@@ -30,7 +30,12 @@ std::string QtUiObject::path() const {
 }
 
 bool QtUiObject::has(const char* property) const {
-    return item_ && item_->metaObject()->indexOfProperty(property) >= 0;
+    const QQuickItem* item = item_.data();
+    if (item == nullptr) {
+        return false;
+    }
+    const QMetaObject* meta = item->metaObject();
+    return meta != nullptr && meta->indexOfProperty(property) >= 0;
 }
 
 QVariant QtUiObject::read(const char* property) const {

@@ -61,34 +61,31 @@ protected:
 };
 
 TEST_F(GameSceneTest, BoardHasTheLoopTheHomeStretchesAndTheProtectedSquares) {
+    constexpr int kSquares = 52 + 4 * 6;
     int protectedCount = 0;
     std::set<std::pair<int, int>> spots;
-    for (int g = 0; g < 52; ++g) {
-        auto& square = object("GameSpecific/gameBoard/Squares/" + std::to_string(g));
-        protectedCount += square.item()->property("isProtectedPlace").toBool() ? 1 : 0;
-        const auto p = square.position();
-        spots.emplace(static_cast<int>(p.x), static_cast<int>(p.y));
+    auto square = [&](int id) -> QtUiObject& {
+        return object("GameSpecific/gameBoard/Square" + std::to_string(id));
+    };
+    for (int id = 0; id < kSquares; ++id) {
+        protectedCount += square(id).item()->property("isProtectedPlace").toBool() ? 1 : 0;
+        const auto p = square(id).position();
+        EXPECT_TRUE(spots.emplace(static_cast<int>(p.x), static_cast<int>(p.y)).second)
+            << "square " << id << " shares its place";
     }
-    EXPECT_EQ(spots.size(), 52U) << "every loop square has its own place";
-    EXPECT_EQ(protectedCount, 8) << "four start squares and four stars";
-    for (int seat = 0; seat < 4; ++seat) {
-        for (int k = 0; k < 6; ++k) {
-            auto& square = object("GameSpecific/gameBoard/HomeSquares/" + std::to_string(seat) +
-                                  "/" + std::to_string(k));
-            const auto p = square.position();
-            EXPECT_TRUE(spots.emplace(static_cast<int>(p.x), static_cast<int>(p.y)).second ||
-                        k == 5)
-                << "home stretch square overlaps the loop";
-        }
-    }
-    // Consecutive loop squares are neighbours (one cell apart), the track is closed.
+    EXPECT_EQ(protectedCount, 12) << "four start squares, four stars and four homes";
+    // Consecutive loop squares are neighbours, and the loop is closed.
     for (int g = 0; g < 52; ++g) {
-        const auto a = object("GameSpecific/gameBoard/Squares/" + std::to_string(g)).position();
-        const auto b =
-            object("GameSpecific/gameBoard/Squares/" + std::to_string((g + 1) % 52)).position();
+        const auto a = square(g).position();
+        const auto b = square((g + 1) % 52).position();
         const float step = std::abs(a.x - b.x) + std::abs(a.y - b.y);
-        EXPECT_TRUE(std::abs(step - 24) < 0.01F || std::abs(step - 48) < 0.01F) << g;
+        EXPECT_TRUE(std::abs(step - 40) < 0.01F || std::abs(step - 80) < 0.01F) << g;
     }
+    // The board is fitted into its scaler: 600 units shown 360 wide, centre on centre.
+    auto& board = object("GameSpecific/gameBoard");
+    auto& scaler = object("GameSpecific/gameBoardScaler");
+    EXPECT_FLOAT_EQ(board.size().x * board.scale().x, scaler.size().x);
+    EXPECT_EQ(board.position(), scaler.position());
 }
 
 TEST_F(GameSceneTest, PawnsStartInTheirBasesUnhighlighted) {

@@ -10,33 +10,35 @@ ZPanel {
     id: board
     width: L.size
     height: L.size
-    readonly property var colours: ["#ffa300", "#08ae1e", "#fa0c0c", "#0056ff"]
+    // board positions 0..3 (top-left, top-right, bottom-right, bottom-left) as first drawn
+    readonly property var colours: ["#08ae1e", "#fa0c0c", "#0056ff", "#ffa300"]
     readonly property real cell: L.cell
 
     Rectangle {
         anchors.fill: parent
-        anchors.margins: -3
-        radius: 8
+        anchors.margins: -5
+        radius: 12
         color: "#fdf8ee"
         border.color: "#2b2240"
-        border.width: 3
+        border.width: 5
     }
     Repeater {
         model: 4
         delegate: Rectangle {
-            x: L.baseOrigin(index)[0] * board.cell
-            y: L.baseOrigin(index)[1] * board.cell
+            readonly property var c: L.baseCentre(index)
+            x: c[0] - width / 2
+            y: c[1] - height / 2
             width: 6 * board.cell
             height: width
-            radius: 8
+            radius: 12
             color: board.colours[index]
             border.color: Qt.darker(color, 1.3)
-            border.width: 1
+            border.width: 2
             Rectangle {
                 anchors.centerIn: parent
                 width: 4.6 * board.cell
                 height: width
-                radius: 12
+                radius: 20
                 color: "#fffdf7"
             }
         }
@@ -44,7 +46,7 @@ ZPanel {
     Repeater {
         model: 16
         delegate: Rectangle {
-            readonly property var p: L.px(L.baseCell(Math.floor(index / 4), index % 4))
+            readonly property var p: L.baseSpot(Math.floor(index / 4), index % 4)
             x: p[0] - width / 2
             y: p[1] - height / 2
             width: board.cell * 1.15
@@ -52,53 +54,41 @@ ZPanel {
             radius: width / 2
             color: "transparent"
             border.color: board.colours[Math.floor(index / 4)]
-            border.width: 3
+            border.width: 5
         }
     }
     Repeater {
-        model: 52
+        model: L.squareCount - 4
         delegate: Rectangle {
-            readonly property var c: L.loopCell(index)
-            readonly property bool isStart: index % 13 === 1
-            readonly property bool isStar: index % 13 === 9
-            x: c[0] * board.cell
-            y: c[1] * board.cell
+            // every square but the four homes, which lie in the centre's triangles
+            readonly property int id: index < 52 ? index : 52 + Math.floor((index - 52) / 5) * 6
+                                                           + (index - 52) % 5
+            readonly property var c: L.squareCell(id)
+            readonly property int owner: L.ownerOf(id)
+            x: c[1] * board.cell
+            y: c[0] * board.cell
             width: board.cell
             height: board.cell
-            color: isStart ? board.colours[Math.floor(index / 13)] : "#ffffff"
-            border.color: "#8d87a0"
-            border.width: 0.6
+            color: owner >= 0 ? board.colours[owner] : "#ffffff"
+            border.color: owner >= 0 && id >= 52 ? Qt.darker(color, 1.3) : "#8d87a0"
+            border.width: 1
             ZImage {
                 anchors.fill: parent
-                anchors.margins: 2
-                active: parent.isStar
+                anchors.margins: 4
+                active: L.isStar(parent.id)
                 picture: "star"
             }
             Rectangle {
                 // the start square is safe too: a white ring marks it
-                visible: parent.isStart
+                visible: L.isStart(parent.id)
                 anchors.centerIn: parent
                 width: parent.width * 0.55
                 height: width
                 radius: width / 2
                 color: "transparent"
                 border.color: "white"
-                border.width: 2
+                border.width: 3
             }
-        }
-    }
-    Repeater {
-        model: 20
-        delegate: Rectangle {
-            readonly property int position: Math.floor(index / 5)
-            readonly property var c: L.homeCell(position, index % 5)
-            x: c[0] * board.cell
-            y: c[1] * board.cell
-            width: board.cell
-            height: board.cell
-            color: board.colours[position]
-            border.color: Qt.darker(color, 1.3)
-            border.width: 0.6
         }
     }
     Shape {
@@ -107,41 +97,41 @@ ZPanel {
             fillRule: ShapePath.WindingFill
             fillColor: board.colours[0]
             strokeColor: "#2b2240"
-            strokeWidth: 1
-            startX: 144; startY: 216
-            PathLine { x: 216; y: 216 }
-            PathLine { x: 180; y: 180 }
-            PathLine { x: 144; y: 216 }
+            strokeWidth: 1.5
+            startX: 240; startY: 240
+            PathLine { x: 240; y: 360 }
+            PathLine { x: 300; y: 300 }
+            PathLine { x: 240; y: 240 }
         }
         ShapePath {
             fillRule: ShapePath.WindingFill
             fillColor: board.colours[1]
             strokeColor: "#2b2240"
-            strokeWidth: 1
-            startX: 144; startY: 144
-            PathLine { x: 144; y: 216 }
-            PathLine { x: 180; y: 180 }
-            PathLine { x: 144; y: 144 }
+            strokeWidth: 1.5
+            startX: 240; startY: 240
+            PathLine { x: 360; y: 240 }
+            PathLine { x: 300; y: 300 }
+            PathLine { x: 240; y: 240 }
         }
         ShapePath {
             fillRule: ShapePath.WindingFill
             fillColor: board.colours[2]
             strokeColor: "#2b2240"
-            strokeWidth: 1
-            startX: 144; startY: 144
-            PathLine { x: 216; y: 144 }
-            PathLine { x: 180; y: 180 }
-            PathLine { x: 144; y: 144 }
+            strokeWidth: 1.5
+            startX: 360; startY: 240
+            PathLine { x: 360; y: 360 }
+            PathLine { x: 300; y: 300 }
+            PathLine { x: 360; y: 240 }
         }
         ShapePath {
             fillRule: ShapePath.WindingFill
             fillColor: board.colours[3]
             strokeColor: "#2b2240"
-            strokeWidth: 1
-            startX: 216; startY: 144
-            PathLine { x: 216; y: 216 }
-            PathLine { x: 180; y: 180 }
-            PathLine { x: 216; y: 144 }
+            strokeWidth: 1.5
+            startX: 240; startY: 360
+            PathLine { x: 360; y: 360 }
+            PathLine { x: 300; y: 300 }
+            PathLine { x: 240; y: 360 }
         }
     }
 }

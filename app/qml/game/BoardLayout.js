@@ -1,61 +1,57 @@
-// The classic cross board, in one place: a 15 x 15 grid, a loop of 52 squares travelled
-// clockwise, and for each of the four positions (0 bottom-left, 1 top-left, 2 top-right,
-// 3 bottom-right) a start square, a star square 8 squares on, 5 home-stretch squares and home.
+// The board's geometry for drawing, the same numbers as the rules' layout data (board/
+// BoardLayout): 15 x 15 cells of 40 units, cells as (row, column). Square ids 0..51 are the
+// loop in walking order (clockwise), loop square 13 p the start square of board position p;
+// 52 + 6 p + j (j = 0..5) are position p's home stretch and home. Board position 0's base is
+// the top-left one; the others follow clockwise.
 .pragma library
 
-var cell = 24
+var cell = 40
 var size = 15 * cell
+var squareCount = 52 + 4 * 6
 
-// One quarter of the loop; the others are this one turned by 90 degrees.
-var quarter = [[6, 14], [6, 13], [6, 12], [6, 11], [6, 10], [6, 9],
-               [5, 8], [4, 8], [3, 8], [2, 8], [1, 8], [0, 8], [0, 7]]
+var firstSide = [[6, 1], [6, 2], [6, 3], [6, 4], [6, 5], [5, 6], [4, 6], [3, 6], [2, 6],
+                 [1, 6], [0, 6], [0, 7], [0, 8]]
+var firstHome = [[7, 1], [7, 2], [7, 3], [7, 4], [7, 5], [7, 6]]
+var firstBase = [[1.5, 1.5], [1.5, 3.5], [3.5, 1.5], [3.5, 3.5]]
 
-// Turns a cell (column, row) clockwise by a quarter, `times` times, about the board's centre.
-function turn(c, times) {
-    var x = c[0], y = c[1]
-    for (var i = 0; i < ((times % 4) + 4) % 4; ++i) {
-        var t = x
-        x = 14 - y
-        y = t
+// A cell turned clockwise about the board's centre by `quarters` quarter turns.
+function turn(c, quarters) {
+    var row = c[0], col = c[1]
+    for (var i = 0; i < quarters; ++i) {
+        var r = col
+        col = 14 - row
+        row = r
     }
-    return [x, y]
+    return [row, col]
 }
 
-function loopCell(g) {
-    g = ((g % 52) + 52) % 52
-    return turn(quarter[g % 13], Math.floor(g / 13))
+function squareCell(id) {
+    if (id < 52)
+        return turn(firstSide[id % 13], Math.floor(id / 13))
+    var local = id - 52
+    return turn(firstHome[local % 6], Math.floor(local / 6))
 }
 
-function startIndex(position) { return 13 * position + 1 }
-function starIndex(position) { return 13 * position + 9 }
-function isProtectedLoop(g) { return g % 13 === 1 || g % 13 === 9 }
-
-// Home stretch k = 0..4 and home (k = 5) of a position.
-function homeCell(position, k) {
-    var c = k < 5 ? [7, 13 - k] : [7, 8.1]
-    return turnPoint(c, position)
+function isProtected(id) {
+    if (id < 52)
+        return id % 13 === 0 || id % 13 === 8
+    return (id - 52) % 6 === 5
 }
 
-function turnPoint(c, times) {
-    var x = c[0], y = c[1]
-    for (var i = 0; i < times; ++i) {
-        var t = x
-        x = 14 - y
-        y = t
-    }
-    return [x, y]
+function isStart(id) { return id < 52 && id % 13 === 0 }
+function isStar(id) { return id < 52 && id % 13 === 8 }
+// The board position a square is coloured for: its start square or home stretch; -1 if none.
+function ownerOf(id) {
+    if (isStart(id))
+        return id / 13
+    if (id >= 52)
+        return Math.floor((id - 52) / 6)
+    return -1
 }
 
-// The four base spots of a position.
-function baseCell(position, j) {
-    var spots = [[1.4, 10.4], [3.6, 10.4], [1.4, 12.6], [3.6, 12.6]]
-    return turnPoint(spots[j], position)
-}
-
-// Centre of a cell in board units.
-function px(c) { return [(c[0] + 0.5) * cell, (c[1] + 0.5) * cell] }
-
-// Base quadrant corner (top-left cell) of a position.
-function baseOrigin(position) {
-    return [[0, 9], [0, 0], [9, 0], [9, 9]][position]
-}
+// Centre of a cell in board units, as [x, y].
+function position(c) { return [(c[1] + 0.5) * cell, (c[0] + 0.5) * cell] }
+function squarePosition(id) { return position(squareCell(id)) }
+function baseSpot(p, j) { return position(turn(firstBase[j], p)) }
+// Centre of a base's 6 x 6 quadrant.
+function baseCentre(p) { return position(turn([2.5, 2.5], p)) }

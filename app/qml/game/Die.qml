@@ -4,14 +4,12 @@
 import QtQuick
 import "../controls"
 
-ZButton {
+ZPanel {
     id: die
     property string diePath
     property bool arrowBelow: false
     width: 46
     height: 46
-    flat: true
-    interactable: false
 
     ZRect {
         objectName: "DiceBackground"
@@ -70,6 +68,14 @@ ZButton {
             }
         }
     }
+    ZButton {
+        // the die's own button: a press on the die rolls it
+        objectName: "button"
+        anchors.fill: parent
+        anchors.margins: -4
+        flat: true
+        interactable: false
+    }
     ZRect {
         objectName: "notInteractable"
         anchors.fill: parent
@@ -109,7 +115,7 @@ ZButton {
             Repeater {
                 model: 6
                 delegate: ZButton {
-                    objectName: "RollDice" + (index + 1)
+                    objectName: String(index + 1)
                     width: 26; height: 26
                     tint: "#fffdf7"
                     picture: "dice:" + (index + 1)

@@ -13,12 +13,17 @@ Item {
     height: 640
     // Position colours before the game draws its own (the unturned board's).
     readonly property var colours: ["#ffa300", "#08ae1e", "#fa0c0c", "#0056ff"]
+    // Screen position s (0 bottom-left, the local player, then clockwise) sits at the base of
+    // board position (s + 3) % 4.
+    function colourOfSeat(s) { return (s + 3) % 4 }
+    function seatOfColour(c) { return (c + 1) % 4 }
     readonly property var panelSpots: [Qt.point(4, 516), Qt.point(4, 48), Qt.point(182, 48),
                                        Qt.point(182, 516)]
 
+    // The board in its own 600-unit space, centred on the scaler and fitted to its width.
     ZPanel {
         objectName: "GameSpecific"
-        x: 0; y: 152; width: L.size; height: L.size
+        x: 0; y: 152; width: 360; height: 360
 
         ZPanel {
             objectName: "gameBoardScaler"
@@ -28,51 +33,28 @@ Item {
             id: board
             objectName: "gameBoard"
             width: L.size; height: L.size
+            x: (parent.width - width) / 2; y: (parent.height - height) / 2
+            scaleX: parent.width / L.size; scaleY: scaleX
 
             Board { objectName: "ludoBoard"; z: -1 }
 
-            ZPanel {
-                objectName: "Squares"
-                Repeater {
-                    model: 52
-                    delegate: ZPanel {
-                        readonly property var p: L.px(L.loopCell(index))
-                        readonly property bool isProtectedPlace: L.isProtectedLoop(index)
-                        objectName: String(index)
-                        width: L.cell; height: L.cell
-                        x: p[0] - width / 2; y: p[1] - height / 2
-                    }
-                }
-            }
-            ZPanel {
-                objectName: "HomeSquares"
-                Repeater {
-                    model: 4
-                    delegate: ZPanel {
-                        id: stretch
-                        readonly property int position: index
-                        objectName: String(index)
-                        Repeater {
-                            model: 6
-                            delegate: ZPanel {
-                                readonly property var p: L.px(L.homeCell(stretch.position, index))
-                                readonly property bool isProtectedPlace: index === 5
-                                objectName: String(index)
-                                width: L.cell; height: L.cell
-                                x: p[0] - width / 2; y: p[1] - height / 2
-                            }
-                        }
-                    }
+            Repeater {
+                model: L.squareCount
+                delegate: ZPanel {
+                    readonly property var p: L.squarePosition(index)
+                    readonly property bool isProtectedPlace: L.isProtected(index)
+                    objectName: "Square" + index
+                    width: L.cell; height: L.cell
+                    x: p[0] - width / 2; y: p[1] - height / 2
                 }
             }
             Repeater {
                 model: 4
                 delegate: ZImage {
-                    readonly property var p: L.px(L.homeCell(index, 2))
+                    readonly property var p: L.squarePosition(52 + 6 * index + 2)
                     objectName: "HomeLock" + index
-                    width: 26; height: 32
+                    width: 44; height: 54
                     x: p[0] - width / 2; y: p[1] - height / 2
-                    rotation: 90 * index
                     active: false
                     picture: "lock"
                     z: 50
@@ -81,16 +63,31 @@ Item {
             Repeater {
                 model: 16
                 delegate: Pawn {
-                    readonly property int position: Math.floor(index / 4)
-                    readonly property var p: L.px(L.baseCell(position, index % 4))
-                    objectName: "P" + position + "_" + (index % 4)
-                    colour: scene.colours[position]
+                    readonly property int colourIndex: Math.floor(index / 4)
+                    readonly property var p: L.baseSpot(colourIndex, index % 4)
+                    objectName: "Pawn" + colourIndex + "_" + (index % 4)
+                    width: 36; height: 36
+                    colour: scene.colours[scene.seatOfColour(colourIndex)]
                     x: p[0] - width / 2; y: p[1] - height / 2
                     z: 10
                 }
             }
         }
         ZRef { objectName: "GameGui"; refTarget: "GameGUIController" }
+        Repeater {
+            model: 4
+            delegate: ZRef {
+                objectName: "Dice" + index
+                refTarget: "GameGUIController/PlayersDices/" + scene.seatOfColour(index)
+            }
+        }
+        Repeater {
+            model: 4
+            delegate: ZRef {
+                objectName: "Timer" + index
+                refTarget: "GameGUIController/Players/" + scene.seatOfColour(index) + "/TurnTimer"
+            }
+        }
         Item {
             objectName: "dice"
             Repeater {
@@ -105,13 +102,14 @@ Item {
             model: 4
             delegate: Item {
                 id: colourPawns
-                readonly property int position: index
+                readonly property int colourIndex: index
                 objectName: "Pawns" + (index + 1)
                 Repeater {
                     model: 4
                     delegate: ZRef {
                         objectName: String(index)
-                        refTarget: "GameSpecific/gameBoard/P" + colourPawns.position + "_" + index
+                        refTarget: "GameSpecific/gameBoard/Pawn" + colourPawns.colourIndex + "_"
+                                   + index
                     }
                 }
             }
@@ -213,7 +211,7 @@ Item {
                 ["PlayersChatBubblesText", "GameGUIController/Players/%1/ChatBubble/ChatBubbleText"],
                 ["PlayersChatBubblesImage", "GameGUIController/Players/%1/ChatBubble/ChatbubbleImage"],
                 ["PlayersAvatarsButton", "GameGUIController/Players/%1/AvatarButton"],
-                ["HomeLockObjects", "GameSpecific/gameBoard/HomeLock%1"],
+                ["HomeLockObjects", "GameSpecific/gameBoard/HomeLock%C"],
                 ["diceBackgrounds", "GameGUIController/PlayersDices/%1/DiceBackground"]
             ]
             delegate: Item {
@@ -222,7 +220,10 @@ Item {
                 readonly property string pattern: modelData[1]
                 Repeater {
                     model: 4
-                    delegate: ZRef { objectName: String(index); refTarget: refs.pattern.arg(index) }
+                    delegate: ZRef {
+                        objectName: String(index)
+                        refTarget: refs.pattern.replace("%1", index).replace("%C", scene.colourOfSeat(index))
+                    }
                 }
             }
         }
@@ -245,8 +246,9 @@ Item {
                                 model: 4
                                 delegate: ZRef {
                                     objectName: String(index)
-                                    refTarget: "GameSpecific/gameBoard/P" + position.seat + "_"
-                                               + index + pawnRefs.suffix
+                                    refTarget: "GameSpecific/gameBoard/Pawn"
+                                               + scene.colourOfSeat(position.seat) + "_" + index
+                                               + pawnRefs.suffix
                                 }
                             }
                         }
