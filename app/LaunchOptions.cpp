@@ -30,6 +30,8 @@ QList<QCommandLineOption> optionList() {
          QStringLiteral("FILE")},
         {QStringLiteral("after"), QStringLiteral("Seconds to wait before the screenshot (3)."),
          QStringLiteral("SECONDS")},
+        {QStringLiteral("size"), QStringLiteral("Window size in pixels (405x720)."),
+         QStringLiteral("WIDTHxHEIGHT")},
         {QStringLiteral("time-scale"),
          QStringLiteral("Play game time X times faster (for tests and recordings)."),
          QStringLiteral("X")},
@@ -138,6 +140,16 @@ ParsedLaunch parseLaunchOptions(const QStringList& arguments) {
             return refuse(QStringLiteral("--after must be a number of seconds from 0 to 3600"));
         }
         o.screenshotAfter = *s;
+    }
+    if (parser.isSet(QStringLiteral("size"))) {
+        const QStringList parts = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
+        const auto w = parts.size() == 2 ? wholeNumber(parts[0], 90, 8192) : std::nullopt;
+        const auto h = parts.size() == 2 ? wholeNumber(parts[1], 160, 8192) : std::nullopt;
+        if (!w || !h) {
+            return refuse(QStringLiteral("--size must be WIDTHxHEIGHT, from 90x160 to 8192x8192"));
+        }
+        o.windowWidth = *w;
+        o.windowHeight = *h;
     }
     if (parser.isSet(QStringLiteral("time-scale"))) {
         const auto x = realNumber(parser.value(QStringLiteral("time-scale")), 0, kMaxTimeScale);

@@ -25,6 +25,8 @@ struct LaunchOptions {
     QString screenshotFile;
     double screenshotAfter = 3.0;
     double timeScale = 1.0;
+    int windowWidth = 405;  // a phone's 9:16
+    int windowHeight = 720;
 };
 
 struct ParsedLaunch {

@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("ludo-zarnico"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Ludo Zarnico"));
 
-    auto owned = std::make_unique<ludo::app::QtEngine>();
+    ludo::app::QtEngine::Options engineOptions;
+    engineOptions.windowSize = QSize(options.windowWidth, options.windowHeight);
+    auto owned = std::make_unique<ludo::app::QtEngine>(engineOptions);
     ludo::app::QtEngine& engine = *owned;
     ludo::platform::App game(std::move(owned), ludo::platform::Services{});
     engine.setDispatcher([&game](const std::function<void()>& run) { game.run(run); });

@@ -32,12 +32,15 @@ TEST(LaunchOptionsTest, OfflineMatchSettingsReachTheGame) {
 }
 
 TEST(LaunchOptionsTest, DefaultsAndScreenshot) {
-    const auto parsed = parse({"--screenshot", "/tmp/x.png", "--after", "1.5"});
+    const auto parsed =
+        parse({"--screenshot", "/tmp/x.png", "--after", "1.5", "--size", "1080x1920"});
     ASSERT_TRUE(parsed.options);
     EXPECT_FALSE(parsed.options->offline);
     EXPECT_EQ(parsed.options->players, 4);
     EXPECT_EQ(parsed.options->screenshotFile, QStringLiteral("/tmp/x.png"));
     EXPECT_DOUBLE_EQ(parsed.options->screenshotAfter, 1.5);
+    EXPECT_EQ(parsed.options->windowWidth, 1080);
+    EXPECT_EQ(parsed.options->windowHeight, 1920);
     GameManager game;
     applyLaunchOptions(*parsed.options, game);
     EXPECT_FALSE(game.offlineMode) << "nothing changes without --offline";
@@ -59,6 +62,8 @@ TEST(LaunchOptionsTest, BadValuesAreRefusedWithAReason) {
         {{"--time-scale", "0"}, "--time-scale"},
         {{"--time-scale", "nan"}, "--time-scale"},
         {{"--after", "-1"}, "--after"},
+        {{"--size", "100"}, "--size"},
+        {{"--size", "10x10"}, "--size"},
         {{"--bogus"}, "bogus"},
         {{"stray"}, "stray"},
     };
@@ -74,7 +79,7 @@ TEST(LaunchOptionsTest, HelpNamesEveryOption) {
     const QString help = launchHelpText();
     EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: ludo")));
     for (const char* o : {"--offline", "--mode", "--players", "--fee", "--name", "--server",
-                          "--screenshot", "--after", "--time-scale", "--help"}) {
+                          "--screenshot", "--after", "--time-scale", "--size", "--help"}) {
         EXPECT_TRUE(help.contains(QLatin1StringView(o))) << o;
     }
 }

@@ -8,6 +8,7 @@ ZPanel {
     id: die
     property string diePath
     property bool arrowBelow: false
+    property color colour: "#ffa300"
     width: 46
     height: 46
 
@@ -16,7 +17,7 @@ ZPanel {
         anchors.fill: parent
         anchors.margins: -4
         radius: 10
-        tint: "#ffa300"
+        tint: die.colour
         border.color: "#ffffff"
         border.width: 2
     }

@@ -67,9 +67,10 @@ ZPanel {
                         }
                         ZText {
                             objectName: "Name"
-                            x: 112; y: 10; width: index < 2 ? 100 : 170; height: 40
+                            x: 112; y: 6; width: index < 2 ? 100 : 170; height: 48
                             font.pixelSize: 16
                             font.bold: true
+                            wrapMode: Text.Wrap
                             horizontalAlignment: Text.AlignLeft
                         }
                     }

@@ -199,6 +199,7 @@ Item {
                     objectName: String(index)
                     diePath: "GameGUIController/PlayersDices/" + index
                     arrowBelow: index === 1 || index === 2
+                    colour: scene.colours[index]
                     x: scene.panelSpots[index].x + (index >= 2 ? 46 : 82)
                     y: scene.panelSpots[index].y + 13
                 }
