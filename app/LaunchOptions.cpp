@@ -13,8 +13,16 @@ namespace {
 constexpr int kMaxNameLength = 24;
 constexpr double kMaxTimeScale = 1000;
 
+QCommandLineOption probeOption() {
+    QCommandLineOption probe(QStringLiteral("print-gl-renderer"),
+                             QStringLiteral("Print the OpenGL renderer and exit."));
+    probe.setFlags(QCommandLineOption::HiddenFromHelp);
+    return probe;
+}
+
 QList<QCommandLineOption> optionList() {
     return {
+        probeOption(),
         {QStringLiteral("help"), QStringLiteral("Show this help and exit.")},
         {QStringLiteral("offline"), QStringLiteral("Start an offline match against bots.")},
         {QStringLiteral("mode"), QStringLiteral("Offline game mode: Classic, Master or Quick."),
@@ -83,6 +91,7 @@ ParsedLaunch parseLaunchOptions(const QStringList& arguments) {
     }
     LaunchOptions o;
     o.help = parser.isSet(QStringLiteral("help"));
+    o.printGlRenderer = parser.isSet(QStringLiteral("print-gl-renderer"));
     o.offline = parser.isSet(QStringLiteral("offline"));
     if (parser.isSet(QStringLiteral("mode"))) {
         const auto mode = parseGameMode(parser.value(QStringLiteral("mode")).toStdString());

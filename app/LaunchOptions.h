@@ -15,6 +15,7 @@ namespace ludo::app {
 
 struct LaunchOptions {
     bool help = false;
+    bool printGlRenderer = false;  // internal: the renderer probe's child
     bool offline = false;
     MyGameMode mode = MyGameMode::Classic;
     int players = 4;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "LaunchOptions.h"
+#include "RendererChoice.h"
 #include "Scenes.h"
 #include "engine/QtEngine.h"
 #include "platform/App.h"
@@ -32,10 +33,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     QGuiApplication application(argc, argv);
+    if (options.printGlRenderer) {
+        std::fputs(qPrintable(ludo::app::openGlRenderer() + QLatin1Char('\n')), stdout);
+        return 0;
+    }
     QCoreApplication::setOrganizationName(QStringLiteral("ludo-zarnico"));
     QCoreApplication::setApplicationName(QStringLiteral("ludo-zarnico"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Ludo Zarnico"));
 
+    const QString renderer = ludo::app::chooseRenderer(QCoreApplication::applicationFilePath());
     ludo::app::QtEngine::Options engineOptions;
     engineOptions.windowSize = QSize(options.windowWidth, options.windowHeight);
     auto owned = std::make_unique<ludo::app::QtEngine>(engineOptions);
@@ -45,6 +51,7 @@ int main(int argc, char** argv) {
     game.scheduler().setTimeScale(options.timeScale);
     ludo::app::registerScenes(game, engine, options);
     game.run([&]() { ludo::app::applyLaunchOptions(options, ludo::GameManager::Instance()); });
+    game.log().write(renderer.toStdString());
     if (!options.serverHost.isEmpty()) {
         game.log().write("Server: " + options.serverHost.toStdString() + ":" +
                          std::to_string(options.serverPort));
