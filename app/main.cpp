@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     const QString renderer = ludo::app::chooseRenderer(QCoreApplication::applicationFilePath());
     ludo::app::QtEngine::Options engineOptions;
     engineOptions.windowSize = QSize(options.windowWidth, options.windowHeight);
+    engineOptions.preloadSounds = true;
     auto owned = std::make_unique<ludo::app::QtEngine>(engineOptions);
     ludo::app::QtEngine& engine = *owned;
     ludo::platform::App game(std::move(owned), ludo::platform::Services{});

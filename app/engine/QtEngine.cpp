@@ -165,6 +165,7 @@ QtEngine::QtEngine(Options options)
     network_ = std::make_unique<QNetworkAccessManager>();
     network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 
+    preloadSounds_ = options.preloadSounds;
     frameTimer_.setTimerType(Qt::PreciseTimer);
     frameTimer_.setInterval(kFrameMs);
     connect(&frameTimer_, &QTimer::timeout, this, [this]() { tick(); });
@@ -196,6 +197,15 @@ void QtEngine::start() {
     wallClock_.start();
     lastFrameNs_ = 0;
     frameTimer_.start();
+    if (preloadSounds_) {
+        QTimer::singleShot(300, this, [this]() {
+            for (const char* name :
+                 {"dice_roll", "step", "capture", "home", "your_turn", "opponent_turn",
+                  "timer_warning", "win", "player_joined", "player_left"}) {
+                soundEffect(soundFileFor(name));
+            }
+        });
+    }
 }
 
 void QtEngine::tick() {
@@ -505,13 +515,17 @@ void QtEngine::playSound(std::string_view sound) {
         return;
     }
     playedSounds_.emplace_back(sound);
+    soundEffect(source).play();
+}
+
+QSoundEffect& QtEngine::soundEffect(const QString& source) {
     auto& effect = sounds_[source];
     if (!effect) {
         effect = std::make_unique<QSoundEffect>();
         effect->setSource(QUrl(source));
         effect->setVolume(volume_);
     }
-    effect->play();
+    return *effect;
 }
 
 void QtEngine::setMasterVolume(float volume) {

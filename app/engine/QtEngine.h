@@ -61,6 +61,8 @@ public:
         QString settingsFile;  // empty: <config dir>/ludo-zarnico/ludo.conf
         QSize windowSize{405, 720};
         std::uint64_t seed = 0;  // 0: from the system's entropy
+        // Opens every sound once the window is up, so the first of each plays without delay.
+        bool preloadSounds = false;
     };
 
     explicit QtEngine(Options options);
@@ -139,6 +141,7 @@ private:
     QQuickItem* followReference(QQuickItem* item, int depth) const;
     void forget(QQuickItem* item);
     void updatePaused();
+    QSoundEffect& soundEffect(const QString& source);
     QString cacheDir(const QString& sub) const;
     void finishDownload(QNetworkReply* reply, const PictureCallback& done);
 
@@ -165,6 +168,7 @@ private:
     QElapsedTimer wallClock_;
     qint64 lastFrameNs_ = 0;
     std::uint64_t frames_ = 0;
+    bool preloadSounds_ = false;
 
     std::map<QString, std::unique_ptr<QSoundEffect>> sounds_;
     std::vector<std::string> playedSounds_;

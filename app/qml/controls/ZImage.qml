@@ -2,6 +2,7 @@
 // from the colour emoji font), a file or an address. `tint` multiplies a white picture's colour
 // only when `colorize` is set.
 import QtQuick
+import QtQuick.Window
 
 ZPanel {
     id: control
@@ -14,8 +15,11 @@ ZPanel {
         anchors.fill: parent
         visible: !control.isEmoji && source != ""
         source: Assets.sourceFor(control.picture)
-        sourceSize.width: Math.max(1, Math.ceil(control.width * Ludo.uiScale * 1.5))
-        sourceSize.height: Math.max(1, Math.ceil(control.height * Ludo.uiScale * 1.5))
+        // rasterised at the size it is shown in device pixels, so pictures stay sharp at any
+        // window size and pixel density
+        readonly property real pixels: Ludo.uiScale * Math.max(1, Screen.devicePixelRatio)
+        sourceSize.width: Math.max(1, Math.ceil(control.width * pixels))
+        sourceSize.height: Math.max(1, Math.ceil(control.height * pixels))
         fillMode: Image.PreserveAspectFit
         smooth: true
         asynchronous: false
