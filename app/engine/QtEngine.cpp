@@ -657,8 +657,10 @@ void QtEngine::captureScreen(CaptureCallback done) {
 }
 
 void QtEngine::setKeepScreenAwake(bool awake) {
-    keepAwake_ = awake;
-    log_.write(awake ? "Keep the screen awake: on" : "Keep the screen awake: off");
+    if (awake != screenAwake_.wanted()) {
+        log_.write(awake ? "Keep the screen awake: on" : "Keep the screen awake: off");
+    }
+    screenAwake_.set(awake);
 }
 
 void QtEngine::updatePaused() {

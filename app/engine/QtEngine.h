@@ -20,6 +20,7 @@
 #include "engine/Assets.h"
 #include "engine/QtPreferences.h"
 #include "engine/QtUiObject.h"
+#include "engine/ScreenAwake.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessEngine.h"
 
@@ -126,7 +127,7 @@ public:
     QString soundSource(std::string_view sound) const;
     const std::vector<std::string>& playedSounds() const { return playedSounds_; }
     int vibrations() const { return vibrations_; }
-    bool keepScreenAwake() const { return keepAwake_; }
+    bool keepScreenAwake() const { return screenAwake_.wanted(); }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -176,11 +177,11 @@ private:
     float volume_ = 1;
     int vibrations_ = 0;
     int captures_ = 0;
-    bool keepAwake_ = false;
     bool shown_ = false;
     bool quitRequested_ = false;
     std::vector<std::string> openedUrls_;
     std::unique_ptr<QNetworkAccessManager> network_;
+    ScreenAwake screenAwake_{[this](const std::string& line) { log_.write(line); }};
 };
 
 }  // namespace ludo::app

@@ -15,6 +15,20 @@
 
 namespace ludo::app::test {
 
+// Runs the event loop (frames included) until `done` or `ms` passed.
+inline bool waitFor(const std::function<bool()>& done, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,20 +55,6 @@ protected:
             throw std::runtime_error("missing scene object " + std::string(path));
         }
         return static_cast<QtUiObject&>(*found);
-    }
-
-    // Runs the event loop (frames included) until `done` or `ms` passed.
-    static bool waitFor(const std::function<bool()>& done, int ms = 3000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms) {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QTest::qWait(5);
-        }
-        return true;
     }
 
     // The QML log lines (errors and warnings reported while loading).
