@@ -25,6 +25,8 @@ namespace ludo::app {
 namespace {
 
 constexpr int kFrameMs = 16;
+// No frame drawn for this long: the window is idle and the timer steps the game.
+constexpr qint64 kNoFrameNs = 20'000'000;
 // A frame longer than this (a stall, a suspended process) is not played back in one jump.
 constexpr double kLongestFrame = 0.25;
 constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
@@ -166,9 +168,20 @@ QtEngine::QtEngine(Options options)
     network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 
     preloadSounds_ = options.preloadSounds;
+    // While the window draws, the game steps with its frames, so a hop moves once per frame
+    // shown; the timer keeps time going between frames, when nothing is drawn.
     frameTimer_.setTimerType(Qt::PreciseTimer);
     frameTimer_.setInterval(kFrameMs);
-    connect(&frameTimer_, &QTimer::timeout, this, [this]() { tick(); });
+    connect(&frameTimer_, &QTimer::timeout, this, [this]() {
+        if (wallClock_.isValid() && wallClock_.nsecsElapsed() - lastFrameNs_ >= kNoFrameNs) {
+            tick();
+        }
+    });
+    connect(view_.get(), &QQuickWindow::afterAnimating, this, [this]() {
+        if (frameTimer_.isActive()) {
+            tick();
+        }
+    });
 }
 
 QtEngine::~QtEngine() {
