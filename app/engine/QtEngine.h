@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Assets.h"
+#include "engine/BoardModel.h"
 #include "engine/QtPreferences.h"
 #include "engine/QtUiObject.h"
 #include "engine/ScreenAwake.h"
@@ -151,6 +152,7 @@ private:
     std::unique_ptr<QtPreferences> preferences_;
     platform::SeededRandom random_;
     Assets assets_;
+    BoardModel board_;
     LudoUi ui_;
     std::unique_ptr<QQuickView> view_;
     QPointer<QQuickItem> sceneHost_;

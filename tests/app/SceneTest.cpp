@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "EngineFixture.h"
+#include "engine/BoardModel.h"
 
 namespace ludo::app::test {
 namespace {
@@ -86,6 +87,28 @@ TEST_F(GameSceneTest, BoardHasTheLoopTheHomeStretchesAndTheProtectedSquares) {
     auto& scaler = object("GameSpecific/gameBoardScaler");
     EXPECT_FLOAT_EQ(board.size().x * board.scale().x, scaler.size().x);
     EXPECT_EQ(board.position(), scaler.position());
+}
+
+TEST_F(GameSceneTest, SquaresAndBaseSpotsStandWhereTheBoardLayoutPutsThem) {
+    const BoardModel layout;
+    for (int id = 0; id < layout.squareCount(); ++id) {
+        const auto p = object("GameSpecific/gameBoard/Square" + std::to_string(id)).position();
+        EXPECT_EQ(QPointF(p.x, p.y), layout.squarePosition(id)) << "square " << id;
+        EXPECT_EQ(object("GameSpecific/gameBoard/Square" + std::to_string(id))
+                      .item()
+                      ->property("isProtectedPlace")
+                      .toBool(),
+                  layout.isProtected(id))
+            << "square " << id;
+    }
+    for (int c = 0; c < 4; ++c) {
+        for (int j = 0; j < 4; ++j) {
+            const auto p =
+                object("GameSpecific/gameBoard/Pawn" + std::to_string(c) + "_" + std::to_string(j))
+                    .position();
+            EXPECT_EQ(QPointF(p.x, p.y), layout.baseSpot(c, j)) << c << "_" << j;
+        }
+    }
 }
 
 TEST_F(GameSceneTest, PawnsStartInTheirBasesUnhighlighted) {

@@ -4,15 +4,14 @@
 import QtQuick
 import QtQuick.Shapes
 import "../controls"
-import "BoardLayout.js" as L
 
 ZPanel {
     id: board
-    width: L.size
-    height: L.size
+    width: BoardData.size
+    height: BoardData.size
     // board positions 0..3 (top-left, top-right, bottom-right, bottom-left) as first drawn
     readonly property var colours: ["#08ae1e", "#fa0c0c", "#0056ff", "#ffa300"]
-    readonly property real cell: L.cell
+    readonly property real cell: BoardData.cell
 
     Rectangle {
         anchors.fill: parent
@@ -25,9 +24,9 @@ ZPanel {
     Repeater {
         model: 4
         delegate: Rectangle {
-            readonly property var c: L.baseCentre(index)
-            x: c[0] - width / 2
-            y: c[1] - height / 2
+            readonly property point c: BoardData.baseCentre(index)
+            x: c.x - width / 2
+            y: c.y - height / 2
             width: 6 * board.cell
             height: width
             radius: 12
@@ -46,9 +45,9 @@ ZPanel {
     Repeater {
         model: 16
         delegate: Rectangle {
-            readonly property var p: L.baseSpot(Math.floor(index / 4), index % 4)
-            x: p[0] - width / 2
-            y: p[1] - height / 2
+            readonly property point p: BoardData.baseSpot(Math.floor(index / 4), index % 4)
+            x: p.x - width / 2
+            y: p.y - height / 2
             width: board.cell * 1.15
             height: width
             radius: width / 2
@@ -58,15 +57,15 @@ ZPanel {
         }
     }
     Repeater {
-        model: L.squareCount - 4
+        model: BoardData.squareCount - 4
         delegate: Rectangle {
             // every square but the four homes, which lie in the centre's triangles
             readonly property int id: index < 52 ? index : 52 + Math.floor((index - 52) / 5) * 6
                                                            + (index - 52) % 5
-            readonly property var c: L.squareCell(id)
-            readonly property int owner: L.ownerOf(id)
-            x: c[1] * board.cell
-            y: c[0] * board.cell
+            readonly property point c: BoardData.squarePosition(id)
+            readonly property int owner: BoardData.ownerOf(id)
+            x: c.x - board.cell / 2
+            y: c.y - board.cell / 2
             width: board.cell
             height: board.cell
             color: owner >= 0 ? board.colours[owner] : "#ffffff"
@@ -75,12 +74,12 @@ ZPanel {
             ZImage {
                 anchors.fill: parent
                 anchors.margins: 4
-                active: L.isStar(parent.id)
+                active: BoardData.isStar(parent.id)
                 picture: "star"
             }
             Rectangle {
                 // the start square is safe too: a white ring marks it
-                visible: L.isStart(parent.id)
+                visible: BoardData.isStart(parent.id)
                 anchors.centerIn: parent
                 width: parent.width * 0.55
                 height: width

@@ -5,7 +5,6 @@
 import QtQuick
 import "../controls"
 import "../game"
-import "../game/BoardLayout.js" as L
 
 Item {
     id: scene
@@ -32,29 +31,29 @@ Item {
         ZPanel {
             id: board
             objectName: "gameBoard"
-            width: L.size; height: L.size
+            width: BoardData.size; height: BoardData.size
             x: (parent.width - width) / 2; y: (parent.height - height) / 2
-            scaleX: parent.width / L.size; scaleY: scaleX
+            scaleX: parent.width / BoardData.size; scaleY: scaleX
 
             Board { objectName: "ludoBoard"; z: -1 }
 
             Repeater {
-                model: L.squareCount
+                model: BoardData.squareCount
                 delegate: ZPanel {
-                    readonly property var p: L.squarePosition(index)
-                    readonly property bool isProtectedPlace: L.isProtected(index)
+                    readonly property point p: BoardData.squarePosition(index)
+                    readonly property bool isProtectedPlace: BoardData.isProtected(index)
                     objectName: "Square" + index
-                    width: L.cell; height: L.cell
-                    x: p[0] - width / 2; y: p[1] - height / 2
+                    width: BoardData.cell; height: BoardData.cell
+                    x: p.x - width / 2; y: p.y - height / 2
                 }
             }
             Repeater {
                 model: 4
                 delegate: ZImage {
-                    readonly property var p: L.squarePosition(52 + 6 * index + 2)
+                    readonly property point p: BoardData.squarePosition(BoardData.loopSquares + 6 * index + 2)
                     objectName: "HomeLock" + index
                     width: 44; height: 54
-                    x: p[0] - width / 2; y: p[1] - height / 2
+                    x: p.x - width / 2; y: p.y - height / 2
                     active: false
                     picture: "lock"
                     z: 50
@@ -64,11 +63,11 @@ Item {
                 model: 16
                 delegate: Pawn {
                     readonly property int colourIndex: Math.floor(index / 4)
-                    readonly property var p: L.baseSpot(colourIndex, index % 4)
+                    readonly property point p: BoardData.baseSpot(colourIndex, index % 4)
                     objectName: "Pawn" + colourIndex + "_" + (index % 4)
                     width: 36; height: 36
                     colour: scene.colours[scene.seatOfColour(colourIndex)]
-                    x: p[0] - width / 2; y: p[1] - height / 2
+                    x: p.x - width / 2; y: p.y - height / 2
                     z: 10
                 }
             }
