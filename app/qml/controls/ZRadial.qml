@@ -7,6 +7,9 @@ ZPanel {
     property real thickness: 4
     property color trackColor: "#40ffffff"
     tint: fill < 0.25 ? "#ff4d4d" : "#7CFC00"
+    // Whole degrees: the ring is redrawn about 18 times a second over a 20 s turn, not on
+    // every frame.
+    readonly property real sweep: Math.round(360 * Math.max(0, Math.min(1, fill)))
     Shape {
         anchors.fill: parent
         ShapePath {
@@ -34,7 +37,7 @@ ZPanel {
                 radiusX: control.width / 2 - control.thickness / 2
                 radiusY: radiusX
                 startAngle: -90
-                sweepAngle: 360 * Math.max(0, Math.min(1, control.fill))
+                sweepAngle: control.sweep
             }
         }
     }
