@@ -1,6 +1,7 @@
 // The window: a phone-shaped 9:16 stage, scaled to fit, holding the current scene and, above
 // it, the layer of objects kept across scenes.
 import QtQuick
+import "controls"
 
 Item {
     id: root
@@ -30,6 +31,11 @@ Item {
             objectName: "__keptLayer"
             anchors.fill: parent
             z: 10
+            // Holders of the components every scene reaches by name; here from the start, so
+            // a game started straight into a match finds them too.
+            ZPanel { objectName: "TallyhubManager"; width: 0; height: 0 }
+            ZPanel { objectName: "FacebookManager"; width: 0; height: 0 }
+            ZPanel { objectName: "StaticGameVariablesContainer"; width: 0; height: 0 }
         }
     }
     Binding {

@@ -199,22 +199,29 @@ TEST_F(QtEngineTest, DestroyRemovesTheObjectAndItsChildren) {
 
 TEST_F(QtEngineTest, KeptObjectsSurviveASceneLoadAndSceneObjectsDoNot) {
     engine().loadSceneObjects("LoginSplash");
-    auto& manager = object("TallyhubManager");
+    auto& logo = object("Logo");
     auto& title = object("Title");
-    manager.setText("kept");
-    engine().keepAcrossScenes(manager);
+    logo.setPicture(Picture{"avatar:4"});
+    const Vec2 where = logo.position();
+    engine().keepAcrossScenes(logo);
+    EXPECT_EQ(logo.position(), where) << "a kept object stays where it was on the screen";
     engine().loadSceneObjects("MenuScene");
     EXPECT_EQ(engine().sceneName(), "MenuScene");
     EXPECT_TRUE(title.destroyed()) << "objects of the old scene are gone at once";
-    EXPECT_EQ(engine().find("TallyhubManager"), &manager);
-    EXPECT_EQ(manager.text(), "kept");
-    EXPECT_FALSE(manager.destroyed());
-    EXPECT_TRUE(manager.activeInHierarchy());
+    EXPECT_EQ(engine().find("Logo"), &logo);
+    EXPECT_EQ(logo.picture().source, "avatar:4");
+    EXPECT_FALSE(logo.destroyed());
+    EXPECT_TRUE(logo.activeInHierarchy());
     engine().loadSceneObjects("GameScene");
     QTest::qWait(50);
-    EXPECT_EQ(engine().find("TallyhubManager"), &manager);
+    EXPECT_EQ(engine().find("Logo"), &logo);
     EXPECT_NE(engine().find("GameGUIController"), nullptr);
     EXPECT_EQ(engine().find("Title"), nullptr);
+    // The holders every scene reaches by name are there from the start, in any scene.
+    for (const char* holder :
+         {"TallyhubManager", "FacebookManager", "StaticGameVariablesContainer"}) {
+        EXPECT_NE(engine().find(holder), nullptr) << holder;
+    }
 }
 
 }  // namespace

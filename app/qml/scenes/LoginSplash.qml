@@ -14,8 +14,4 @@ Item {
         x: 130; y: 300; width: 100; height: 100
         picture: "icon"
     }
-    // Holders of the components kept across scenes.
-    ZPanel { objectName: "TallyhubManager"; width: 0; height: 0 }
-    ZPanel { objectName: "FacebookManager"; width: 0; height: 0 }
-    ZPanel { objectName: "StaticGameVariablesContainer"; width: 0; height: 0 }
 }
