@@ -312,7 +312,13 @@ platform::UiObject* QtEngine::instantiate(platform::UiObject& templateObject,
         log_.write("Cannot instantiate " + name + ": the template makes no item");
         return nullptr;
     }
-    item->setObjectName(QString::fromStdString(name));
+    // A '/' would make the copy unreachable by path.
+    QString objectName = QString::fromStdString(name);
+    if (objectName.contains(QLatin1Char('/'))) {
+        log_.write("Instantiated object " + name + ": '/' in its name is stored as '_'");
+        objectName.replace(QLatin1Char('/'), QLatin1Char('_'));
+    }
+    item->setObjectName(objectName);
     item->setParent(target);
     item->setParentItem(target);
     delegate->completeCreate();
@@ -421,7 +427,10 @@ std::vector<platform::UiObject*> QtEngine::namedChildren(QQuickItem* item) {
         QQuickItem* at = queue.front();
         queue.pop_front();
         if (isNamed(at)) {
-            out.push_back(wrap(at));
+            // Another name for an object counts as that object.
+            if (QQuickItem* target = followReference(at, 0)) {
+                out.push_back(wrap(target));
+            }
         } else {
             const auto kids = at->childItems();
             queue.insert(queue.end(), kids.begin(), kids.end());

@@ -101,6 +101,11 @@ TEST_F(QtEngineTest, FindFollowsReferencesAndRemembersEveryPath) {
     EXPECT_TRUE(engine().lookedUpPaths().count("GameGUIController/NoSuchThing"));
     EXPECT_TRUE(engine().lookedUpPaths().count("GameSpecific/Pawns2/1"));
 
+    // The children of a list of other names are the objects themselves.
+    const auto pawns = object("GameGUIController/PlayersPawns/2/objectsArray").children();
+    ASSERT_EQ(pawns.size(), 4U);
+    EXPECT_EQ(pawns[1], physical);
+
     std::vector<std::string> names;
     for (auto* c : object("GameSpecific/gameBoard/Pawn1_1").children()) {
         names.push_back(c->name());
@@ -174,7 +179,11 @@ TEST_F(QtEngineTest, InstantiateFromATemplateIntoAList) {
     auto* second = engine().instantiate(templ, grid, "Phrase1");
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, made);
-    EXPECT_EQ(grid.children().size(), 2U);
+    EXPECT_EQ(grid.children().size(), 2U);  // rows, not the list's own parts
+
+    auto* slashed = engine().instantiate(templ, grid, "a/b");
+    ASSERT_NE(slashed, nullptr);
+    EXPECT_EQ(engine().find("GameGUIController/ChatWindow/gridView/a_b"), slashed);
 
     // What is not a template cannot be copied: a clear null and a log line.
     auto& crown = object("GameGUIController/Players/0/Crown");
