@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "TestServer.h"
-#include "platform/net/RealtimeLoopbackClient.h"
-#include "platform/net/RealtimeWsClient.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
+#include "platform/net/RealtimeLoopbackClient.h"
+#include "platform/net/RealtimeWsClient.h"
 
 namespace ludo::test {
 namespace {
@@ -128,8 +128,8 @@ protected:
     Phone& phone(const std::string& userId) {
         auto phone = std::make_unique<Phone>();
         phone->userId = userId;
-        auto engine = std::make_unique<platform::HeadlessEngine>(platform::HeadlessEngine::Options{},
-                                                                 clock_);
+        auto engine =
+            std::make_unique<platform::HeadlessEngine>(platform::HeadlessEngine::Options{}, clock_);
         phone->engine = engine.get();
         platform::Services services;
         if (GetParam() == Transport::WebSocket) {
@@ -168,7 +168,8 @@ protected:
 
     // Runs frames on the shared clock until `done` or a bounded wait.
     bool until(const std::function<bool()>& done, double seconds = 5) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
@@ -299,8 +300,10 @@ TEST_P(RealtimeBehaviour, EventsReachTheOthersInOrderAndNeverTheSender) {
     expected.push_back("50 text:6;0 from 1");
     expected.push_back("172 int:0 from 1");
     expected.push_back("171 none from 1");
-    ASSERT_TRUE(until([&] { return b.recorder.events.size() >= expected.size() &&
-                                   c.recorder.events.size() >= expected.size(); }));
+    ASSERT_TRUE(until([&] {
+        return b.recorder.events.size() >= expected.size() &&
+               c.recorder.events.size() >= expected.size();
+    }));
     EXPECT_EQ(b.recorder.events, expected);
     EXPECT_EQ(c.recorder.events, expected);
     settle();
@@ -399,9 +402,10 @@ TEST_P(RealtimeBehaviour, LobbyListFollowsClosingAndRemovalAndStopsAfterLeaving)
 TEST_P(RealtimeBehaviour, ARefusedTokenNeverReachesTheLobby) {
     Phone& p = phone("PPPPPPPPPPPPPPP1");
     p.run([&](auto& client) {
-        client.connect({"PPPPPPPPPPPPPPP1", {{"username", "PPPPPPPPPPPPPPP1"},
-                                             {"Token", token("PPPPPPPPPPPPPPP1", -5)}}},
-                       appId_);
+        client.connect(
+            {"PPPPPPPPPPPPPPP1",
+             {{"username", "PPPPPPPPPPPPPPP1"}, {"Token", token("PPPPPPPPPPPPPPP1", -5)}}},
+            appId_);
         client.joinLobby();
     });
     ASSERT_TRUE(until([&] { return p.recorder.saw("disconnected"); }));

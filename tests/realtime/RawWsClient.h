@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <vector>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -72,7 +72,8 @@ public:
     }
     std::optional<nlohmann::json> waitForAny(const std::vector<std::string>& ops,
                                              double seconds = 3) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (true) {
             const double left =
                 std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
@@ -93,7 +94,8 @@ public:
     // True once the server closed the connection (within `seconds`).
     bool waitClosed(double seconds = 3) {
         std::unique_lock lock(mutex_);
-        return cv_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return closed_; });
+        return cv_.wait_for(lock, std::chrono::duration<double>(seconds),
+                            [this] { return closed_; });
     }
     std::string closeReason() {
         std::lock_guard lock(mutex_);
@@ -125,12 +127,13 @@ private:
     void write() {
         auto& [text, binary] = outbox_.front();
         ws_.binary(binary);
-        ws_.async_write(boost::asio::buffer(text), [this](boost::beast::error_code ec, std::size_t) {
-            outbox_.pop_front();
-            if (!ec && !outbox_.empty()) {
-                write();
-            }
-        });
+        ws_.async_write(boost::asio::buffer(text),
+                        [this](boost::beast::error_code ec, std::size_t) {
+                            outbox_.pop_front();
+                            if (!ec && !outbox_.empty()) {
+                                write();
+                            }
+                        });
     }
 
     boost::asio::io_context io_;

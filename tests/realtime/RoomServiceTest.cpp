@@ -46,8 +46,9 @@ protected:
     Peer& connect() {
         auto peer = std::make_unique<Peer>();
         Peer* raw = peer.get();
-        raw->id = hub_.connect({[raw](const std::string& text) { raw->received.push_back(json::parse(text)); },
-                                [raw](const std::string& reason) { raw->closedWith = reason; }});
+        raw->id = hub_.connect(
+            {[raw](const std::string& text) { raw->received.push_back(json::parse(text)); },
+             [raw](const std::string& reason) { raw->closedWith = reason; }});
         peers_.push_back(std::move(peer));
         return *raw;
     }
@@ -107,9 +108,11 @@ TEST_F(RoomServiceTest, LobbyEntriesCarryFlagsAndARemovedRoomIsSaidOnce) {
     Peer& watcher = authenticated("W1");
     Peer& owner = authenticated("O1");
     send(watcher, {{"op", "joinLobby"}});
-    send(owner, {{"op", "createRoom"},
-                 {"name", "12345678"},
-                 {"options", {{"maxPlayers", 2}, {"lobbyKeys", {"pc"}}, {"props", {{"pc", 500}, {"x", "hidden"}}}}}});
+    send(owner,
+         {{"op", "createRoom"},
+          {"name", "12345678"},
+          {"options",
+           {{"maxPlayers", 2}, {"lobbyKeys", {"pc"}}, {"props", {{"pc", 500}, {"x", "hidden"}}}}}});
     hub_.advanceTo(0.5);
     send(owner, {{"op", "leaveRoom"}});
     hub_.advanceTo(1.0);
