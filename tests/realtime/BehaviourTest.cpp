@@ -107,6 +107,10 @@ struct Phone {
 
 enum class Transport { WebSocket, Loopback };
 
+std::string transportName(const ::testing::TestParamInfo<Transport>& param) {
+    return param.param == Transport::WebSocket ? "WebSocket" : "Loopback";
+}
+
 class RealtimeBehaviour : public ::testing::TestWithParam<Transport> {
 protected:
     void SetUp() override {
@@ -448,9 +452,7 @@ TEST_P(RealtimeBehaviour, TheBackgroundKeepAliveEndsTheConnectionAfterItsTime) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, RealtimeBehaviour,
                          ::testing::Values(Transport::WebSocket, Transport::Loopback),
-                         [](const auto& info) {
-                             return info.param == Transport::WebSocket ? "WebSocket" : "Loopback";
-                         });
+                         transportName);
 
 }  // namespace
 }  // namespace ludo::test
