@@ -3,7 +3,10 @@
 #include <chrono>
 #include <optional>
 
+#include <boost/beast/websocket/detail/hybi13.hpp>
+
 #include "ServiceContext.h"
+#include "Utf8.h"
 
 namespace ludo::server {
 
@@ -69,16 +72,18 @@ void splitTarget(std::string_view target, std::string& path,
 
 }  // namespace
 
-// One accepted WebSocket. Every operation on the stream runs on the connection's strand.
+// One accepted WebSocket, framed here rather than by a library stream: an idle connection then
+// holds no buffers at all (it waits for readability, then reads into a stack chunk), which keeps
+// tens of thousands of idle players cheap. Every operation runs on the connection's strand.
 class WsSession : public WsConnection, public std::enable_shared_from_this<WsSession> {
 public:
     WsSession(tcp::socket socket, std::shared_ptr<WsService> service,
               std::shared_ptr<Listener> listener)
-        : ws_(std::move(socket)),
+        : socket_(std::move(socket)),
           service_(std::move(service)),
           listener_(std::move(listener)),
           id_(listener_->nextConnectionId()),
-          remote_(remoteOf(ws_.next_layer())) {}
+          remote_(remoteOf(socket_)) {}
 
     ~WsSession() override { listener_->connectionClosed(); }
 
@@ -88,109 +93,242 @@ public:
 
     void sendText(std::string text) override {
         queued_.fetch_add(1, std::memory_order_relaxed);
-        net::post(ws_.get_executor(),
+        net::post(socket_.get_executor(),
                   [self = shared_from_this(), text = std::move(text)]() mutable {
-                      self->enqueue(std::move(text));
+                      self->enqueueText(text);
                   });
     }
 
     void close(std::string reason) override {
-        net::post(ws_.get_executor(), [self = shared_from_this(), reason = std::move(reason)]() {
-            self->beginClose(reason);
+        net::post(socket_.get_executor(), [self = shared_from_this(), reason = std::move(reason)]() {
+            self->beginClose(kPolicyViolation, reason);
         });
     }
 
-    void run(http::request<http::string_body> request) {
-        ws_.read_message_max(listener_->limits().maxWsMessageBytes);
-        websocket::stream_base::timeout timeouts{};
-        timeouts.handshake_timeout = std::chrono::seconds(10);
-        timeouts.idle_timeout = websocket::stream_base::none();
-        timeouts.keep_alive_pings = false;
-        ws_.set_option(timeouts);
-        ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
-            response.set(http::field::server, "ludo-server");
-        }));
-        ws_.async_accept(request,
-                         [self = shared_from_this()](beast::error_code ec) { self->onAccept(ec); });
-    }
-
-private:
-    void onAccept(beast::error_code ec) {
-        if (ec) {
-            listener_->log().debug("ws_handshake_failed", {{"error", ec.message()}});
-            return;
-        }
+    // Takes over after the upgrade request was read: `handshake` is the 101 response, `early`
+    // any bytes the client sent after its request.
+    void run(std::string handshake, std::string early) {
+        boost::system::error_code ec;
+        socket_.non_blocking(true, ec);
+        pending_ = std::move(early);
+        queueFrame(std::move(handshake));
         listener_->track(shared_from_this());
         opened_ = true;
         service_->onOpen(shared_from_this());
-        read();
+        if (!pending_.empty()) {
+            parse();
+        }
+        waitReadable();
     }
 
-    void read() {
-        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            self->onRead(ec);
-        });
-    }
+private:
+    static constexpr std::uint16_t kNormal = 1000;
+    static constexpr std::uint16_t kProtocolError = 1002;
+    static constexpr std::uint16_t kUnsupportedData = 1003;
+    static constexpr std::uint16_t kInvalidPayload = 1007;
+    static constexpr std::uint16_t kPolicyViolation = 1008;
+    static constexpr std::uint16_t kTooBig = 1009;
+    static constexpr std::uint16_t kTryAgainLater = 1013;
 
-    void onRead(beast::error_code ec) {
-        if (ec) {
-            noteReadError(ec);
-            finish();
-            return;
-        }
-        if (!ws_.got_text()) {
-            listener_->refuse("binary_frame");
-            buffer_.consume(buffer_.size());
-            beginClose("binary frames are not accepted", websocket::close_code::unknown_data);
-            read();
-            return;
-        }
-        const auto data = buffer_.cdata();
-        service_->onMessage(shared_from_this(),
-                            std::string_view(static_cast<const char*>(data.data()), data.size()));
-        buffer_.consume(buffer_.size());
-        if (buffer_.capacity() > 2048) {
-            buffer_.shrink_to_fit();
-        }
-        read();
-    }
-
-    void noteReadError(beast::error_code ec) {
-        if (ec == websocket::error::message_too_big || ec == websocket::error::buffer_overflow) {
-            listener_->refuse("frame_too_large");
-        } else if (ec == websocket::error::bad_frame_payload) {
-            listener_->refuse("invalid_utf8");
-        } else if (ec != websocket::error::closed && ec != net::error::operation_aborted &&
-                   ec != net::error::eof && ec != net::error::connection_reset) {
-            listener_->log().debug("ws_read_error",
-                                   {{"conn", std::to_string(id_)}, {"error", ec.message()}});
-        }
-    }
-
-    void finish() {
+    void waitReadable() {
         if (finished_) {
             return;
         }
-        finished_ = true;
-        listener_->untrack(this);
-        if (opened_) {
-            service_->onClose(shared_from_this());
+        socket_.async_wait(tcp::socket::wait_read,
+                           [self = shared_from_this()](beast::error_code ec) { self->onReadable(ec); });
+    }
+
+    void onReadable(beast::error_code ec) {
+        if (ec) {
+            finish();
+            return;
+        }
+        char chunk[16 * 1024];
+        while (!finished_) {
+            const std::size_t n = socket_.read_some(net::buffer(chunk), ec);
+            if (ec == net::error::would_block || ec == net::error::try_again) {
+                break;
+            }
+            if (ec) {
+                finish();  // EOF or reset
+                return;
+            }
+            if (closeSent_) {
+                continue;  // draining until the peer goes
+            }
+            pending_.append(chunk, n);
+            parse();
+        }
+        waitReadable();
+    }
+
+    // Consumes every complete frame in pending_.
+    void parse() {
+        const std::size_t maxMessage = listener_->limits().maxWsMessageBytes;
+        std::size_t at = 0;
+        while (!closeSent_) {
+            const std::size_t left = pending_.size() - at;
+            if (left < 2) {
+                break;
+            }
+            const auto* p = reinterpret_cast<const unsigned char*>(pending_.data() + at);
+            const bool fin = (p[0] & 0x80) != 0;
+            const unsigned opcode = p[0] & 0x0F;
+            const bool masked = (p[1] & 0x80) != 0;
+            std::uint64_t length = p[1] & 0x7F;
+            std::size_t header = 2;
+            if (length == 126) {
+                if (left < 4) {
+                    break;
+                }
+                length = (std::uint64_t{p[2]} << 8) | p[3];
+                header = 4;
+            } else if (length == 127) {
+                if (left < 10) {
+                    break;
+                }
+                length = 0;
+                for (int i = 0; i < 8; ++i) {
+                    length = (length << 8) | p[2 + i];
+                }
+                header = 10;
+            }
+            if ((p[0] & 0x70) != 0 || !masked) {
+                listener_->refuse("ws_protocol_error");
+                beginClose(kProtocolError, "malformed frame");
+                break;
+            }
+            const bool control = (opcode & 0x08) != 0;
+            if (control && (!fin || length > 125)) {
+                listener_->refuse("ws_protocol_error");
+                beginClose(kProtocolError, "malformed control frame");
+                break;
+            }
+            if (!control && length + message_.size() > maxMessage) {
+                listener_->refuse("frame_too_large");
+                beginClose(kTooBig, "message too big");
+                break;
+            }
+            if (left < header + 4 + length) {
+                break;
+            }
+            const unsigned char* mask = p + header;
+            std::string payload(reinterpret_cast<const char*>(p + header + 4),
+                                static_cast<std::size_t>(length));
+            for (std::size_t i = 0; i < payload.size(); ++i) {
+                payload[i] = static_cast<char>(payload[i] ^ static_cast<char>(mask[i % 4]));
+            }
+            at += header + 4 + static_cast<std::size_t>(length);
+            if (!onFrame(fin, opcode, std::move(payload))) {
+                break;
+            }
+        }
+        pending_.erase(0, at);
+        if (pending_.empty()) {
+            pending_.shrink_to_fit();
         }
     }
 
-    void enqueue(std::string text) {
-        if (closing_ || finished_) {
-            queued_.fetch_sub(1, std::memory_order_relaxed);
+    // False when the connection is closing.
+    bool onFrame(bool fin, unsigned opcode, std::string payload) {
+        switch (opcode) {
+            case 0x0:  // continuation
+                if (!inMessage_) {
+                    listener_->refuse("ws_protocol_error");
+                    beginClose(kProtocolError, "continuation without a message");
+                    return false;
+                }
+                message_ += payload;
+                break;
+            case 0x1:
+            case 0x2:
+                if (inMessage_) {
+                    listener_->refuse("ws_protocol_error");
+                    beginClose(kProtocolError, "new message inside a fragmented one");
+                    return false;
+                }
+                inMessage_ = true;
+                binary_ = opcode == 0x2;
+                message_ = std::move(payload);
+                break;
+            case 0x8:
+                onPeerClose(payload);
+                return false;
+            case 0x9:
+                queueFrame(encodeFrame(0xA, payload));
+                return true;
+            case 0xA:
+                return true;
+            default:
+                listener_->refuse("ws_protocol_error");
+                beginClose(kProtocolError, "unknown opcode");
+                return false;
+        }
+        if (!fin) {
+            return true;
+        }
+        inMessage_ = false;
+        std::string text = std::move(message_);
+        message_ = std::string();
+        if (binary_) {
+            listener_->refuse("binary_frame");
+            beginClose(kUnsupportedData, "binary frames are not accepted");
+            return false;
+        }
+        if (!isValidUtf8(text)) {
+            listener_->refuse("invalid_utf8");
+            beginClose(kInvalidPayload, "text is not valid UTF-8");
+            return false;
+        }
+        service_->onMessage(shared_from_this(), text);
+        return !closeSent_;
+    }
+
+    void onPeerClose(const std::string& payload) {
+        std::uint16_t code = kNormal;
+        if (payload.size() >= 2) {
+            code = static_cast<std::uint16_t>((static_cast<unsigned char>(payload[0]) << 8) |
+                                              static_cast<unsigned char>(payload[1]));
+        }
+        beginClose(code, {});
+    }
+
+    static std::string encodeFrame(unsigned opcode, std::string_view payload) {
+        std::string frame;
+        frame.reserve(payload.size() + 10);
+        frame += static_cast<char>(0x80 | opcode);
+        if (payload.size() < 126) {
+            frame += static_cast<char>(payload.size());
+        } else if (payload.size() <= 0xFFFF) {
+            frame += static_cast<char>(126);
+            frame += static_cast<char>((payload.size() >> 8) & 0xFF);
+            frame += static_cast<char>(payload.size() & 0xFF);
+        } else {
+            frame += static_cast<char>(127);
+            for (int shift = 56; shift >= 0; shift -= 8) {
+                frame += static_cast<char>((static_cast<std::uint64_t>(payload.size()) >> shift) & 0xFF);
+            }
+        }
+        frame += payload;
+        return frame;
+    }
+
+    void enqueueText(const std::string& text) {
+        queued_.fetch_sub(1, std::memory_order_relaxed);
+        if (closeSent_ || finished_) {
             return;
         }
-        queuedBytes_ += text.size();
-        if (queuedBytes_ > listener_->limits().maxQueuedBytes) {
-            queued_.fetch_sub(1, std::memory_order_relaxed);
+        if (queuedBytes_ + text.size() > listener_->limits().maxQueuedBytes) {
             listener_->refuse("slow_consumer");
-            beginClose("too much unread data", websocket::close_code::try_again_later);
+            beginClose(kTryAgainLater, "too much unread data");
             return;
         }
-        outbox_.push_back(std::move(text));
+        queueFrame(encodeFrame(0x1, text));
+    }
+
+    void queueFrame(std::string frame) {
+        queuedBytes_ += frame.size();
+        outbox_.push_back(std::move(frame));
         if (!writing_) {
             write();
         }
@@ -198,20 +336,22 @@ private:
 
     void write() {
         writing_ = true;
-        ws_.text(true);
-        ws_.async_write(
-            net::buffer(outbox_[head_]),
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
+        net::async_write(socket_, net::buffer(outbox_[head_]),
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                             self->onWrite(ec);
+                         });
     }
 
     void onWrite(beast::error_code ec) {
-        queued_.fetch_sub(1, std::memory_order_relaxed);
         queuedBytes_ -= outbox_[head_].size();
-        outbox_[head_].clear();
         ++head_;
         writing_ = false;
         if (ec) {
-            dropOutbox();
+            outbox_.clear();
+            head_ = 0;
+            queuedBytes_ = 0;
+            beast::error_code ignored;
+            socket_.close(ignored);
             return;
         }
         if (head_ < outbox_.size()) {
@@ -223,58 +363,79 @@ private:
         if (outbox_.capacity() > 16) {
             outbox_.shrink_to_fit();
         }
-        if (closing_) {
-            sendClose();
-        }
-    }
-
-    void dropOutbox() {
-        const std::size_t left = outbox_.size() - head_;
-        queued_.fetch_sub(left, std::memory_order_relaxed);
-        outbox_.clear();
-        head_ = 0;
-        queuedBytes_ = 0;
-    }
-
-    void beginClose(const std::string& reason,
-                    websocket::close_code code = websocket::close_code::policy_error) {
-        if (closing_ || finished_) {
-            return;
-        }
-        closing_ = true;
-        // A close reason travels in a control frame: at most 123 bytes.
-        closeReason_ = websocket::close_reason(code, reason.substr(0, 120));
-        if (!writing_) {
-            sendClose();
-        }
-    }
-
-    void sendClose() {
         if (closeSent_) {
+            // The close frame is out: stop sending, read until the peer hangs up.
+            beast::error_code ignored;
+            socket_.shutdown(tcp::socket::shutdown_send, ignored);
+            armCloseTimer();
+        }
+    }
+
+    void beginClose(std::uint16_t code, const std::string& reason) {
+        if (closeSent_ || finished_) {
             return;
         }
         closeSent_ = true;
-        dropOutbox();
-        ws_.async_close(closeReason_, [self = shared_from_this()](beast::error_code) {
-            beast::error_code ignored;
-            self->ws_.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
-            self->ws_.next_layer().close(ignored);
+        // Drop what is not yet on the wire; the close frame goes next.
+        if (writing_) {
+            outbox_.resize(head_ + 1);
+        } else {
+            outbox_.clear();
+            head_ = 0;
+        }
+        std::string payload;
+        payload += static_cast<char>(code >> 8);
+        payload += static_cast<char>(code & 0xFF);
+        payload += reason.substr(0, 120);  // a control frame holds 125 bytes
+        queuedBytes_ = 0;
+        for (std::size_t i = head_; i < outbox_.size(); ++i) {
+            queuedBytes_ += outbox_[i].size();
+        }
+        queueFrame(encodeFrame(0x8, payload));
+    }
+
+    void armCloseTimer() {
+        closeTimer_ = std::make_unique<net::steady_timer>(socket_.get_executor());
+        closeTimer_->expires_after(std::chrono::seconds(2));
+        closeTimer_->async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) {
+                beast::error_code ignored;
+                self->socket_.close(ignored);
+            }
         });
     }
 
-    websocket::stream<tcp::socket> ws_;
-    beast::flat_buffer buffer_;
+    void finish() {
+        if (finished_) {
+            return;
+        }
+        finished_ = true;
+        if (closeTimer_) {
+            closeTimer_->cancel();
+        }
+        beast::error_code ignored;
+        socket_.close(ignored);
+        listener_->untrack(this);
+        if (opened_) {
+            service_->onClose(shared_from_this());
+        }
+    }
+
+    tcp::socket socket_;
     std::shared_ptr<WsService> service_;
     std::shared_ptr<Listener> listener_;
     std::uint64_t id_;
     std::string remote_;
+    std::string pending_;  // received bytes not yet framed; empty when idle
+    std::string message_;  // a fragmented message being gathered
     std::vector<std::string> outbox_;
     std::size_t head_ = 0;
     std::size_t queuedBytes_ = 0;
     std::atomic<std::size_t> queued_{0};
-    websocket::close_reason closeReason_;
+    std::unique_ptr<net::steady_timer> closeTimer_;
     bool writing_ = false;
-    bool closing_ = false;
+    bool inMessage_ = false;
+    bool binary_ = false;
     bool closeSent_ = false;
     bool opened_ = false;
     bool finished_ = false;
@@ -338,21 +499,35 @@ private:
     }
 
     void upgrade() {
+        auto& raw = parser_->get();
         std::string path;
         std::map<std::string, std::string> query;
-        splitTarget(
-            std::string_view(parser_->get().target().data(), parser_->get().target().size()), path,
-            query);
+        splitTarget(std::string_view(raw.target().data(), raw.target().size()), path, query);
         auto service = listener_->webSocketAt(path);
         if (!service) {
             respond(404, jsonError("not_found", "no WebSocket endpoint here"), false);
             return;
         }
+        const auto key = raw[http::field::sec_websocket_key];
+        if (raw.method() != http::verb::get || raw[http::field::sec_websocket_version] != "13" ||
+            key.empty() || key.size() > 64) {
+            listener_->refuse("ws_bad_handshake");
+            respond(400, jsonError("bad_handshake", "a WebSocket version 13 upgrade is expected"),
+                    false);
+            return;
+        }
+        websocket::detail::sec_ws_accept_type accept;
+        websocket::detail::make_sec_ws_accept(accept, key);
+        std::string handshake =
+            "HTTP/1.1 101 Switching Protocols\r\nServer: ludo-server\r\nUpgrade: websocket\r\n"
+            "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+            std::string(accept.data(), accept.size()) + "\r\n\r\n";
+        std::string early = beast::buffers_to_string(buffer_.data());
         stream_.expires_never();
         handedOver_ = true;
-        auto session =
-            std::make_shared<WsSession>(stream_.release_socket(), std::move(service), listener_);
-        session->run(parser_->release());
+        auto session = std::make_shared<WsSession>(stream_.release_socket(), std::move(service),
+                                                   listener_);
+        session->run(std::move(handshake), std::move(early));
     }
 
     void serve() {

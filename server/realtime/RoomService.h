@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Config.h"
+#include "core/Utf8.h"
 
 namespace ludo::realtime {
 
@@ -146,7 +147,6 @@ private:
     double lastSweep_ = 0;
 };
 
-// True when text is well-formed UTF-8.
-bool isValidUtf8(std::string_view text);
+using server::isValidUtf8;
 
 }  // namespace ludo::realtime

@@ -375,6 +375,7 @@ TEST_P(RealtimeBehaviour, LobbyListFollowsClosingAndRemovalAndStopsAfterLeaving)
     privateRoom.lobbyKeys = {"pc"};
     privateRoom.properties = {{"pc", 2000}};
     a.run([&](auto& client) { client.createRoom(std::string("04711234"), privateRoom); });
+    ASSERT_TRUE(until([&] { return a.recorder.saw("joinedRoom"); }));
     ASSERT_TRUE(until([&] { return watcher.recorder.cachedRooms.count("04711234") == 1; }));
     EXPECT_EQ(std::get<std::int32_t>(watcher.recorder.cachedRooms["04711234"].properties.at("pc")),
               2000);
