@@ -110,6 +110,8 @@ public:
     void run(std::string handshake, std::string early) {
         boost::system::error_code ec;
         socket_.non_blocking(true, ec);
+        // Room events are small and latency-bound: never hold one back to coalesce.
+        socket_.set_option(tcp::no_delay(true), ec);
         pending_ = std::move(early);
         queueFrame(std::move(handshake));
         listener_->track(shared_from_this());
