@@ -100,9 +100,10 @@ public:
     }
 
     void close(std::string reason) override {
-        net::post(socket_.get_executor(), [self = shared_from_this(), reason = std::move(reason)]() {
-            self->beginClose(kPolicyViolation, reason);
-        });
+        net::post(socket_.get_executor(),
+                  [self = shared_from_this(), reason = std::move(reason)]() {
+                      self->beginClose(kPolicyViolation, reason);
+                  });
     }
 
     // Takes over after the upgrade request was read: `handshake` is the 101 response, `early`
@@ -136,8 +137,9 @@ private:
         if (finished_) {
             return;
         }
-        socket_.async_wait(tcp::socket::wait_read,
-                           [self = shared_from_this()](beast::error_code ec) { self->onReadable(ec); });
+        socket_.async_wait(
+            tcp::socket::wait_read,
+            [self = shared_from_this()](beast::error_code ec) { self->onReadable(ec); });
     }
 
     void onReadable(beast::error_code ec) {
@@ -308,7 +310,8 @@ private:
         } else {
             frame += static_cast<char>(127);
             for (int shift = 56; shift >= 0; shift -= 8) {
-                frame += static_cast<char>((static_cast<std::uint64_t>(payload.size()) >> shift) & 0xFF);
+                frame +=
+                    static_cast<char>((static_cast<std::uint64_t>(payload.size()) >> shift) & 0xFF);
             }
         }
         frame += payload;
@@ -338,10 +341,9 @@ private:
 
     void write() {
         writing_ = true;
-        net::async_write(socket_, net::buffer(outbox_[head_]),
-                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                             self->onWrite(ec);
-                         });
+        net::async_write(
+            socket_, net::buffer(outbox_[head_]),
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
     }
 
     void onWrite(beast::error_code ec) {
@@ -527,8 +529,8 @@ private:
         std::string early = beast::buffers_to_string(buffer_.data());
         stream_.expires_never();
         handedOver_ = true;
-        auto session = std::make_shared<WsSession>(stream_.release_socket(), std::move(service),
-                                                   listener_);
+        auto session =
+            std::make_shared<WsSession>(stream_.release_socket(), std::move(service), listener_);
         session->run(std::move(handshake), std::move(early));
     }
 
