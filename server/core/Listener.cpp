@@ -339,31 +339,41 @@ private:
         }
     }
 
+    // Everything queued goes out in one gather write: under load that is one system call for
+    // many events. The batch being written is never touched until the write completes.
     void write() {
         writing_ = true;
+        inflight_.swap(outbox_);
+        std::vector<net::const_buffer> buffers;
+        buffers.reserve(inflight_.size());
+        for (const std::string& frame : inflight_) {
+            buffers.push_back(net::buffer(frame));
+        }
         net::async_write(
-            socket_, net::buffer(outbox_[head_]),
+            socket_, buffers,
             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
     }
 
     void onWrite(beast::error_code ec) {
-        queuedBytes_ -= outbox_[head_].size();
-        ++head_;
+        for (const std::string& frame : inflight_) {
+            queuedBytes_ -= frame.size();
+        }
+        inflight_.clear();
+        if (inflight_.capacity() > 16) {
+            inflight_.shrink_to_fit();
+        }
         writing_ = false;
         if (ec) {
             outbox_.clear();
-            head_ = 0;
             queuedBytes_ = 0;
             beast::error_code ignored;
             socket_.close(ignored);
             return;
         }
-        if (head_ < outbox_.size()) {
+        if (!outbox_.empty()) {
             write();
             return;
         }
-        outbox_.clear();
-        head_ = 0;
         if (outbox_.capacity() > 16) {
             outbox_.shrink_to_fit();
         }
@@ -381,20 +391,15 @@ private:
         }
         closeSent_ = true;
         // Drop what is not yet on the wire; the close frame goes next.
-        if (writing_) {
-            outbox_.resize(head_ + 1);
-        } else {
-            outbox_.clear();
-            head_ = 0;
+        outbox_.clear();
+        queuedBytes_ = 0;
+        for (const std::string& frame : inflight_) {
+            queuedBytes_ += frame.size();
         }
         std::string payload;
         payload += static_cast<char>(code >> 8);
         payload += static_cast<char>(code & 0xFF);
         payload += reason.substr(0, 120);  // a control frame holds 125 bytes
-        queuedBytes_ = 0;
-        for (std::size_t i = head_; i < outbox_.size(); ++i) {
-            queuedBytes_ += outbox_[i].size();
-        }
         queueFrame(encodeFrame(0x8, payload));
     }
 
@@ -430,10 +435,10 @@ private:
     std::shared_ptr<Listener> listener_;
     std::uint64_t id_;
     std::string remote_;
-    std::string pending_;  // received bytes not yet framed; empty when idle
-    std::string message_;  // a fragmented message being gathered
-    std::vector<std::string> outbox_;
-    std::size_t head_ = 0;
+    std::string pending_;                // received bytes not yet framed; empty when idle
+    std::string message_;                // a fragmented message being gathered
+    std::vector<std::string> outbox_;    // frames waiting for the next write
+    std::vector<std::string> inflight_;  // frames of the write in progress
     std::size_t queuedBytes_ = 0;
     std::atomic<std::size_t> queued_{0};
     std::unique_ptr<net::steady_timer> closeTimer_;
