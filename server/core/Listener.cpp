@@ -91,12 +91,20 @@ public:
     std::string remoteAddress() const override { return remote_; }
     std::size_t queuedMessages() const override { return queued_.load(std::memory_order_relaxed); }
 
+    // Called under the service's lock, often many times in a row for one connection: queue the
+    // text and wake the strand once per batch.
     void sendText(std::string text) override {
         queued_.fetch_add(1, std::memory_order_relaxed);
-        net::post(socket_.get_executor(),
-                  [self = shared_from_this(), text = std::move(text)]() mutable {
-                      self->enqueueText(text);
-                  });
+        bool wake = false;
+        {
+            std::lock_guard lock(postedMutex_);
+            posted_.push_back(std::move(text));
+            wake = !wakePending_;
+            wakePending_ = true;
+        }
+        if (wake) {
+            net::post(socket_.get_executor(), [self = shared_from_this()] { self->takePosted(); });
+        }
     }
 
     void close(std::string reason) override {
@@ -318,6 +326,18 @@ private:
         return frame;
     }
 
+    void takePosted() {
+        std::vector<std::string> batch;
+        {
+            std::lock_guard lock(postedMutex_);
+            batch.swap(posted_);
+            wakePending_ = false;
+        }
+        for (const std::string& text : batch) {
+            enqueueText(text);
+        }
+    }
+
     void enqueueText(const std::string& text) {
         queued_.fetch_sub(1, std::memory_order_relaxed);
         if (closeSent_ || finished_) {
@@ -435,8 +455,11 @@ private:
     std::shared_ptr<Listener> listener_;
     std::uint64_t id_;
     std::string remote_;
-    std::string pending_;                // received bytes not yet framed; empty when idle
-    std::string message_;                // a fragmented message being gathered
+    std::string pending_;  // received bytes not yet framed; empty when idle
+    std::string message_;  // a fragmented message being gathered
+    std::mutex postedMutex_;
+    std::vector<std::string> posted_;  // texts from other threads, not yet framed
+    bool wakePending_ = false;
     std::vector<std::string> outbox_;    // frames waiting for the next write
     std::vector<std::string> inflight_;  // frames of the write in progress
     std::size_t queuedBytes_ = 0;
