@@ -248,14 +248,15 @@ TEST(RealtimeLimits, AbuseClosesTheConnectionWithAReasonAndSparesOtherRooms) {
 
 TEST(RealtimeHeartbeat, ASilentConnectionIsDroppedAndTheRoomSeesThePlayerLeave) {
     server::ServerConfig config;
-    config.realtime.heartbeatTimeoutSeconds = 0.4;
+    // Long enough for the second player to join under a loaded sanitizer build.
+    config.realtime.heartbeatTimeoutSeconds = 1.5;
     config.realtime.lobbyUpdateIntervalSeconds = 0.02;
     TestServer server(config);
     auto silent = inRoom(server, "SILENT", "hb");
     auto alive = inRoom(server, "ALIVE", "hb");
     // ALIVE keeps pinging; SILENT says nothing from now on.
     std::optional<json> left;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!left && std::chrono::steady_clock::now() < deadline) {
         alive->send(json{{"op", "ping"}});
         left = alive->waitFor("playerLeft", 0.1);
