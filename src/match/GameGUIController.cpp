@@ -588,7 +588,11 @@ void GameGUIController::onNextPlayerTurn(const platform::EventContent& content) 
         log("Refused NextPlayerTurn: no participant " + std::to_string(v));
         return;
     }
-    if (!isActive(v) || v != currentPlayerIndex_ || FinishWindowActive) {
+    // A participant who has just finished on his own move still hands his turn on: his
+    // FinishedGame arrives first and clears his Active flag.
+    const PlayerAvatarController* panel = panelOf(v);
+    const bool playing = panel != nullptr && (panel->Active || panel->finished);
+    if (!playing || v != currentPlayerIndex_ || FinishWindowActive) {
         log("Ignored NextPlayerTurn from " + std::to_string(v));
         return;
     }
