@@ -289,6 +289,9 @@ private:
             phone.app->scheduler().invoke(p, "leave", 0, [p] {
                 if (GameGUIController* g = p->gui()) {
                     p->left = true;
+                    // Its controls go with the scene.
+                    p->app->scheduler().cancelInvoke(p, "press");
+                    p->app->scheduler().removeFrameUpdates(p);
                     g->LeaveGame(true);
                 }
             });
