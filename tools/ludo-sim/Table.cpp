@@ -32,6 +32,9 @@ namespace {
 
 constexpr const char* kSecret = "table-secret-known-only-to-this-process";
 constexpr double kMaxVirtualSeconds = 6 * 3600;
+// No turn has started on any phone for this long: the match is stuck.
+constexpr double kStallSeconds = 600;
+constexpr std::uint64_t kStallFrames = 200000;
 
 std::string appId() {
     return std::string(StaticStrings::RoomlinkAppID);
@@ -373,18 +376,49 @@ private:
         return clock_->scheduler().time() > kMaxVirtualSeconds;
     }
 
+    int turnsSoFar() const {
+        int turns = 0;
+        for (const auto& p : phones_) {
+            turns += static_cast<int>(p->snapshots.size());
+        }
+        return turns;
+    }
+
     void play() {
+        int lastTurns = -1;
+        double lastChange = 0;
+        std::uint64_t lastFrame = 0;
         while (!over() && !tooLong()) {
             clock_->jumpToNextDue(0.25);
+            const double now = clock_->scheduler().time();
+            const std::uint64_t frame = clock_->scheduler().frameCount();
+            if (const int turns = turnsSoFar(); turns != lastTurns) {
+                lastTurns = turns;
+                lastChange = now;
+                lastFrame = frame;
+            } else if (now - lastChange > kStallSeconds || frame - lastFrame > kStallFrames) {
+                stalled_ = true;
+                break;
+            }
         }
         finished_ = over();
         // Let the last events land.
-        clock_->runUntil([] { return false; }, 2.0);
+        clock_->advance(2.0);
     }
 
     TableResult report() {
         TableResult result;
         result.finished = finished_;
+        result.stalled = stalled_;
+        if (stalled_) {
+            for (const auto& p : phones_) {
+                if (GameGUIController* gui = p->gui()) {
+                    result.stallBoard = boardSnapshot(*gui) + " current " +
+                                        std::to_string(gui->GetCurrentPlayerIndex());
+                    break;
+                }
+            }
+        }
         result.virtualSeconds = clock_->scheduler().time();
         std::optional<std::vector<std::string>> reference;
         for (const auto& p : phones_) {
@@ -419,6 +453,7 @@ private:
     std::vector<std::unique_ptr<Phone>> phones_;
     std::vector<std::string> differences_;
     bool finished_ = false;
+    bool stalled_ = false;
 };
 
 std::optional<std::string> option(const std::vector<std::string>& args, const std::string& name) {
@@ -516,7 +551,8 @@ int runTableCommand(const std::vector<std::string>& args) {
                   << ")\n";
     }
     if (!result.finished) {
-        std::cout << "match did not finish\n";
+        std::cout << "match did not finish" << (result.stalled ? " (stuck: " + result.stallBoard + ")" : "")
+                  << "\n";
     }
     for (const auto& d : result.differences) {
         std::cout << "DIFFERENCE " << d << "\n";
