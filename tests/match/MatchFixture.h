@@ -18,6 +18,7 @@
 #include "match/GameGUIController.h"
 #include "match/GameScene.h"
 #include "match/PlayerAvatarController.h"
+#include "online/BotMoves.h"
 #include "online/RoomEvents.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
