@@ -552,6 +552,7 @@ int runTableCommand(const std::vector<std::string>& args) {
     }
     if (!result.finished) {
         std::cout << "match did not finish" << (result.stalled ? " (stuck: " + result.stallBoard + ")" : "")
+                  << " after " << static_cast<long>(result.virtualSeconds) << " s"
                   << "\n";
     }
     for (const auto& d : result.differences) {
