@@ -35,7 +35,7 @@ BoardParts buildBoardScene(platform::App& app, const BoardSceneOptions& options)
     parts.squares.reserve(board::kSquareCount);
     for (int id = 0; id < board::kSquareCount; ++id) {
         auto& sq = app.addSceneComponent<LudoPathObjectController>(square(id), id,
-                                                                    board::isProtectedSquare(id));
+                                                                   board::isProtectedSquare(id));
         sq.object().setPosition(board::squarePosition(id));
         parts.squares.push_back(&sq);
     }
@@ -69,13 +69,22 @@ BoardParts buildBoardScene(platform::App& app, const BoardSceneOptions& options)
 
         const std::string timer = kRoot + "/Timer" + std::to_string(colour);
         engine.find(timer)->setActive(false);
-        auto& t = app.addSceneComponent<UpdatePlayerTimer>(timer, mine);
+        auto& t = app.addSceneComponent<UpdatePlayerTimer>(timer, mine, false);
         t.setTurnFlow(options.turnFlow);
         parts.timers[c] = &t;
 
         parts.homeLocks[c] = engine.find(kRoot + "/HomeLock" + std::to_string(colour));
         parts.homeLocks[c]->setActive(false);
     }
+    // One frame update counts down every seat's timer (each checks whether it is shown). It
+    // belongs to the turn controller, so it goes with the board.
+    app.scheduler().addFrameUpdate(parts.controller, [timers = parts.timers](double delta) {
+        for (UpdatePlayerTimer* t : timers) {
+            if (!t->isDestroyed()) {
+                t->Update(delta);
+            }
+        }
+    });
     // Entry 0 is the local player's die.
     const int first = options.localColour.value_or(0);
     parts.controller->dice.push_back(parts.dice[static_cast<std::size_t>(first)]);
@@ -87,14 +96,14 @@ BoardParts buildBoardScene(platform::App& app, const BoardSceneOptions& options)
     return parts;
 }
 
-void seatPlayers(platform::App& app, BoardParts& parts, const std::vector<SeatSpec>& seats) {
+void seatPlayers(platform::App& app, BoardParts& parts, const std::vector<SeatInfo>& seats) {
     auto& gm = app.state<GameManager>();
     gm.needToKillOpponentToEnterHome = gm.mode != MyGameMode::Classic;
     gm.playerObjects.clear();
     for (std::size_t s = 0; s < seats.size(); ++s) {
-        const SeatSpec& spec = seats[s];
-        const auto c = static_cast<std::size_t>(spec.colour % board::kPositions);
-        auto seat = PlayerObject::Create(spec.name, spec.id, spec.avatar);
+        const SeatInfo& info = seats[s];
+        const auto c = static_cast<std::size_t>(info.colour % board::kPositions);
+        auto seat = PlayerObject::Create(info.name, info.id, info.avatar);
         seat->pawns = parts.pawns[c];
         for (LudoPawnController* p : seat->pawns) {
             p->setPlayerIndex(static_cast<int>(s));
@@ -108,8 +117,8 @@ void seatPlayers(platform::App& app, BoardParts& parts, const std::vector<SeatSp
     // Colours nobody sits at keep their pawns in base under an index no seat has.
     for (std::size_t c = 0; c < parts.pawns.size(); ++c) {
         bool used = false;
-        for (const SeatSpec& spec : seats) {
-            used = used || static_cast<std::size_t>(spec.colour % board::kPositions) == c;
+        for (const SeatInfo& info : seats) {
+            used = used || static_cast<std::size_t>(info.colour % board::kPositions) == c;
         }
         if (!used) {
             for (LudoPawnController* p : parts.pawns[c]) {

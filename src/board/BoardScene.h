@@ -60,7 +60,7 @@ struct BoardSceneOptions {
 // Call from a scene builder: adds every board component of the scene.
 BoardParts buildBoardScene(platform::App& app, const BoardSceneOptions& options);
 
-struct SeatSpec {
+struct SeatInfo {
     std::string name;
     std::string id;  // a bot's id contains "_BOT"
     platform::Picture avatar;
@@ -70,6 +70,6 @@ struct SeatSpec {
 // Seats the players in GameManager::playerObjects in the given order (the order is the player
 // index), gives each its colour's pawns, die, timer and home lock, and sets the home-entry rule
 // of GameManager::mode. What the match flow does at board start, for bot-only and test boards.
-void seatPlayers(platform::App& app, BoardParts& parts, const std::vector<SeatSpec>& seats);
+void seatPlayers(platform::App& app, BoardParts& parts, const std::vector<SeatInfo>& seats);
 
 }  // namespace ludo

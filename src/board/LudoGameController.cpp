@@ -305,11 +305,11 @@ void LudoGameController::notifyPawnHome(const LudoPawnController& pawn) {
 // --- room events
 
 void LudoGameController::OnRoomEvent(int code, const platform::EventContent& content) {
+    log("Received event Ludo: " + std::to_string(code));
     if (code < static_cast<int>(EnumGame::DiceRoll) ||
         code > static_cast<int>(EnumGame::PawnRemove)) {
-        return;
+        return;  // the match flow's and the online manager's events
     }
-    log("Received event Ludo: " + std::to_string(code));
     const auto* text = std::get_if<std::string>(&content);
     if (text == nullptr) {
         log("Ignored board event " + std::to_string(code) + ": its content is not text");

@@ -8,9 +8,12 @@
 
 namespace ludo {
 
-UpdatePlayerTimer::UpdatePlayerTimer(platform::App& app, platform::UiObject& object, bool isMine)
+UpdatePlayerTimer::UpdatePlayerTimer(platform::App& app, platform::UiObject& object, bool isMine,
+                                     bool ownFrameUpdate)
     : Component(app, object), myTimer(isMine), gm_(app.state<GameManager>()) {
-    scheduler().addFrameUpdate(this, [this](double delta) { Update(delta); });
+    if (ownFrameUpdate) {
+        scheduler().addFrameUpdate(this, [this](double delta) { Update(delta); });
+    }
 }
 
 UpdatePlayerTimer::~UpdatePlayerTimer() = default;

@@ -17,7 +17,10 @@ class ITurnFlow;
 
 class UpdatePlayerTimer : public platform::Component {
 public:
-    UpdatePlayerTimer(platform::App& app, platform::UiObject& object, bool isMine);
+    // With `ownFrameUpdate` false the timer counts only when its Update is called (the board
+    // drives all its timers from one frame update).
+    UpdatePlayerTimer(platform::App& app, platform::UiObject& object, bool isMine,
+                      bool ownFrameUpdate = true);
     ~UpdatePlayerTimer() override;
 
     void setTurnFlow(board::ITurnFlow* turnFlow) { GUIController = turnFlow; }

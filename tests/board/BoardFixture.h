@@ -123,18 +123,18 @@ public:
             parts = buildBoardScene(a, board);
         });
         EXPECT_TRUE(app->loadSceneNow("GameScene"));
-        std::vector<SeatSpec> specs;
+        std::vector<SeatInfo> seatInfos;
         for (int s = 0; s < options.seats; ++s) {
             const bool human = (options.localSeat && *options.localSeat == s) ||
                                std::find(options.humanSeats.begin(), options.humanSeats.end(), s) !=
                                    options.humanSeats.end();
-            specs.push_back(
-                SeatSpec{"P" + std::to_string(s),
-                         human ? "HUMAN" + std::to_string(s) : "_BOT" + std::to_string(s),
-                         {},
-                         colourOf(s)});
+            std::string id = human ? "HUMAN" : "_BOT";
+            id += std::to_string(s);
+            std::string name = "P";
+            name += std::to_string(s);
+            seatInfos.push_back(SeatInfo{name, id, {}, colourOf(s)});
         }
-        seatPlayers(*app, parts, specs);
+        seatPlayers(*app, parts, seatInfos);
         gm->myPlayerIndex = options.localSeat.value_or(-1);
         setCurrent(options.localSeat.value_or(0));
     }

@@ -260,10 +260,12 @@ TEST(TurnController, AReceivedPawnMoveMovesThatPawnAndPawnRemoveSendsItHome) {
     EXPECT_EQ(board.parts.dice[1]->diceValueObject.picture().source, "dice:5");
     EXPECT_TRUE(board.controller().botPawns.empty());
     EXPECT_FALSE(board.anyMoving());
-    // Codes that are not the board's are left to others.
+    // Codes that are not the board's are logged and left to others.
     board.app->log().clear();
-    board.controller().OnRoomEvent(175, std::string("x"));
-    EXPECT_FALSE(board.app->log().contains("Received event Ludo"));
+    board.controller().OnRoomEvent(175, std::string("2;1;6"));
+    EXPECT_TRUE(board.app->log().contains("Received event Ludo: 175"));
+    EXPECT_EQ(board.app->log().lines().size(), 1U);
+    EXPECT_FALSE(board.anyMoving());
 }
 
 TEST(TurnController, ASeatCanNoLongerMoveOnlyWithEveryPawnOutAndStuck) {

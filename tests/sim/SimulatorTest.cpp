@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "Simulator.h"
@@ -36,19 +37,22 @@ struct SimRun {
 
 // Runs the ludo-sim program with a state on its standard input.
 SimRun runSim(const std::string& args, const std::string& input) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("ludo-sim-test-" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() /
+                     std::string("ludo-sim-test-").append(std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto in = dir / "in.json";
     const auto out = dir / "out.txt";
     const auto err = dir / "err.txt";
     std::ofstream(in) << input;
-    const std::string command = std::string(LUDO_SIM_PATH) + " " + args + " < " + in.string() +
-                                " > " + out.string() + " 2> " + err.string();
-    const int raw = std::system(command.c_str());
+    std::ostringstream command;
+    command << LUDO_SIM_PATH << " " << args << " < " << in.string() << " > " << out.string()
+            << " 2> " << err.string();
+    const int raw = std::system(command.str().c_str());
     auto slurp = [](const std::filesystem::path& p) {
         std::ifstream f(p);
-        return std::string(std::istreambuf_iterator<char>(f), {});
+        std::ostringstream text;
+        text << f.rdbuf();
+        return text.str();
     };
     SimRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
     std::filesystem::remove_all(dir);
@@ -67,8 +71,9 @@ TEST(SimMatch, EveryMatchOfASampleOfSeedsEndsWithinTheRules) {
             config.players = m.players;
             config.seed = seed;
             const auto result = sim::runMatch(config, true);
-            const std::string name = std::string(toString(m.mode)) + " " +
-                                     std::to_string(m.players) + " seed " + std::to_string(seed);
+            std::ostringstream label;
+            label << toString(m.mode) << " " << m.players << " seed " << seed;
+            const std::string name = label.str();
             ASSERT_TRUE(result.finished) << name;
             EXPECT_TRUE(result.violations.empty()) << name << ": " << result.violations.front();
             ASSERT_EQ(result.finishingOrder.size(), static_cast<std::size_t>(m.players)) << name;
@@ -225,6 +230,10 @@ TEST(SimCheck, BadPositionsNameTheField) {
          "joints[1]"},
         {R"({"mode":"Master","seats":2,"current":0,"dice":2,"canEnterHome":[false,false],
              "pawns":[{"seat":0,"pawn":0,"pos":3},{"seat":0,"pawn":1,"pos":4}],
+             "joints":[{"seat":0,"main":0,"second":1}]})",
+         "joints[0]"},
+        {R"({"mode":"Classic","seats":2,"current":0,"dice":2,"canEnterHome":[false,false],
+             "pawns":[{"seat":0,"pawn":0,"pos":3},{"seat":0,"pawn":1,"pos":3}],
              "joints":[{"seat":0,"main":0,"second":1}]})",
          "joints[0]"},
     };

@@ -68,13 +68,13 @@ struct Table {
             if (!app->loadSceneNow("GameScene")) {
                 throw std::runtime_error("the board scene did not start");
             }
-            std::vector<SeatSpec> specs;
+            std::vector<SeatInfo> seatInfos;
             for (int s = 0; s < seats; ++s) {
-                specs.push_back(SeatSpec{"Bot " + std::to_string(s), "_BOT" + std::to_string(s),
-                                         platform::Picture{"avatar:" + std::to_string(s)},
-                                         colourOf(s, seats)});
+                seatInfos.push_back(SeatInfo{"Bot " + std::to_string(s), "_BOT" + std::to_string(s),
+                                             platform::Picture{"avatar:" + std::to_string(s)},
+                                             colourOf(s, seats)});
             }
-            seatPlayers(*app, parts, specs);
+            seatPlayers(*app, parts, seatInfos);
         });
     }
 
@@ -112,23 +112,25 @@ struct Table {
 std::string turnStartKey(Table& table, int seat) {
     auto& gm = table.gm();
     const auto n = std::max<std::size_t>(gm.botDelays.size(), 1);
-    std::string key =
-        std::to_string(seat) + "|" +
-        std::to_string(static_cast<std::size_t>(table.parts.controller->botCounter) % n);
+    std::string key;
+    auto put = [&key](long long value, char tag) {
+        key += std::to_string(value);
+        key += tag;
+    };
+    put(seat, '|');
+    put(static_cast<long long>(static_cast<std::size_t>(table.parts.controller->botCounter) % n),
+        '|');
     for (const auto& s : gm.playerObjects) {
-        key += "|" + std::to_string(s->finishedPawns) + (s->canEnterHome ? "e" : "l");
+        put(s->finishedPawns, s->canEnterHome ? 'e' : 'l');
         for (const LudoPawnController* p : s->pawns) {
-            key += "," + std::to_string(p->currentPosition);
-            if (p->inJoint()) {
-                key += p->mainInJoint ? "m" : "s";
-            }
+            put(p->currentPosition, p->inJoint() ? (p->mainInJoint ? 'm' : 's') : ',');
         }
     }
     for (const LudoPathObjectController* square : table.parts.squares) {
         if (square->pawns.size() > 1) {
-            key += "/" + std::to_string(square->squareId());
+            put(square->squareId(), '/');
             for (const LudoPawnController* p : square->pawns) {
-                key += "." + std::to_string(p->playerIndex) + std::to_string(p->index);
+                put(p->playerIndex * 4 + p->index, '.');
             }
         }
     }
@@ -333,6 +335,9 @@ Position readPosition(const json& input) {
             joint.seat = intField(require(j, "seat"), at + ".seat", 0, p.seats - 1);
             joint.main = intField(require(j, "main"), at + ".main", 0, 3);
             joint.second = intField(require(j, "second"), at + ".second", 0, 3);
+            if (p.mode != MyGameMode::Master) {
+                throw InputError(at, "joints exist only in Master");
+            }
             if (joint.main == joint.second) {
                 throw InputError(at, "a joint needs two pawns");
             }

@@ -174,17 +174,17 @@ int runCheckCommand(const std::vector<std::string>& args) {
     if (!state) {
         return fail("state: expected --state FILE or --state -");
     }
-    std::string text;
+    std::ostringstream text;
     if (*state == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        text << std::cin.rdbuf();
     } else {
         std::ifstream in(*state, std::ios::binary);
         if (!in) {
             return fail("state: cannot read " + *state);
         }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        text << in.rdbuf();
     }
-    const nlohmann::json input = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json input = nlohmann::json::parse(text.str(), nullptr, false);
     if (input.is_discarded()) {
         return fail("input: invalid JSON");
     }
