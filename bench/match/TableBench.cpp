@@ -41,7 +41,10 @@ BENCHMARK(BM_TableFourSeatsTwoHumans)
 void BM_TableFourHumans(benchmark::State& state) {
     runTables(state, 4, 4, ludo::MyGameMode::Classic);
 }
-BENCHMARK(BM_TableFourHumans)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(30);
+BENCHMARK(BM_TableFourHumans)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(30);
 
 }  // namespace
 

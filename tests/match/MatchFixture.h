@@ -123,7 +123,9 @@ protected:
         p->run([&] {
             raw->client->addListener(&raw->recorder);
             raw->client->connect(
-                {id, {{"username", id}, {"Token", server::mintAuthToken(kSecret, {id, appId(), now + 3600})}}},
+                {id,
+                 {{"username", id},
+                  {"Token", server::mintAuthToken(kSecret, {id, appId(), now + 3600})}}},
                 appId());
             raw->client->setNickName(id);
         });
@@ -199,8 +201,8 @@ protected:
     }
 
     std::shared_ptr<platform::VirtualClock> clock_ = std::make_shared<platform::VirtualClock>();
-    std::shared_ptr<realtime::LoopbackHub> hub_ =
-        platform::net::RealtimeLoopbackClient::makeHub(kSecret, std::string(StaticStrings::RoomlinkAppID));
+    std::shared_ptr<realtime::LoopbackHub> hub_ = platform::net::RealtimeLoopbackClient::makeHub(
+        kSecret, std::string(StaticStrings::RoomlinkAppID));
     std::vector<std::unique_ptr<Phone>> phones_;
 };
 

@@ -198,16 +198,15 @@ TEST_P(Payout, PaysThePlacePrizeAndCountsTheWin) {
     EXPECT_EQ(gui.Players[0]->Position.picture().source, "place:" + std::to_string(c.place));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PlacesAndTypes, Payout,
-    ::testing::Values(PayoutCase{MyGameType::TwoPlayer, 2, 1, 2000, "1", "0"},
-                      PayoutCase{MyGameType::TwoPlayer, 2, 2, 0, "0", "0"},
-                      PayoutCase{MyGameType::FourPlayer, 4, 1, 3000, "0", "1"},
-                      PayoutCase{MyGameType::FourPlayer, 4, 2, 1000, "0", "0"},
-                      PayoutCase{MyGameType::FourPlayer, 4, 3, 0, "0", "0"},
-                      PayoutCase{MyGameType::FourPlayer, 4, 4, 0, "0", "0"},
-                      PayoutCase{MyGameType::Private, 3, 1, 2000, "0", "0"},
-                      PayoutCase{MyGameType::Private, 3, 2, 1000, "0", "0"}));
+INSTANTIATE_TEST_SUITE_P(PlacesAndTypes, Payout,
+                         ::testing::Values(PayoutCase{MyGameType::TwoPlayer, 2, 1, 2000, "1", "0"},
+                                           PayoutCase{MyGameType::TwoPlayer, 2, 2, 0, "0", "0"},
+                                           PayoutCase{MyGameType::FourPlayer, 4, 1, 3000, "0", "1"},
+                                           PayoutCase{MyGameType::FourPlayer, 4, 2, 1000, "0", "0"},
+                                           PayoutCase{MyGameType::FourPlayer, 4, 3, 0, "0", "0"},
+                                           PayoutCase{MyGameType::FourPlayer, 4, 4, 0, "0", "0"},
+                                           PayoutCase{MyGameType::Private, 3, 1, 2000, "0", "0"},
+                                           PayoutCase{MyGameType::Private, 3, 2, 1000, "0", "0"}));
 
 TEST_F(Match, FinishingWithOnlyABotLeftClosesTheMatchWithTheBotPlaced) {
     Phone& a = phone(kA);
@@ -307,9 +306,9 @@ TEST_F(WithPeer, BadRoomEventsAreLoggedAndChangeNothing) {
     const int active = gui.ActivePlayersInRoom;
     using C = platform::EventContent;
     const std::vector<std::pair<int, C>> bad = {
-        {172, C{std::string("1")}},           // text where an integer belongs
-        {172, C{std::int32_t{0}}},            // not the current seat
-        {172, C{std::int32_t{7}}},            // no such seat
+        {172, C{std::string("1")}},  // text where an integer belongs
+        {172, C{std::int32_t{0}}},   // not the current seat
+        {172, C{std::int32_t{7}}},   // no such seat
         {172, C{std::int32_t{-1}}},
         {172, C{}},
         {175, C{std::string("no separator")}},
@@ -453,8 +452,9 @@ struct FakeSocial : platform::SocialSdk {
     int shares = 0;
     void init(std::function<void()> done) override { done(); }
     bool isInitialized() const override { return true; }
-    void logInWithReadPermissions(const std::vector<std::string>&,
-                                  std::function<void(const platform::SocialLoginResult&)>) override {}
+    void logInWithReadPermissions(
+        const std::vector<std::string>&,
+        std::function<void(const platform::SocialLoginResult&)>) override {}
     std::optional<platform::AccessToken> currentAccessToken() const override { return {}; }
     void logOut() override {}
     void graphGet(const std::string&, std::function<void(const platform::GraphResult&)>) override {}
@@ -497,8 +497,8 @@ TEST_F(Match, ASocialShareRewardsOnlyACompletedShareWithoutPostId) {
 
 TEST(Offline, AMatchAgainstBotsRunsOnALocalRoomAndPays) {
     auto clock = std::make_shared<platform::VirtualClock>();
-    auto engine = std::make_unique<platform::HeadlessEngine>(platform::HeadlessEngine::Options{7},
-                                                             clock);
+    auto engine =
+        std::make_unique<platform::HeadlessEngine>(platform::HeadlessEngine::Options{7}, clock);
     platform::App app(std::move(engine), platform::Services{});
     app.run([&] {
         app.addPersistent<StaticGameVariablesController>(
@@ -538,15 +538,14 @@ TEST(Offline, AMatchAgainstBotsRunsOnALocalRoomAndPays) {
     app.run([&] { app.scheduler().removeFrameUpdates(&app); });
     EXPECT_EQ(gui->playerObjects.size(), 4U);
     EXPECT_FALSE(gui->ChatButton.active());
-    const int place = gui->GetPlayerPosition(gui->myId) >= 0
-                          ? static_cast<int>(std::find_if(gui->playersFinished.begin(),
-                                                          gui->playersFinished.end(),
-                                                          [&](const auto& p) {
-                                                              return p->id == gui->myId;
-                                                          }) -
-                                             gui->playersFinished.begin()) +
-                                1
-                          : 0;
+    const int place =
+        gui->GetPlayerPosition(gui->myId) >= 0
+            ? static_cast<int>(std::find_if(gui->playersFinished.begin(),
+                                            gui->playersFinished.end(),
+                                            [&](const auto& p) { return p->id == gui->myId; }) -
+                               gui->playersFinished.begin()) +
+                  1
+            : 0;
     const int prize = place == 1 ? 1500 : place == 2 ? 500 : 0;
     EXPECT_EQ(app.state<GameManager>().myPlayerData->GetCoins(), 10000 - 500 + prize);
     app.run([&] { gui->LeaveGame(true); });

@@ -38,13 +38,15 @@ TEST_P(TableAgreement, EveryPhoneHoldsTheSameBoardAndOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, TableAgreement,
-                         ::testing::Values(TableCase{2, 1, MyGameMode::Classic},
-                                           TableCase{2, 2, MyGameMode::Quick},
-                                           TableCase{4, 1, MyGameMode::Master},
-                                           TableCase{4, 2, MyGameMode::Classic},
-                                           TableCase{4, 2, MyGameMode::Quick},
-                                           TableCase{4, 4, MyGameMode::Classic}));
+INSTANTIATE_TEST_SUITE_P(
+    Tables, TableAgreement,
+    ::testing::Values(TableCase{2, 1, MyGameMode::Classic}, TableCase{2, 2, MyGameMode::Quick},
+                      TableCase{4, 1, MyGameMode::Master}, TableCase{4, 2, MyGameMode::Classic},
+                      TableCase{4, 2, MyGameMode::Quick}, TableCase{4, 4, MyGameMode::Classic}),
+    [](const ::testing::TestParamInfo<TableCase>& info) {
+        return std::to_string(info.param.players) + "Seats" + std::to_string(info.param.humans) +
+               "Humans" + std::string(toString(info.param.mode));
+    });
 
 TEST(TableLeave, TheRemainingPhonesFinishAndAgree) {
     for (int phoneThatLeaves : {0, 1}) {
@@ -61,7 +63,8 @@ TEST(TableLeave, TheRemainingPhonesFinishAndAgree) {
         EXPECT_TRUE(result.finished);
         const auto& stayers = result.phones[phoneThatLeaves == 0 ? 1 : 0];
         for (const auto& phone : result.phones) {
-            EXPECT_EQ(phone.left, &phone == &result.phones[static_cast<std::size_t>(phoneThatLeaves)]);
+            EXPECT_EQ(phone.left,
+                      &phone == &result.phones[static_cast<std::size_t>(phoneThatLeaves)]);
             if (!phone.left) {
                 EXPECT_EQ(phone.finishingOrder, stayers.finishingOrder);
                 for (const auto& id : phone.finishingOrder) {

@@ -174,9 +174,9 @@ private:
         const std::string schedule = generateBotMoves(20.0F, roomRandom);
         const int first = roomRandom.range(0, config_.players);
         creator.app->run([&] {
-            creator.client->createRoom(
-                std::nullopt, randomRoomOptions(config_.mode, type(), config_.entryFee,
-                                                config_.players, schedule, first));
+            creator.client->createRoom(std::nullopt,
+                                       randomRoomOptions(config_.mode, type(), config_.entryFee,
+                                                         config_.players, schedule, first));
         });
         if (!runUntil([&] { return creator.client->inRoom(); }, 30)) {
             throw std::runtime_error("the room was not created");
@@ -286,8 +286,8 @@ private:
                     describeDifference(turn, *other, theirs, phone, phone.snapshots.back()));
             }
         }
-        if (config_.leave && config_.leave->phone == phone.number &&
-            config_.leave->turn == turn && !phone.left) {
+        if (config_.leave && config_.leave->phone == phone.number && config_.leave->turn == turn &&
+            !phone.left) {
             Phone* p = &phone;
             phone.app->scheduler().invoke(p, "leave", 0, [p] {
                 if (GameGUIController* g = p->gui()) {
@@ -337,11 +337,10 @@ private:
         const double delay = 0.2 + phone.hands->value();
         phone.actionPending = true;
         Phone* p = &phone;
-        LudoPawnController* pick =
-            highlighted.empty()
-                ? nullptr
-                : highlighted[static_cast<std::size_t>(
-                      phone.hands->range(0, static_cast<int>(highlighted.size())))];
+        LudoPawnController* pick = highlighted.empty()
+                                       ? nullptr
+                                       : highlighted[static_cast<std::size_t>(phone.hands->range(
+                                             0, static_cast<int>(highlighted.size())))];
         phone.app->scheduler().invoke(p, "press", delay, [p, pick, dieButton] {
             p->actionPending = false;
             if (pick != nullptr) {
@@ -531,8 +530,7 @@ int runTableCommand(const std::vector<std::string>& args) {
     if (auto leave = option(args, "--leave")) {
         const auto at = leave->find('@');
         const auto phone = number(leave->substr(0, at));
-        const auto turn =
-            at == std::string::npos ? std::nullopt : number(leave->substr(at + 1));
+        const auto turn = at == std::string::npos ? std::nullopt : number(leave->substr(at + 1));
         if (!phone || !turn || *phone >= config.humans || *turn < 1) {
             return bad("leave: expected PHONE@TURN with PHONE below the number of humans");
         }
@@ -551,8 +549,9 @@ int runTableCommand(const std::vector<std::string>& args) {
                   << ")\n";
     }
     if (!result.finished) {
-        std::cout << "match did not finish" << (result.stalled ? " (stuck: " + result.stallBoard + ")" : "")
-                  << " after " << static_cast<long>(result.virtualSeconds) << " s"
+        std::cout << "match did not finish"
+                  << (result.stalled ? " (stuck: " + result.stallBoard + ")" : "") << " after "
+                  << static_cast<long>(result.virtualSeconds) << " s"
                   << "\n";
     }
     for (const auto& d : result.differences) {
