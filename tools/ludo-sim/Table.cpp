@@ -388,7 +388,11 @@ private:
         double lastChange = 0;
         std::uint64_t lastFrame = 0;
         while (!over() && !tooLong()) {
-            clock_->jumpToNextDue(0.25);
+            // Something that polls every frame keeps "the next due call" at zero: a plain frame
+            // lets time pass as it does on a phone.
+            if (clock_->jumpToNextDue(0.25) < 1e-9) {
+                clock_->advance(clock_->frameSeconds());
+            }
             const double now = clock_->scheduler().time();
             const std::uint64_t frame = clock_->scheduler().frameCount();
             if (const int turns = turnsSoFar(); turns != lastTurns) {
