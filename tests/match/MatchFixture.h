@@ -96,6 +96,22 @@ inline platform::UserData record(int coins) {
     return data;
 }
 
+// Jumps from due call to due call; a plain frame when something polls every frame, so time
+// always passes.
+inline bool runClock(platform::VirtualClock& clock, const std::function<bool()>& done,
+                     double seconds) {
+    const double end = clock.scheduler().time() + seconds;
+    while (!done()) {
+        if (clock.scheduler().time() >= end) {
+            return false;
+        }
+        if (clock.jumpToNextDue(0.25) < 1e-9) {
+            clock.advance(clock.frameSeconds());
+        }
+    }
+    return true;
+}
+
 class MatchFixture : public ::testing::Test {
 protected:
     static constexpr const char* kSecret = "match-test-secret-only-in-this-process";
@@ -194,10 +210,11 @@ protected:
     }
 
     bool until(const std::function<bool()>& done, double seconds = 20) {
-        return clock_->runUntil(done, seconds);
+        return runClock(*clock_, done, seconds);
     }
     void settle(double seconds = 0.5) {
-        clock_->runUntil([] { return false; }, seconds);
+        runClock(
+            *clock_, [] { return false; }, seconds);
     }
 
     std::shared_ptr<platform::VirtualClock> clock_ = std::make_shared<platform::VirtualClock>();

@@ -534,7 +534,8 @@ TEST(Offline, AMatchAgainstBotsRunsOnALocalRoomAndPays) {
             gm.currentPlayer->dice->button.click();
         });
     });
-    ASSERT_TRUE(clock->runUntil([&] { return gui->FinishWindowActive; }, 3 * 3600));
+    ASSERT_TRUE(runClock(
+        *clock, [&] { return gui->FinishWindowActive; }, 3 * 3600));
     app.run([&] { app.scheduler().removeFrameUpdates(&app); });
     EXPECT_EQ(gui->playerObjects.size(), 4U);
     EXPECT_FALSE(gui->ChatButton.active());

@@ -26,9 +26,7 @@ TEST_P(TableAgreement, EveryPhoneHoldsTheSameBoardAndOrder) {
         const TableResult result = runTable(config);
         SCOPED_TRACE("seed " + std::to_string(seed));
         EXPECT_TRUE(result.agreed()) << (result.differences.empty() ? "" : result.differences[0]);
-        if (result.stalled) {
-            continue;  // a board that cannot move on is the board's own matter
-        }
+        EXPECT_FALSE(result.stalled) << result.stallBoard;
         EXPECT_TRUE(result.finished);
         for (const auto& phone : result.phones) {
             EXPECT_TRUE(phone.closed);
@@ -43,9 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TableCase{2, 1, MyGameMode::Classic}, TableCase{2, 2, MyGameMode::Quick},
                       TableCase{4, 1, MyGameMode::Master}, TableCase{4, 2, MyGameMode::Classic},
                       TableCase{4, 2, MyGameMode::Quick}, TableCase{4, 4, MyGameMode::Classic}),
-    [](const ::testing::TestParamInfo<TableCase>& info) {
-        return std::to_string(info.param.players) + "Seats" + std::to_string(info.param.humans) +
-               "Humans" + std::string(toString(info.param.mode));
+    [](const ::testing::TestParamInfo<TableCase>& param) {
+        return std::to_string(param.param.players) + "Seats" + std::to_string(param.param.humans) +
+               "Humans" + std::string(toString(param.param.mode));
     });
 
 TEST(TableLeave, TheRemainingPhonesFinishAndAgree) {
@@ -57,9 +55,7 @@ TEST(TableLeave, TheRemainingPhonesFinishAndAgree) {
         config.leave = TableConfig::Leave{phoneThatLeaves, 12};
         const TableResult result = runTable(config);
         EXPECT_TRUE(result.agreed());
-        if (result.stalled) {
-            continue;
-        }
+        EXPECT_FALSE(result.stalled) << result.stallBoard;
         EXPECT_TRUE(result.finished);
         const auto& stayers = result.phones[phoneThatLeaves == 0 ? 1 : 0];
         for (const auto& phone : result.phones) {

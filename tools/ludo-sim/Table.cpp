@@ -150,7 +150,16 @@ private:
     }
 
     bool runUntil(const std::function<bool()>& done, double seconds) {
-        return clock_->runUntil(done, seconds);
+        const double end = clock_->scheduler().time() + seconds;
+        while (!done()) {
+            if (clock_->scheduler().time() >= end) {
+                return false;
+            }
+            if (clock_->jumpToNextDue(0.25) < 1e-9) {
+                clock_->advance(clock_->frameSeconds());
+            }
+        }
+        return true;
     }
 
     void gatherInRoom() {
