@@ -289,6 +289,10 @@ private:
             if (other.get() == &phone || static_cast<int>(other->snapshots.size()) < turn) {
                 continue;
             }
+            // A phone that left saw its last turn begin before its departure reached the others.
+            if (other->left && turn == static_cast<int>(other->snapshots.size())) {
+                continue;
+            }
             const std::string& theirs = other->snapshots[static_cast<std::size_t>(turn - 1)];
             if (theirs != phone.snapshots.back() && differences_.size() < 20) {
                 differences_.push_back(
