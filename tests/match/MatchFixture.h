@@ -100,16 +100,7 @@ inline platform::UserData record(int coins) {
 // always passes.
 inline bool runClock(platform::VirtualClock& clock, const std::function<bool()>& done,
                      double seconds) {
-    const double end = clock.scheduler().time() + seconds;
-    while (!done()) {
-        if (clock.scheduler().time() >= end) {
-            return false;
-        }
-        if (clock.jumpToNextDue(0.25) < 1e-9) {
-            clock.advance(clock.frameSeconds());
-        }
-    }
-    return true;
+    return clock.runUntil(done, seconds);
 }
 
 class MatchFixture : public ::testing::Test {

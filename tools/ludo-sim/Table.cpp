@@ -150,16 +150,7 @@ private:
     }
 
     bool runUntil(const std::function<bool()>& done, double seconds) {
-        const double end = clock_->scheduler().time() + seconds;
-        while (!done()) {
-            if (clock_->scheduler().time() >= end) {
-                return false;
-            }
-            if (clock_->jumpToNextDue(0.25) < 1e-9) {
-                clock_->advance(clock_->frameSeconds());
-            }
-        }
-        return true;
+        return clock_->runUntil(done, seconds);
     }
 
     void gatherInRoom() {
@@ -401,11 +392,7 @@ private:
         double lastChange = 0;
         std::uint64_t lastFrame = 0;
         while (!over() && !tooLong()) {
-            // Something that polls every frame keeps "the next due call" at zero: a plain frame
-            // lets time pass as it does on a phone.
-            if (clock_->jumpToNextDue(0.25) < 1e-9) {
-                clock_->advance(clock_->frameSeconds());
-            }
+            clock_->jumpToNextDue(0.25);
             const double now = clock_->scheduler().time();
             const std::uint64_t frame = clock_->scheduler().frameCount();
             if (const int turns = turnsSoFar(); turns != lastTurns) {

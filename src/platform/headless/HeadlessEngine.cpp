@@ -72,7 +72,9 @@ double VirtualClock::jumpToNextDue(double maxStep) {
     const double scale = scheduler_->timeScale();
     double step = frame_;
     if (auto due = scheduler_->nextDueIn(); due && scale > 0) {
-        step = std::clamp(*due / scale, 0.0, std::max(maxStep, frame_));
+        // Never less than a frame: something due "now" every frame (a poll that re-arms itself
+        // with no delay) must still let time pass, as it does on a phone.
+        step = std::clamp(*due / scale, frame_, std::max(maxStep, frame_));
     }
     scheduler_->advance(step);
     return step;

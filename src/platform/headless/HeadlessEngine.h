@@ -58,8 +58,8 @@ public:
 
     // Steps whole frames until `seconds` of wall time have passed.
     void advance(double seconds);
-    // Runs one frame that ends when the next call or tween falls due (at most `maxStep`, at least
-    // one frame's worth of nothing when nothing is pending). Returns the wall seconds stepped.
+    // Runs one frame that ends when the next call or tween falls due: at least one frame, at most
+    // `maxStep`. Returns the wall seconds stepped.
     double jumpToNextDue(double maxStep = 0.25);
     // Steps (jumping) until `done` holds or `maxSeconds` of wall time passed; true if it held.
     bool runUntil(const std::function<bool()>& done, double maxSeconds, bool jump = true);
