@@ -1,0 +1,84 @@
+#pragma once
+// Client of the backend service: accounts, per-player user data, friends and realtime tokens.
+// Every request is asynchronous with one success and one failure callback, delivered on the
+// App's main thread, in whatever order the network gives.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ludo::platform {
+
+struct BackendError {
+    std::string message;
+    int code = 0;
+    std::string codeName;  // e.g. "AccountNotFound"
+    std::map<std::string, std::vector<std::string>> details;
+};
+
+struct UserDataRecord {
+    std::string value;
+    std::int64_t lastUpdated = 0;  // unix milliseconds
+    bool isPublic = true;
+};
+using UserData = std::map<std::string, UserDataRecord>;
+
+struct LoginResult {
+    std::string playerId;
+    bool newlyCreated = false;
+};
+
+struct FriendInfo {
+    std::string playerId;
+    std::string displayName;
+    std::string socialId;  // empty unless the friend comes from the social network
+};
+
+template <typename T>
+using OnSuccess = std::function<void(const T&)>;
+using OnDone = std::function<void()>;
+using OnFailure = std::function<void(const BackendError&)>;
+
+class BackendClient {
+public:
+    virtual ~BackendClient() = default;
+
+    virtual void setTitleId(const std::string& titleId) = 0;
+    virtual std::string titleId() const = 0;
+
+    virtual void loginWithCustomId(const std::string& customId, bool createAccount,
+                                   OnSuccess<LoginResult> ok, OnFailure fail) = 0;
+    virtual void loginWithEmail(const std::string& email, const std::string& password,
+                                OnSuccess<LoginResult> ok, OnFailure fail) = 0;
+    virtual void registerUser(const std::string& email, const std::string& password,
+                              const std::string& userName, bool requireBothUsernameAndEmail,
+                              OnSuccess<LoginResult> ok, OnFailure fail) = 0;
+    virtual void loginWithSocialToken(const std::string& accessToken, bool createAccount,
+                                      OnSuccess<LoginResult> ok, OnFailure fail) = 0;
+    virtual void linkSocialAccount(const std::string& accessToken, bool forceLink, OnDone ok,
+                                   OnFailure fail) = 0;
+    virtual void sendAccountRecoveryEmail(const std::string& email, OnDone ok, OnFailure fail) = 0;
+    virtual void updateDisplayName(const std::string& displayName, OnDone ok, OnFailure fail) = 0;
+
+    virtual void getUserData(const std::string& playerId, OnSuccess<UserData> ok,
+                             OnFailure fail) = 0;
+    // Own record only; every value written public.
+    virtual void updateUserData(const std::map<std::string, std::string>& changes, OnDone ok,
+                                OnFailure fail) = 0;
+
+    virtual void getFriendsList(bool includeSocialFriends, OnSuccess<std::vector<FriendInfo>> ok,
+                                OnFailure fail) = 0;
+    virtual void addFriend(const std::string& friendPlayerId, OnDone ok, OnFailure fail) = 0;
+    virtual void removeFriend(const std::string& friendPlayerId, OnDone ok, OnFailure fail) = 0;
+
+    // A token for the realtime or chat service of that application id.
+    virtual void getRealtimeToken(const std::string& appId, OnSuccess<std::string> ok,
+                                  OnFailure fail) = 0;
+
+    // Signed-in player, empty before a login succeeds.
+    virtual std::string playerId() const = 0;
+};
+
+}  // namespace ludo::platform

@@ -1,0 +1,84 @@
+#pragma once
+// The device's own services that the game reaches: the native share sheet, local notifications,
+// protected credential storage, in-app purchases and advertising. On desktop they are our own
+// sandbox forms; tests use recording fakes.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ludo::platform {
+
+class ShareSheet {
+public:
+    virtual ~ShareSheet() = default;
+    virtual void shareText(const std::string& subject, const std::string& text) = 0;
+    virtual void shareScreenshot(const std::string& imagePath, const std::string& text) = 0;
+};
+
+struct NotificationRequest {
+    int id = 0;
+    std::int64_t delayMs = 0;
+    std::string title;
+    std::string message;
+    std::uint32_t colorArgb = 0xFFFFFFFF;
+    bool sound = true;
+    bool vibrate = true;
+    bool lights = true;
+    std::string largeIcon;
+    std::string smallIcon = "notify_icon_small";
+};
+
+class Notifications {
+public:
+    virtual ~Notifications() = default;
+    virtual void schedule(const NotificationRequest& request) = 0;
+    virtual void cancel(int id) = 0;
+    virtual void cancelAll() = 0;
+    virtual void clearShown() = 0;
+};
+
+// Values kept in the platform's protected storage (the system keyring on desktop).
+class CredentialStore {
+public:
+    virtual ~CredentialStore() = default;
+    virtual void read(const std::string& key,
+                      std::function<void(std::optional<std::string> value)> done) = 0;
+    virtual void write(const std::string& key, const std::string& value,
+                       std::function<void(bool ok)> done) = 0;
+    virtual void remove(const std::string& key, std::function<void(bool ok)> done) = 0;
+};
+
+struct PurchaseResult {
+    std::string productId;
+    bool success = false;
+    std::string error;
+};
+
+class Purchases {
+public:
+    virtual ~Purchases() = default;
+    virtual void initialize(const std::vector<std::string>& consumableProductIds,
+                            std::function<void(bool ok, std::string error)> done) = 0;
+    virtual bool isInitialized() const = 0;
+    virtual std::string localizedPrice(const std::string& productId) const = 0;
+    virtual void buy(const std::string& productId,
+                     std::function<void(const PurchaseResult&)> done) = 0;
+};
+
+enum class VideoAdResult { Finished, Skipped, Failed };
+
+class Ads {
+public:
+    virtual ~Ads() = default;
+    virtual void loadInterstitial(const std::string& location) = 0;
+    virtual bool isInterstitialReady(const std::string& location) const = 0;
+    virtual void showInterstitial(const std::string& location) = 0;
+    virtual void loadRewardedVideo() = 0;
+    virtual bool isRewardedVideoReady() const = 0;
+    virtual void showRewardedVideo(std::function<void(VideoAdResult)> done) = 0;
+};
+
+}  // namespace ludo::platform

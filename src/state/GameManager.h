@@ -1,0 +1,131 @@
+#pragma once
+// The phone's shared game state: the coming or running match's configuration, its seats and
+// whose turn it is, the bot schedule shared by the room, a cache of the local player's profile,
+// and references that components register so that others can reach them. It owns none of the
+// components it refers to; a component clears its reference when it goes.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+#include "platform/UiObject.h"
+#include "state/Enums.h"
+#include "state/IMiniGame.h"
+
+namespace ludo {
+
+namespace platform {
+class ChatClient;
+}
+
+class PlayerObject;
+class MyPlayerData;
+class TallyhubManager;
+class FacebookManager;
+class ControlAvatars;
+class ConnectionLostController;
+class InitMenuScript;
+class IAPController;
+class FacebookFriendsMenu;
+
+class GameManager {
+public:
+    using Picture = platform::Picture;
+    using UiObject = platform::UiObject;
+    using OptionalText = std::optional<std::string>;
+
+    GameManager();
+    ~GameManager();
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
+
+    // The current phone's state object, made on first access.
+    static GameManager& Instance();
+
+    // Back to the between-matches state; the configuration, seats, bot schedule, profile cache
+    // and registered components stay.
+    void resetAllData();
+    void resetTurnVariables();
+
+    // --- match configuration
+    MyGameMode mode = MyGameMode::Classic;
+    MyGameType type = MyGameType::TwoPlayer;
+    int payoutCoins = 15000000;
+    int requiredPlayers = 4;
+    OptionalText privateRoomID;
+    bool JoinedByID = false;
+    OptionalText challengedFriendID;
+    bool inviteFriendActivated = false;
+    bool offlineMode = false;
+    bool roomOwner = false;
+    std::string GameScene = "GameScene";
+    bool gameSceneStarted = false;
+
+    // --- seats, turn and rule switches
+    std::vector<std::shared_ptr<PlayerObject>> playerObjects;
+    std::shared_ptr<PlayerObject> currentPlayer;
+    int myPlayerIndex = 0;
+    int firstPlayerInGame = 0;
+    bool diceShot = false;
+    bool needToKillOpponentToEnterHome = false;
+    float playerTime = 20;
+    bool stopTimer = false;
+    IMiniGame* miniGame = nullptr;
+    std::vector<int> botDiceValues;
+    std::vector<float> botDelays;
+
+    // --- room and lobby bookkeeping
+    int readyPlayersCount = 1;
+    int currentPlayersCount = 0;
+    std::vector<OptionalText> opponentsNames;
+    std::vector<OptionalText> opponentsIDs;
+    std::vector<Picture> opponentsAvatars;  // an empty picture is a free slot
+    Picture avatarOpponent;
+    bool opponentDisconnected = false;
+
+    // --- local player cache
+    std::shared_ptr<MyPlayerData> myPlayerData;
+    OptionalText nameMy;
+    Picture avatarMy;
+    OptionalText avatarMyUrl;
+    Picture facebookAvatar;
+    OptionalText facebookIDMy;
+    bool logged = false;
+    bool LinkFbAccount = false;
+    std::vector<std::string> friendsIDForStatus;
+    std::vector<std::array<std::string, 2>> friendsStatuses;  // [user id, status]
+    platform::ChatClient* chatClient = nullptr;
+
+    // --- registered components and screen objects (not owned)
+    TallyhubManager* tallyhubManager = nullptr;
+    FacebookManager* facebookManager = nullptr;
+    ControlAvatars* controlAvatars = nullptr;
+    ConnectionLostController* connectionLost = nullptr;
+    InitMenuScript* initMenuScript = nullptr;
+    IAPController* IAPControl = nullptr;
+    FacebookFriendsMenu* facebookFriendsMenu = nullptr;
+    UiObject* tablesCanvas = nullptr;
+    UiObject* matchPlayerObject = nullptr;
+    UiObject* backButtonMatchPlayers = nullptr;
+    UiObject* MatchPlayersCanvas = nullptr;
+    UiObject* reconnectingWindow = nullptr;
+    UiObject* dialog = nullptr;
+    UiObject* invitationDialog = nullptr;
+    UiObject* coinsTextMenu = nullptr;
+    UiObject* coinsTextShop = nullptr;
+    UiObject* FacebookLinkButton = nullptr;
+    UiObject* friendButtonMenu = nullptr;
+    UiObject* smallMenu = nullptr;
+    UiObject* menuNameText = nullptr;
+    UiObject* menuAvatarImage = nullptr;
+
+    static constexpr int kOpponentSlots = 3;
+
+private:
+    void clearOpponentSlots();
+};
+
+}  // namespace ludo
