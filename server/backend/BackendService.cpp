@@ -524,7 +524,7 @@ json BackendService::readUserData(const Call& call) {
             continue;
         }
         records[key] = {{"value", record.value},
-                        {"lastUpdated", record.updatedAt},
+                        {"lastUpdated", record.updatedAt * 1000},  // unix milliseconds
                         {"permission", record.visibility}};
     }
     return json{{"playerId", playerId}, {"data", records}};

@@ -483,7 +483,7 @@ std::vector<FriendEntry> SqliteStore::friends(std::string_view playerId) {
         Query rows(db,
                    "SELECT f.friend_id, COALESCE(a.display_name, ''), f.added_at FROM friends f "
                    "JOIN accounts a ON a.player_id = f.friend_id WHERE f.player_id = ? "
-                   "ORDER BY f.added_at, f.friend_id");
+                   "ORDER BY f.rowid");
         rows.bind(playerId);
         while (rows.step()) {
             out.push_back(FriendEntry{rows.text(0), rows.text(1), rows.integer(2)});

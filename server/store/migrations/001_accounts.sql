@@ -30,7 +30,7 @@ CREATE TABLE friends (
     friend_id TEXT NOT NULL REFERENCES accounts(player_id),
     added_at  INTEGER NOT NULL,
     PRIMARY KEY (player_id, friend_id)
-) WITHOUT ROWID;
+);  -- rowid keeps the order friends were added in
 
 -- Tickets are kept only as their SHA-256 digest.
 CREATE TABLE sessions (
