@@ -278,6 +278,30 @@ json BackendService::openSession(const std::string& playerId, bool created) {
                 {"expiresAt", expiresAt}};
 }
 
+json BackendService::loginByKey(LoginKind kind, const std::string& key, bool create) {
+    std::string ticket = randomHex(32);
+    std::int64_t expiresAt = deps_.clock() + config_.sessionTtlSeconds;
+    auto outcome = deps_.store.loginOrCreateWithSession(
+        kind, key, create, [this] { return newPlayerId(); }, deps_.clock(), sha256Hex(ticket),
+        SessionInfo{{}, config_.titleId, expiresAt});
+    if (outcome.playerId.empty()) {
+        throw ApiError{404,
+                       BackendError::AccountNotFound,
+                       kind == LoginKind::Social ? "No account linked to this social account"
+                                                 : "No account with that custom id",
+                       {}};
+    }
+    if (outcome.created) {
+        deps_.log(LogLevel::Info, "backend",
+                  "new account " + outcome.playerId +
+                      (kind == LoginKind::Social ? " (social network)" : " (custom id)"));
+    }
+    return json{{"playerId", outcome.playerId},
+                {"sessionTicket", ticket},
+                {"newlyCreated", outcome.created},
+                {"expiresAt", expiresAt}};
+}
+
 std::string BackendService::hashPassword(const std::string& password) {
     char out[crypto_pwhash_STRBYTES];
     hashSlots_.acquire();
@@ -304,17 +328,8 @@ json BackendService::loginWithCustomId(const Call& call) {
                               {"customId", JsonKind::String, true, config_.maxCustomIdBytes, 1},
                               {"createAccount", JsonKind::Boolean, false}});
     checkTitle(call.body);
-    bool create = call.body.value("createAccount", false);
-    auto outcome = deps_.store.loginOrCreate(
-        LoginKind::CustomId, text(call.body, "customId"), create, [this] { return newPlayerId(); },
-        deps_.clock());
-    if (outcome.playerId.empty()) {
-        throw ApiError{404, BackendError::AccountNotFound, "No account with that custom id", {}};
-    }
-    if (outcome.created) {
-        deps_.log(LogLevel::Info, "backend", "new account " + outcome.playerId + " (custom id)");
-    }
-    return openSession(outcome.playerId, outcome.created);
+    return loginByKey(LoginKind::CustomId, text(call.body, "customId"),
+                      call.body.value("createAccount", false));
 }
 
 json BackendService::loginWithEmail(const Call& call) {
@@ -398,18 +413,8 @@ json BackendService::loginWithSocial(const Call& call) {
                               {"createAccount", JsonKind::Boolean, false}});
     checkTitle(call.body);
     SocialIdentity identity = verifySocialToken(call.body);
-    auto outcome = deps_.store.loginOrCreate(
-        LoginKind::Social, identity.userId, call.body.value("createAccount", false),
-        [this] { return newPlayerId(); }, deps_.clock());
-    if (outcome.playerId.empty()) {
-        throw ApiError{
-            404, BackendError::AccountNotFound, "No account linked to this social account", {}};
-    }
-    if (outcome.created) {
-        deps_.log(LogLevel::Info, "backend",
-                  "new account " + outcome.playerId + " (social network)");
-    }
-    json reply = openSession(outcome.playerId, outcome.created);
+    json reply =
+        loginByKey(LoginKind::Social, identity.userId, call.body.value("createAccount", false));
     reply["socialUserId"] = identity.userId;
     return reply;
 }

@@ -99,6 +99,8 @@ private:
     HttpResponse dispatch(const HttpRequest& request);
     SessionInfo authenticate(const HttpRequest& request);
     nlohmann::json openSession(const std::string& playerId, bool created);
+    // Logs in by a login key and opens the session in the same write.
+    nlohmann::json loginByKey(LoginKind kind, const std::string& key, bool create);
     void checkTitle(const nlohmann::json& body);
     std::string newPlayerId() const;
 

@@ -29,8 +29,10 @@ void applyConnectionPragmas(SqliteConnection& db, bool writer) {
     if (writer) {
         db.exec("PRAGMA journal_mode=WAL");
         db.exec("PRAGMA synchronous=FULL");
+        db.exec("PRAGMA cache_size=-65536");  // 64 MiB: session inserts touch scattered pages
     } else {
         db.exec("PRAGMA query_only=ON");
+        db.exec("PRAGMA cache_size=-16384");
     }
 }
 
@@ -268,6 +270,45 @@ LoginOutcome SqliteStore::loginOrCreate(LoginKind kind, std::string_view key, bo
         Query insert(
             db, "INSERT INTO logins(kind, login_key, player_id, secret) VALUES(?, ?, ?, NULL)");
         insert.bind(kindName(kind)).bind(keyCopy).bind(outcome.playerId).run();
+    });
+    return outcome;
+}
+
+LoginOutcome SqliteStore::loginOrCreateWithSession(LoginKind kind, std::string_view key,
+                                                   bool create, const IdGenerator& newId,
+                                                   std::int64_t now, std::string_view ticketHash,
+                                                   const SessionInfo& session) {
+    LoginOutcome outcome;
+    if (auto existing = findLogin(kind, key)) {
+        outcome.playerId = existing->playerId;
+        SessionInfo opened = session;
+        opened.playerId = outcome.playerId;
+        putSession(ticketHash, opened);
+        return outcome;
+    }
+    if (!create) {
+        return outcome;
+    }
+    write([&](SqliteConnection& db) {
+        Query probe(db, "SELECT player_id FROM logins WHERE kind = ? AND login_key = ?");
+        if (probe.bind(kindName(kind)).bind(key).step()) {
+            outcome.playerId = probe.text(0);
+            outcome.created = false;
+        } else {
+            outcome.playerId = uniqueNewAccount(db, newId, now);
+            outcome.created = true;
+            Query insert(
+                db, "INSERT INTO logins(kind, login_key, player_id, secret) VALUES(?, ?, ?, NULL)");
+            insert.bind(kindName(kind)).bind(key).bind(outcome.playerId).run();
+        }
+        Query opened(db,
+                     "INSERT INTO sessions(ticket_hash, player_id, title_id, expires_at) "
+                     "VALUES(?, ?, ?, ?)");
+        opened.bind(ticketHash)
+            .bind(outcome.playerId)
+            .bind(session.titleId)
+            .bind(session.expiresAt);
+        opened.run();
     });
     return outcome;
 }

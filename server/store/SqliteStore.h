@@ -38,6 +38,10 @@ public:
 
     LoginOutcome loginOrCreate(LoginKind kind, std::string_view key, bool create,
                                const IdGenerator& newId, std::int64_t now) override;
+    LoginOutcome loginOrCreateWithSession(LoginKind kind, std::string_view key, bool create,
+                                          const IdGenerator& newId, std::int64_t now,
+                                          std::string_view ticketHash,
+                                          const SessionInfo& session) override;
     std::optional<LoginLink> findLogin(LoginKind kind, std::string_view key) override;
     std::optional<std::string> createAccountWithLogin(LoginKind kind, std::string_view key,
                                                       std::string_view secret,

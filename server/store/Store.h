@@ -63,6 +63,11 @@ public:
     // --- accounts and login keys
     virtual LoginOutcome loginOrCreate(LoginKind kind, std::string_view key, bool create,
                                        const IdGenerator& newId, std::int64_t now) = 0;
+    // The same, opening a session for the account in the same durable write.
+    virtual LoginOutcome loginOrCreateWithSession(LoginKind kind, std::string_view key, bool create,
+                                                  const IdGenerator& newId, std::int64_t now,
+                                                  std::string_view ticketHash,
+                                                  const SessionInfo& session) = 0;
     virtual std::optional<LoginLink> findLogin(LoginKind kind, std::string_view key) = 0;
     // A new account reached by the given key; nullopt when the key is taken.
     virtual std::optional<std::string> createAccountWithLogin(LoginKind kind, std::string_view key,

@@ -39,7 +39,6 @@ CREATE TABLE sessions (
     title_id    TEXT NOT NULL,
     expires_at  INTEGER NOT NULL
 ) WITHOUT ROWID;
-CREATE INDEX sessions_by_expiry ON sessions(expires_at);
 
 CREATE TABLE recovery_codes (
     player_id  TEXT PRIMARY KEY REFERENCES accounts(player_id),
