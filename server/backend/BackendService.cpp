@@ -264,6 +264,19 @@ void BackendService::checkTitle(const json& body) {
     }
 }
 
+void BackendService::purgeNowAndThen() {
+    std::int64_t now = deps_.clock();
+    std::int64_t last = lastPurge_.load();
+    if (now - last < 3600 || !lastPurge_.compare_exchange_strong(last, now)) {
+        return;
+    }
+    std::size_t removed = deps_.store.purgeExpiredSessions(now);
+    if (removed > 0) {
+        deps_.log(LogLevel::Info, "backend",
+                  "removed " + std::to_string(removed) + " expired sessions");
+    }
+}
+
 std::string BackendService::newPlayerId() const {
     return randomHex(8, true);
 }
@@ -279,6 +292,7 @@ json BackendService::openSession(const std::string& playerId, bool created) {
 }
 
 json BackendService::loginByKey(LoginKind kind, const std::string& key, bool create) {
+    purgeNowAndThen();
     std::string ticket = randomHex(32);
     std::int64_t expiresAt = deps_.clock() + config_.sessionTtlSeconds;
     auto outcome = deps_.store.loginOrCreateWithSession(

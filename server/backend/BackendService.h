@@ -3,6 +3,7 @@
 // HTTP + JSON requests under /api/v1/. Every request is a POST with a JSON object body;
 // all but the logins carry the session ticket of a login in the X-Session-Ticket header.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <semaphore>
@@ -103,6 +104,8 @@ private:
     nlohmann::json loginByKey(LoginKind kind, const std::string& key, bool create);
     void checkTitle(const nlohmann::json& body);
     std::string newPlayerId() const;
+    // Expired tickets and recovery codes go at most once an hour, on a login.
+    void purgeNowAndThen();
 
     nlohmann::json loginWithCustomId(const Call& call);
     nlohmann::json loginWithEmail(const Call& call);
@@ -132,6 +135,7 @@ private:
     RateLimiter recoveryLimiter_;
     std::counting_semaphore<64> hashSlots_;
     std::string decoyPasswordHash_;
+    std::atomic<std::int64_t> lastPurge_{0};
 };
 
 void registerBackend(ServiceRegistry& registry, std::shared_ptr<BackendService> backend);
