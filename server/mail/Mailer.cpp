@@ -177,25 +177,8 @@ std::string formatMail(const MailMessage& message, std::string_view messageId) {
     text += "MIME-Version: 1.0\r\n";
     text += "Content-Type: text/plain; charset=utf-8\r\n";
     text += "Content-Transfer-Encoding: 8bit\r\n\r\n";
-    std::string body = normaliseLineEnds(message.body);
-    // A line holding a single dot would end the SMTP DATA section early.
-    std::string escaped;
-    std::size_t start = 0;
-    while (start <= body.size()) {
-        auto end = body.find("\r\n", start);
-        std::string line =
-            body.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line[0] == '.') {
-            escaped += '.';
-        }
-        escaped += line;
-        if (end == std::string::npos) {
-            break;
-        }
-        escaped += "\r\n";
-        start = end + 2;
-    }
-    text += escaped;
+    // No dot-stuffing here: libcurl does it on the wire, and an .eml file holds the text as is.
+    text += normaliseLineEnds(message.body);
     if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) {
         text += "\r\n";
     }
