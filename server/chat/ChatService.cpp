@@ -32,12 +32,38 @@ std::size_t ChatService::onlineUsers() const {
 }
 
 void ChatService::onOpen(const std::shared_ptr<WsConnection>& connection) {
-    std::lock_guard lock(mutex_);
-    Client client;
-    client.connection = connection;
-    client.tokens = config_.messageBurst;
-    client.lastRefill = std::chrono::steady_clock::now();
-    clients_[connection->id()] = std::move(client);
+    std::vector<std::shared_ptr<WsConnection>> stale;
+    {
+        std::lock_guard lock(mutex_);
+        stale = staleUnauthenticated();
+        Client client;
+        client.connection = connection;
+        client.tokens = config_.messageBurst;
+        client.lastRefill = client.openedAt = std::chrono::steady_clock::now();
+        clients_[connection->id()] = std::move(client);
+    }
+    for (auto& old : stale) {
+        log_(LogLevel::Info, "chat",
+             "closing a connection from " + old->remoteAddress() +
+                 " that did not authenticate in time");
+        old->close("authentication timeout");
+    }
+}
+
+std::vector<std::shared_ptr<WsConnection>> ChatService::staleUnauthenticated() {
+    std::vector<std::shared_ptr<WsConnection>> stale;
+    auto limit = std::chrono::steady_clock::now() -
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(config_.authTimeoutSeconds));
+    for (auto& [id, client] : clients_) {
+        if (client.userId.empty() && client.openedAt < limit) {
+            if (auto connection = client.connection.lock()) {
+                stale.push_back(std::move(connection));
+            }
+            client.openedAt = std::chrono::steady_clock::time_point::max();  // close it once
+        }
+    }
+    return stale;
 }
 
 void ChatService::onMessage(const std::shared_ptr<WsConnection>& connection,
@@ -219,8 +245,13 @@ void ChatService::authenticate(std::uint64_t id, Client& client, const json& fra
         refuse("AuthFailed", "token refused (" + reason + ")");
         return;
     }
+    auto& connections = connectionsOfUser_[userId];
+    if (connections.size() >= config_.maxConnectionsPerUser) {
+        refuse("TooManyConnections", "too many connections for " + userId);
+        return;
+    }
     client.userId = userId;
-    connectionsOfUser_[userId].insert(id);
+    connections.insert(id);
     log_(LogLevel::Debug, "chat", userId + " connected");
     toClient(client, json{{"op", "connected"}, {"userId", userId}}.dump(), out);
 }

@@ -28,7 +28,9 @@ struct ChatConfig {
     std::size_t maxFollowedPerConnection = 1000;
     double messagesPerSecond = 20;
     double messageBurst = 60;
-    int refusalsBeforeClose = 50;  // frames refused for flooding before the connection is dropped
+    int refusalsBeforeClose = 50;    // frames refused for flooding before the connection is dropped
+    double authTimeoutSeconds = 10;  // a connection that has not authenticated by then is closed
+    std::size_t maxConnectionsPerUser = 8;
 };
 
 // Empty when the token is good for this user and the chat application; otherwise why not.
@@ -53,6 +55,7 @@ private:
         double tokens = 0;
         std::chrono::steady_clock::time_point lastRefill;
         int refusals = 0;
+        std::chrono::steady_clock::time_point openedAt;
     };
     using Outbox = std::vector<std::pair<std::shared_ptr<WsConnection>, std::string>>;
 
@@ -67,6 +70,8 @@ private:
     void publish(Client& client, const nlohmann::json& frame, Outbox& out);
 
     bool takeToken(Client& client);
+    // Connections still unauthenticated after the timeout; checked as new ones arrive.
+    std::vector<std::shared_ptr<WsConnection>> staleUnauthenticated();
     void notifyFollowers(const std::string& userId, int status, const std::string& message,
                          Outbox& out);
     void toUser(const std::string& userId, const std::string& text, Outbox& out);

@@ -223,5 +223,43 @@ TEST_F(ChatServiceTest, MalformedFramesGetErrorsAndFloodsAreCutOff) {
     EXPECT_EQ(flooder->closedWith, "rate limit");
 }
 
+TEST(ChatServiceLimits, SilentConnectionsAreClosedAndOneUserHasFewConnections) {
+    TestTokens tokens;
+    CapturedLog log;
+    ChatConfig config;
+    config.authTimeoutSeconds = 0;
+    config.maxConnectionsPerUser = 2;
+    ChatService chat(
+        config,
+        [&](std::string_view token, std::string_view user) {
+            return tokens.check(token, user, kChatApp, 1'800'000'000);
+        },
+        log.sink());
+    auto silent = std::make_shared<FakeConnection>(1);
+    chat.onOpen(silent);
+    std::vector<std::shared_ptr<FakeConnection>> connections;
+    for (std::uint64_t id = 2; id <= 4; ++id) {
+        auto connection = std::make_shared<FakeConnection>(id);
+        chat.onOpen(connection);
+        const std::string user = "000000000000A001";
+        chat.onMessage(
+            connection,
+            json{{"op", "auth"},
+                 {"userId", user},
+                 {"appId", kChatApp},
+                 {"appVersion", "1.4"},
+                 {"authParameters",
+                  {{"username", user}, {"Token", tokens.mint(user, kChatApp, 1'900'000'000)}}}}
+                .dump());
+        connections.push_back(connection);
+    }
+    EXPECT_EQ(silent->closedWith, "authentication timeout");
+    EXPECT_EQ(connections[0]->ofOp("connected").size(), 1u);
+    EXPECT_EQ(connections[1]->ofOp("connected").size(), 1u);
+    ASSERT_EQ(connections[2]->ofOp("error").size(), 1u);
+    EXPECT_EQ(connections[2]->ofOp("error")[0]["code"], "TooManyConnections");
+    EXPECT_TRUE(connections[0]->closedWith.empty());
+}
+
 }  // namespace
 }  // namespace ludo::server::testing
