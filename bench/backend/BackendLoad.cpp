@@ -2,7 +2,9 @@
 // in clients and seconds. Without --port it starts its own server process (the backend
 // over a real SQLite file behind a small HTTP listener), optionally pinned to some CPUs.
 //
-//   backend_load [--port P] [--clients 64] [--seconds 5] [--server-cpus 0,1] [--data DIR]
+//   backend_load [--port P] [--clients 64] [--seconds 5] [--rate R] [--server-cpus 0,1] [--data
+//   DIR]
+//   --rate R paces the clients to R requests/s in total (0: as fast as they can).
 //   backend_load serve --data DIR [--max-seconds 600]      (prints "port N", serves)
 
 #include <utility>  // before Asio: Boost 1.74 with g++ 12
@@ -170,6 +172,8 @@ struct Figures {
 };
 
 // Runs `step` on `clients` threads until the time is up; step returns true on success.
+double gRate = 0;  // requests per second over all clients; 0 = unpaced
+
 template <class Setup, class Step>
 Figures runScenario(unsigned short port, int clients, double seconds, Setup setup, Step step) {
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
@@ -188,7 +192,20 @@ Figures runScenario(unsigned short port, int clients, double seconds, Setup setu
             }
             auto deadline = start + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(seconds));
+            // Paced clients start staggered, each sending every clients/rate seconds.
+            double interval = gRate > 0 ? clients / gRate : 0;
             for (std::size_t i = 0; Clock::now() < deadline; ++i) {
+                if (interval > 0) {
+                    auto due =
+                        start +
+                        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                            interval *
+                            (static_cast<double>(i) + static_cast<double>(c) / clients)));
+                    std::this_thread::sleep_until(due);
+                    if (Clock::now() >= deadline) {
+                        break;
+                    }
+                }
                 auto before = Clock::now();
                 bool ok = step(connection, state, c, i);
                 auto after = Clock::now();
@@ -340,6 +357,7 @@ int main(int argc, char** argv) {
     int clients = std::clamp(std::stoi(argValue(argc, argv, "--clients", "64")), 1, 256);
     double seconds = std::clamp(std::stod(argValue(argc, argv, "--seconds", "5")), 0.5, 60.0);
     std::filesystem::path dataDir = argValue(argc, argv, "--data", "");
+    gRate = std::clamp(std::stod(argValue(argc, argv, "--rate", "0")), 0.0, 1e6);
     if (argc > 1 && std::string(argv[1]) == "serve") {
         return serve(
             dataDir.empty() ? std::filesystem::temp_directory_path() / "ludo-bench" : dataDir,
@@ -386,8 +404,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf(
-        "backend on 127.0.0.1:%d, %d clients, %.1f s per scenario, server CPUs: %s, data %s\n",
+        "backend on 127.0.0.1:%d, %d clients, %.1f s per scenario, rate %s, server CPUs: %s, data "
+        "%s\n",
         port, clients, seconds,
+        gRate > 0 ? (std::to_string(static_cast<long>(gRate)) + "/s").c_str() : "unpaced",
         cpus.empty() ? "any" : argValue(argc, argv, "--server-cpus", "").c_str(), dataDir.c_str());
     int rc = load(static_cast<unsigned short>(port), clients, seconds);
     kill(child, SIGKILL);
