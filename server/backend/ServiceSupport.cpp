@@ -192,7 +192,7 @@ std::map<std::string, std::string> checkFields(const nlohmann::json& body,
     }
     for (const auto& rule : rules) {
         auto it = body.find(rule.name);
-        if (it == body.end() || it->is_null()) {
+        if (it == body.end()) {
             if (rule.required) {
                 problems[rule.name] = "is required";
             }

@@ -96,7 +96,15 @@ void ChatService::onMessage(const std::shared_ptr<WsConnection>& connection,
                 out.emplace_back(connection, errorFrame("InvalidFrame",
                                                         "A frame is a JSON object with an op", ""));
             } else {
-                handle(connection->id(), client, frame, out);
+                try {
+                    handle(connection->id(), client, frame, out);
+                } catch (const std::exception& error) {
+                    // Every field is checked first; this only guards against a gap in those checks.
+                    log_(LogLevel::Error, "chat",
+                         std::string("frame handling failed: ") + error.what());
+                    out.emplace_back(connection, errorFrame("InvalidFrame",
+                                                            "The frame could not be handled", ""));
+                }
             }
         }
     }

@@ -48,6 +48,8 @@ TEST_F(BackendBadInputTest, EveryRefusedRequestGetsItsErrorAndChangesNothing) {
          Ticket::None, 400, 1001},
         {"wrong type bool", custom, R"({"titleId":"5E1A7","customId":"x","createAccount":"yes"})",
          Ticket::None, 400, 1001},
+        {"null instead of a value", custom,
+         R"({"titleId":"5E1A7","customId":"x","createAccount":null})", Ticket::None, 400, 1001},
         {"unknown field", custom,
          R"({"titleId":"5E1A7","customId":"x","createAccount":true,"admin":true})", Ticket::None,
          400, 1001},

@@ -17,7 +17,7 @@ class RecordingChatListener : public ChatListener {
 public:
     void OnChatConnected() override { events.push_back("connected"); }
     void OnChatSubscribed(const std::vector<std::string>& channels) override {
-        events.push_back("subscribed " + channels.at(0));
+        events.push_back("subscribed " + (channels.empty() ? std::string("-") : channels[0]));
     }
     void OnStatusUpdate(const std::string& user, int status, bool, const std::string&) override {
         events.push_back("status " + user + " " + std::to_string(status));
@@ -252,6 +252,52 @@ TEST_F(NetClientLoopbackTest, SocialSdkSignsInReadsGraphAndTheBackendAcceptsItsT
     frames();
     ASSERT_TRUE(cancelled);
     EXPECT_TRUE(cancelled->cancelled);
+}
+
+TEST_F(NetClientLoopbackTest, AnswersOfTheWrongShapeAreFailuresNotCrashes) {
+    std::vector<std::string> answers{R"({"playerId": 5, "sessionTicket": []})", "not json",
+                                     R"({"error": {"code": "x"}})", R"({"error": 7})"};
+    for (const auto& answer : answers) {
+        int status = answer.find("error") != std::string::npos ? 400 : 200;
+        BackendNetClient client(makeLoopbackHttpTransport([&](const HttpRequest&) {
+                                    HttpResponse response;
+                                    response.status = status;
+                                    response.body = answer;
+                                    return response;
+                                }),
+                                scheduler, "5E1A7");
+        std::optional<platform::BackendError> error;
+        client.loginWithCustomId(
+            "x", true, [](const LoginResult&) { ADD_FAILURE() << "success"; },
+            [&](const platform::BackendError& e) { error = e; });
+        frames();
+        ASSERT_TRUE(error.has_value()) << answer;
+        EXPECT_EQ(error->codeName, "UnexpectedAnswer") << answer;
+    }
+
+    // A chat service answering with frames of the wrong shape: they are dropped.
+    struct OddService : WsService {
+        void onOpen(const std::shared_ptr<WsConnection>&) override {}
+        void onMessage(const std::shared_ptr<WsConnection>& c, std::string_view) override {
+            for (const char* frame :
+                 {R"({"op": "connected"})", R"({"op": "status", "user": 1, "status": "x"})",
+                  R"({"op": "private", "sender": "A", "message": "m", "channel": 5})",
+                  R"({"op": "status", "user": "B", "status": 2, "hasMessage": "yes"})",
+                  R"({"op": "subscribed", "channels": "all"})", "[]",
+                  R"({"op": "private", "sender": "A", "message": "ok"})"}) {
+                c->sendText(frame);
+            }
+        }
+        void onClose(const std::shared_ptr<WsConnection>&) override {}
+    };
+    RecordingChatListener events;
+    ChatNetClient chatClient(makeChatLoopbackTransport(std::make_shared<OddService>()));
+    chatClient.setListener(&events);
+    chatClient.connect(kChatApp, "1.4", AuthValues{"A", {{"username", "A"}, {"Token", "t"}}});
+    for (int i = 0; i < 3; ++i) {
+        chatClient.service();
+    }
+    EXPECT_EQ(events.events, (std::vector<std::string>{"connected", "subscribed -", "private A ok"}));
 }
 
 }  // namespace

@@ -193,6 +193,7 @@ TEST_F(ChatServiceTest, MalformedFramesGetErrorsAndFloodsAreCutOff) {
         {R"({"op": 5})", "InvalidFrame"},
         {R"({"op": "dance"})", "UnknownOp"},
         {R"({"op": "setStatus", "status": "online"})", "InvalidParams"},
+        {R"({"op": "setStatus", "status": 2, "message": null})", "InvalidParams"},
         {R"({"op": "sendPrivate", "to": "000000000000B002"})", "InvalidParams"},
         {R"({"op": "sendPrivate", "to": "000000000000B002", "message": "x", "extra": 1})",
          "InvalidParams"},

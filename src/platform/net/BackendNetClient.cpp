@@ -13,19 +13,23 @@ BackendError backendErrorFrom(const HttpResult& result) {
         return error;
     }
     json body = json::parse(result.body, nullptr, false);
-    if (body.is_object() && body.contains("error") && body["error"].is_object()) {
-        const json& e = body["error"];
-        error.message = e.value("message", std::string("Backend error"));
-        error.code = e.value("code", 0);
-        error.codeName = e.value("name", std::string{});
-        if (e.contains("details") && e["details"].is_object()) {
-            for (const auto& item : e["details"].items()) {
-                error.details[item.key()].push_back(item.value().is_string()
-                                                        ? item.value().get<std::string>()
-                                                        : item.value().dump());
+    try {
+        if (body.is_object() && body.contains("error") && body["error"].is_object()) {
+            const json& e = body["error"];
+            error.message = e.value("message", std::string("Backend error"));
+            error.code = e.value("code", 0);
+            error.codeName = e.value("name", std::string{});
+            if (e.contains("details") && e["details"].is_object()) {
+                for (const auto& item : e["details"].items()) {
+                    error.details[item.key()].push_back(item.value().is_string()
+                                                            ? item.value().get<std::string>()
+                                                            : item.value().dump());
+                }
             }
+            return error;
         }
-        return error;
+    } catch (const json::exception&) {
+        error = BackendError{};  // a malformed error body: the generic text below
     }
     error.message = "Unexpected backend answer (HTTP " + std::to_string(result.status) + ")";
     error.code = result.status;
@@ -58,10 +62,14 @@ void BackendNetClient::post(const std::string& request, json body, Reply ok, OnF
                              if (result.status == 200) {
                                  json reply = json::parse(result.body, nullptr, false);
                                  if (!reply.is_discarded()) {
-                                     if (ok) {
-                                         ok(reply);
+                                     try {
+                                         if (ok) {
+                                             ok(reply);
+                                         }
+                                         return;
+                                     } catch (const json::exception&) {
+                                         // an answer of the wrong shape fails; it never crashes
                                      }
-                                     return;
                                  }
                              }
                              if (fail) {

@@ -69,6 +69,14 @@ void ChatNetClient::dispatch(const ChatEvent& event) {
 }
 
 void ChatNetClient::dispatchFrame(const std::string& text) {
+    try {
+        dispatchParsed(text);
+    } catch (const json::exception&) {
+        // a frame of the wrong shape is dropped; the others still arrive
+    }
+}
+
+void ChatNetClient::dispatchParsed(const std::string& text) {
     json frame = json::parse(text, nullptr, false);
     if (!frame.is_object() || !frame.contains("op") || !frame["op"].is_string()) {
         return;  // the service never sends this; a broken frame must not stop the others

@@ -44,6 +44,7 @@ private:
     void sendOrQueue(std::string frame);
     void dispatch(const ChatEvent& event);
     void dispatchFrame(const std::string& text);
+    void dispatchParsed(const std::string& text);
 
     std::unique_ptr<ChatTransport> transport_;
     std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();

@@ -86,7 +86,18 @@ void SocialSandboxSdk::request(std::string method, std::string target, std::stri
     }
     auto queue = delivery_.queue();
     transport_->send(std::move(call), [queue, done = std::move(done)](HttpResult result) {
-        queue->push([result = std::move(result), done] { done(result); });
+        queue->push([result = std::move(result), done] {
+            try {
+                done(result);
+            } catch (const json::exception&) {
+                // A sandbox answer of the wrong shape: handed on as a failed answer instead.
+                HttpResult broken = result;
+                broken.status = 0;
+                broken.transportError = "unexpected answer";
+                broken.body.clear();
+                done(broken);
+            }
+        });
     });
 }
 
