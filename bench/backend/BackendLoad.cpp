@@ -90,9 +90,9 @@ void serveConnection(tcp::socket socket, ludo::server::BackendService& backend) 
 
 int serve(const std::filesystem::path& dataDir, int maxSeconds) {
     std::filesystem::create_directories(dataDir);
-    auto quiet = [](ludo::server::LogLevel level, std::string_view component,
+    auto quiet = [](ludo::server::EventLevel level, std::string_view component,
                     std::string_view message) {
-        if (level >= ludo::server::LogLevel::Warning) {
+        if (level >= ludo::server::EventLevel::Warning) {
             std::cerr << component << ": " << message << "\n";
         }
     };

@@ -187,15 +187,15 @@ HttpResponse BackendService::handle(const HttpRequest& request) {
     try {
         return dispatch(request);
     } catch (const ApiError& error) {
-        deps_.log(LogLevel::Info, "backend",
+        deps_.log(EventLevel::Info, "backend",
                   "refused " + request.path + " from " + request.remoteAddress + ": " +
                       errorName(error.code));
         return errorResponse(error);
     } catch (const MailError& error) {
-        deps_.log(LogLevel::Warning, "backend", std::string("mail failed: ") + error.what());
+        deps_.log(EventLevel::Warning, "backend", std::string("mail failed: ") + error.what());
         return errorResponse({502, BackendError::MailFailed, "The mail could not be sent", {}});
     } catch (const std::exception& error) {
-        deps_.log(LogLevel::Error, "backend",
+        deps_.log(EventLevel::Error, "backend",
                   "internal error on " + request.path + ": " + error.what());
         return errorResponse({500, BackendError::Internal, "Internal server error", {}});
     }
@@ -272,7 +272,7 @@ void BackendService::purgeNowAndThen() {
     }
     std::size_t removed = deps_.store.purgeExpiredSessions(now);
     if (removed > 0) {
-        deps_.log(LogLevel::Info, "backend",
+        deps_.log(EventLevel::Info, "backend",
                   "removed " + std::to_string(removed) + " expired sessions");
     }
 }
@@ -306,7 +306,7 @@ json BackendService::loginByKey(LoginKind kind, const std::string& key, bool cre
                        {}};
     }
     if (outcome.created) {
-        deps_.log(LogLevel::Info, "backend",
+        deps_.log(EventLevel::Info, "backend",
                   "new account " + outcome.playerId +
                       (kind == LoginKind::Social ? " (social network)" : " (custom id)"));
     }
@@ -401,7 +401,7 @@ json BackendService::registerUser(const Call& call) {
         throw ApiError{
             409, BackendError::EmailAlreadyExists, "This e-mail address is already registered", {}};
     }
-    deps_.log(LogLevel::Info, "backend",
+    deps_.log(EventLevel::Info, "backend",
               "new account " + *playerId + " (e-mail " + maskEmail(email) + ")");
     return openSession(*playerId, true);
 }
@@ -448,7 +448,7 @@ json BackendService::linkSocial(const Call& call) {
     if (result == LinkResult::NoSuchPlayer) {
         throw ApiError{404, BackendError::PlayerNotFound, "No such player", {}};
     }
-    deps_.log(LogLevel::Info, "backend", "social account linked to " + call.session->playerId);
+    deps_.log(EventLevel::Info, "backend", "social account linked to " + call.session->playerId);
     return json{{"socialUserId", identity.userId}};
 }
 
@@ -482,7 +482,7 @@ json BackendService::sendRecoveryEmail(const Call& call) {
                          std::to_string(config_.recoveryCodeTtlSeconds / 60) +
                          " minutes. If you did not ask for it, ignore this mail.\n"};
     deps_.mailer.send(mail);
-    deps_.log(LogLevel::Info, "backend", "recovery mail for " + login->playerId);
+    deps_.log(EventLevel::Info, "backend", "recovery mail for " + login->playerId);
     return json::object();
 }
 
@@ -508,7 +508,7 @@ json BackendService::resetPassword(const Call& call) {
             400, BackendError::InvalidRecoveryCode, "Unknown or expired recovery code", {}};
     }
     deps_.store.setLoginSecret(LoginKind::Email, email, hashPassword(password));
-    deps_.log(LogLevel::Info, "backend", "password reset for " + login->playerId);
+    deps_.log(EventLevel::Info, "backend", "password reset for " + login->playerId);
     return json::object();
 }
 

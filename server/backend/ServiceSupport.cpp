@@ -16,15 +16,15 @@ void ensureSodium() {
     }
 }
 
-const char* levelName(LogLevel level) {
+const char* levelName(EventLevel level) {
     switch (level) {
-        case LogLevel::Debug:
+        case EventLevel::Debug:
             return "debug";
-        case LogLevel::Info:
+        case EventLevel::Info:
             return "info";
-        case LogLevel::Warning:
+        case EventLevel::Warning:
             return "warning";
-        case LogLevel::Error:
+        case EventLevel::Error:
             return "error";
     }
     return "info";
@@ -33,7 +33,7 @@ const char* levelName(LogLevel level) {
 
 LogSink stderrLogSink() {
     auto mutex = std::make_shared<std::mutex>();
-    return [mutex](LogLevel level, std::string_view component, std::string_view message) {
+    return [mutex](EventLevel level, std::string_view component, std::string_view message) {
         std::lock_guard lock(*mutex);
         std::cerr << levelName(level) << " [" << component << "] " << message << '\n';
     };

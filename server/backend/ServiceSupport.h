@@ -17,9 +17,10 @@
 
 namespace ludo::server {
 
-enum class LogLevel { Debug, Info, Warning, Error };
+enum class EventLevel { Debug, Info, Warning, Error };
 // Messages never carry passwords, tickets or tokens.
-using LogSink = std::function<void(LogLevel, std::string_view component, std::string_view message)>;
+using LogSink =
+    std::function<void(EventLevel, std::string_view component, std::string_view message)>;
 LogSink stderrLogSink();
 
 using UnixClock = std::function<std::int64_t()>;

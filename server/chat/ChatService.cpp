@@ -43,7 +43,7 @@ void ChatService::onOpen(const std::shared_ptr<WsConnection>& connection) {
         clients_[connection->id()] = std::move(client);
     }
     for (auto& old : stale) {
-        log_(LogLevel::Info, "chat",
+        log_(EventLevel::Info, "chat",
              "closing a connection from " + old->remoteAddress() +
                  " that did not authenticate in time");
         old->close("authentication timeout");
@@ -100,7 +100,7 @@ void ChatService::onMessage(const std::shared_ptr<WsConnection>& connection,
                     handle(connection->id(), client, frame, out);
                 } catch (const std::exception& error) {
                     // Every field is checked first; this only guards against a gap in those checks.
-                    log_(LogLevel::Error, "chat",
+                    log_(EventLevel::Error, "chat",
                          std::string("frame handling failed: ") + error.what());
                     out.emplace_back(connection, errorFrame("InvalidFrame",
                                                             "The frame could not be handled", ""));
@@ -109,7 +109,7 @@ void ChatService::onMessage(const std::shared_ptr<WsConnection>& connection,
         }
     }
     if (dropConnection) {
-        log_(LogLevel::Info, "chat",
+        log_(EventLevel::Info, "chat",
              "closing flooding connection from " + connection->remoteAddress());
         connection->close("rate limit");
         return;
@@ -156,7 +156,7 @@ void ChatService::onClose(const std::shared_ptr<WsConnection>& connection) {
                 presence_.erase(client.userId);
                 // The last connection of a user is gone: his friends see him offline.
                 notifyFollowers(client.userId, 0, "", out);
-                log_(LogLevel::Debug, "chat", client.userId + " went offline");
+                log_(EventLevel::Debug, "chat", client.userId + " went offline");
             }
         }
     }
@@ -214,7 +214,7 @@ void ChatService::authenticate(std::uint64_t id, Client& client, const json& fra
                                         {"authType", JsonKind::String, false, 16},
                                         {"authParameters", JsonKind::Object, true, 4}});
     auto refuse = [&](const std::string& code, const std::string& message) {
-        log_(LogLevel::Info, "chat", "refused authentication: " + message);
+        log_(EventLevel::Info, "chat", "refused authentication: " + message);
         toClient(client, errorFrame(code, message, "auth"), out);
     };
     if (!client.userId.empty()) {
@@ -260,7 +260,7 @@ void ChatService::authenticate(std::uint64_t id, Client& client, const json& fra
     }
     client.userId = userId;
     connections.insert(id);
-    log_(LogLevel::Debug, "chat", userId + " connected");
+    log_(EventLevel::Debug, "chat", userId + " connected");
     toClient(client, json{{"op", "connected"}, {"userId", userId}}.dump(), out);
 }
 
@@ -397,7 +397,7 @@ void ChatService::unfollow(std::uint64_t id, Client& client, const json& frame, 
 
 void ChatService::sendPrivate(Client& client, const json& frame, Outbox& out) {
     if (frame.contains("sender")) {
-        log_(LogLevel::Info, "chat",
+        log_(EventLevel::Info, "chat",
              "refused a private message from " + client.userId + " that named its own sender");
         toClient(client,
                  errorFrame("SenderNotAllowed", "The server sets the sender", "sendPrivate"), out);

@@ -70,7 +70,7 @@ public:
             std::filesystem::remove(tempPath, error);
             throw MailError("cannot place mail in outbox");
         }
-        log_(LogLevel::Info, "mail",
+        log_(EventLevel::Info, "mail",
              "no SMTP relay set: mail to " + maskEmail(message.to) + " written to outbox/" +
                  finalPath.filename().string());
     }
@@ -152,12 +152,12 @@ public:
         CURLcode result = curl_easy_perform(handle);
         curl_slist_free_all(recipients);
         if (result != CURLE_OK) {
-            log_(LogLevel::Warning, "mail",
+            log_(EventLevel::Warning, "mail",
                  "SMTP relay refused mail to " + maskEmail(message.to) + ": " +
                      curl_easy_strerror(result));
             throw MailError(std::string("SMTP relay: ") + curl_easy_strerror(result));
         }
-        log_(LogLevel::Info, "mail", "mail to " + maskEmail(message.to) + " handed to the relay");
+        log_(EventLevel::Info, "mail", "mail to " + maskEmail(message.to) + " handed to the relay");
     }
 
 private:

@@ -204,7 +204,7 @@ HttpResponse SocialSandbox::handle(const HttpRequest& request) {
         }
         auto caller = verifyAccessToken(token);
         if (!caller) {
-            log_(LogLevel::Info, "social",
+            log_(EventLevel::Info, "social",
                  "refused a call without a valid access token from " + request.remoteAddress);
             return graphError(401, 190, "OAuthException",
                               "Invalid OAuth access token: the session is unknown or has expired");
@@ -226,7 +226,7 @@ HttpResponse SocialSandbox::handle(const HttpRequest& request) {
         }
         return graphError(404, 803, "OAuthException", "Unknown path components: " + path);
     } catch (const std::exception& error) {
-        log_(LogLevel::Error, "social", std::string("internal error: ") + error.what());
+        log_(EventLevel::Error, "social", std::string("internal error: ") + error.what());
         return graphError(500, 2, "OAuthException", "An unexpected error has occurred");
     }
 }
@@ -248,7 +248,7 @@ HttpResponse SocialSandbox::createAccount(const HttpRequest& request) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::string id = newUserId();
         if (store_.createSocialUser(id, name, sha256Hex(secret), clock_())) {
-            log_(LogLevel::Info, "social", "sandbox account " + id + " created");
+            log_(EventLevel::Info, "social", "sandbox account " + id + " created");
             return jsonResponse(200, json{{"id", id}, {"name", name}, {"secret", secret}});
         }
     }
@@ -273,7 +273,7 @@ HttpResponse SocialSandbox::signIn(const HttpRequest& request) {
     auto secretHash = store_.socialUserSecret(userId);
     if (!secretHash ||
         !constantTimeEquals(*secretHash, sha256Hex((*body)["secret"].get<std::string>()))) {
-        log_(LogLevel::Info, "social", "refused sandbox sign-in for " + userId);
+        log_(EventLevel::Info, "social", "refused sandbox sign-in for " + userId);
         return graphError(401, 190, "OAuthException", "Invalid sandbox credentials");
     }
     std::vector<std::string> granted{"public_profile"};
@@ -292,7 +292,7 @@ HttpResponse SocialSandbox::signIn(const HttpRequest& request) {
     std::string token = "SBX" + randomHex(32);
     std::int64_t expiresAt = clock_() + config_.tokenTtlSeconds;
     store_.putSocialToken(sha256Hex(token), SocialTokenInfo{userId, granted, expiresAt});
-    log_(LogLevel::Info, "social", "sandbox sign-in for " + userId);
+    log_(EventLevel::Info, "social", "sandbox sign-in for " + userId);
     return jsonResponse(200, json{{"accessToken", token},
                                   {"userId", userId},
                                   {"permissions", granted},
@@ -439,7 +439,7 @@ HttpResponse SocialSandbox::gameRequest(const HttpRequest& request, const Social
     std::string requestId = newUserId();
     store_.recordGameRequest(requestId, caller.userId, recipients,
                              (*body)["message"].get<std::string>(), clock_());
-    log_(LogLevel::Info, "social", "game request " + requestId + " from " + caller.userId);
+    log_(EventLevel::Info, "social", "game request " + requestId + " from " + caller.userId);
     result["request"] = requestId;
     result["to"] = recipients;
     return jsonResponse(200, result);
@@ -471,7 +471,7 @@ HttpResponse SocialSandbox::shareLink(const HttpRequest& request, const SocialId
     std::string postId = caller.userId + "_" + newUserId();
     store_.recordPost(postId, caller.userId, link, body->value("title", ""),
                       body->value("description", ""), clock_());
-    log_(LogLevel::Info, "social", "link shared by " + caller.userId);
+    log_(EventLevel::Info, "social", "link shared by " + caller.userId);
     // Like the real network, the post id is reported only to apps allowed to publish.
     if (hasPermission(caller, "publish_actions")) {
         result["postId"] = postId;

@@ -297,7 +297,8 @@ TEST_F(NetClientLoopbackTest, AnswersOfTheWrongShapeAreFailuresNotCrashes) {
     for (int i = 0; i < 3; ++i) {
         chatClient.service();
     }
-    EXPECT_EQ(events.events, (std::vector<std::string>{"connected", "subscribed -", "private A ok"}));
+    EXPECT_EQ(events.events,
+              (std::vector<std::string>{"connected", "subscribed -", "private A ok"}));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ struct CapturedLog {
     std::mutex mutex;
     std::vector<std::string> lines;
     LogSink sink() {
-        return [this](LogLevel, std::string_view component, std::string_view message) {
+        return [this](EventLevel, std::string_view component, std::string_view message) {
             std::lock_guard lock(mutex);
             lines.push_back(std::string(component) + ": " + std::string(message));
         };

@@ -1,0 +1,185 @@
+#include "LaunchOptions.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "state/GameManager.h"
+
+namespace ludo::app {
+
+namespace {
+
+constexpr int kMaxNameLength = 24;
+constexpr double kMaxTimeScale = 1000;
+
+QCommandLineOption probeOption() {
+    QCommandLineOption probe(QStringLiteral("print-gl-renderer"),
+                             QStringLiteral("Print the OpenGL renderer and exit."));
+    probe.setFlags(QCommandLineOption::HiddenFromHelp);
+    return probe;
+}
+
+QList<QCommandLineOption> optionList() {
+    return {
+        probeOption(),
+        {QStringLiteral("help"), QStringLiteral("Show this help and exit.")},
+        {QStringLiteral("offline"), QStringLiteral("Start an offline match against bots.")},
+        {QStringLiteral("mode"), QStringLiteral("Offline game mode: Classic, Master or Quick."),
+         QStringLiteral("MODE")},
+        {QStringLiteral("players"), QStringLiteral("Offline seats: 2 or 4."), QStringLiteral("N")},
+        {QStringLiteral("fee"), QStringLiteral("Offline entry fee in coins."), QStringLiteral("N")},
+        {QStringLiteral("name"), QStringLiteral("Your name in an offline match."),
+         QStringLiteral("NAME")},
+        {QStringLiteral("server"), QStringLiteral("Join a shared ludo-server."),
+         QStringLiteral("HOST:PORT")},
+        {QStringLiteral("screenshot"),
+         QStringLiteral("Save a picture of the window to FILE, then quit."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("after"), QStringLiteral("Seconds to wait before the screenshot (3)."),
+         QStringLiteral("SECONDS")},
+        {QStringLiteral("size"), QStringLiteral("Window size in pixels (405x720)."),
+         QStringLiteral("WIDTHxHEIGHT")},
+        {QStringLiteral("time-scale"),
+         QStringLiteral("Play game time X times faster (for tests and recordings)."),
+         QStringLiteral("X")},
+    };
+}
+
+std::optional<int> wholeNumber(const QString& text, int min, int max) {
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (!ok || n < min || n > max) {
+        return std::nullopt;
+    }
+    return static_cast<int>(n);
+}
+
+std::optional<double> realNumber(const QString& text, double min, double max) {
+    bool ok = false;
+    const double x = text.toDouble(&ok);
+    if (!ok || !std::isfinite(x) || x < min || x > max) {
+        return std::nullopt;
+    }
+    return x;
+}
+
+ParsedLaunch refuse(const QString& why) {
+    return ParsedLaunch{std::nullopt, why};
+}
+
+}  // namespace
+
+QString launchHelpText() {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Ludo Zarnico: Ludo for two or four players."));
+    parser.addOptions(optionList());
+    QString text = parser.helpText();
+    // Qt's help starts with "Usage: <program>"; ours is always `ludo`.
+    text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")), QStringLiteral("Usage: ludo"));
+    return text;
+}
+
+ParsedLaunch parseLaunchOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.addOptions(optionList());
+    if (!parser.parse(arguments)) {
+        return refuse(parser.errorText());
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return refuse(QStringLiteral("Unexpected argument: ") + parser.positionalArguments()[0]);
+    }
+    LaunchOptions o;
+    o.help = parser.isSet(QStringLiteral("help"));
+    o.printGlRenderer = parser.isSet(QStringLiteral("print-gl-renderer"));
+    o.offline = parser.isSet(QStringLiteral("offline"));
+    if (parser.isSet(QStringLiteral("mode"))) {
+        const auto mode = parseGameMode(parser.value(QStringLiteral("mode")).toStdString());
+        if (!mode) {
+            return refuse(QStringLiteral("--mode must be Classic, Master or Quick"));
+        }
+        o.mode = *mode;
+    }
+    if (parser.isSet(QStringLiteral("players"))) {
+        const auto n = wholeNumber(parser.value(QStringLiteral("players")), 2, 4);
+        if (!n || *n == 3) {
+            return refuse(QStringLiteral("--players must be 2 or 4"));
+        }
+        o.players = *n;
+    }
+    if (parser.isSet(QStringLiteral("fee"))) {
+        const auto n = wholeNumber(parser.value(QStringLiteral("fee")), 0, 100'000'000);
+        if (!n) {
+            return refuse(QStringLiteral("--fee must be a whole number from 0 to 100000000"));
+        }
+        o.fee = *n;
+    }
+    if (parser.isSet(QStringLiteral("name"))) {
+        const QString name = parser.value(QStringLiteral("name")).trimmed();
+        if (name.isEmpty() || name.size() > kMaxNameLength) {
+            return refuse(
+                QStringLiteral("--name must have 1 to %1 characters").arg(kMaxNameLength));
+        }
+        for (const QChar c : name) {
+            if (!c.isPrint()) {
+                return refuse(QStringLiteral("--name must be printable text"));
+            }
+        }
+        o.name = name;
+    }
+    if (parser.isSet(QStringLiteral("server"))) {
+        const QString value = parser.value(QStringLiteral("server"));
+        const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
+        const auto port = colon > 0 ? wholeNumber(value.mid(colon + 1), 1, 65535) : std::nullopt;
+        if (!port) {
+            return refuse(QStringLiteral("--server must be HOST:PORT with a port from 1 to 65535"));
+        }
+        o.serverHost = value.left(colon);
+        o.serverPort = *port;
+    }
+    if (parser.isSet(QStringLiteral("screenshot"))) {
+        o.screenshotFile = parser.value(QStringLiteral("screenshot"));
+        if (o.screenshotFile.isEmpty()) {
+            return refuse(QStringLiteral("--screenshot needs a file name"));
+        }
+    }
+    if (parser.isSet(QStringLiteral("after"))) {
+        const auto s = realNumber(parser.value(QStringLiteral("after")), 0, 3600);
+        if (!s) {
+            return refuse(QStringLiteral("--after must be a number of seconds from 0 to 3600"));
+        }
+        o.screenshotAfter = *s;
+    }
+    if (parser.isSet(QStringLiteral("size"))) {
+        const QStringList parts = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
+        const auto w = parts.size() == 2 ? wholeNumber(parts[0], 90, 8192) : std::nullopt;
+        const auto h = parts.size() == 2 ? wholeNumber(parts[1], 160, 8192) : std::nullopt;
+        if (!w || !h) {
+            return refuse(QStringLiteral("--size must be WIDTHxHEIGHT, from 90x160 to 8192x8192"));
+        }
+        o.windowWidth = *w;
+        o.windowHeight = *h;
+    }
+    if (parser.isSet(QStringLiteral("time-scale"))) {
+        const auto x = realNumber(parser.value(QStringLiteral("time-scale")), 0, kMaxTimeScale);
+        if (!x || *x <= 0) {
+            return refuse(QStringLiteral("--time-scale must be above 0 and at most 1000"));
+        }
+        o.timeScale = *x;
+    }
+    return ParsedLaunch{o, {}};
+}
+
+void applyLaunchOptions(const LaunchOptions& options, GameManager& game) {
+    if (!options.offline) {
+        return;
+    }
+    game.offlineMode = true;
+    game.mode = options.mode;
+    game.type = options.players == 2 ? MyGameType::TwoPlayer : MyGameType::FourPlayer;
+    game.requiredPlayers = options.players;
+    game.payoutCoins = options.fee;
+    game.nameMy = options.name.toStdString();
+}
+
+}  // namespace ludo::app

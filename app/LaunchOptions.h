@@ -1,0 +1,44 @@
+#pragma once
+// The `ludo` command line: what the program was asked to do at start.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "state/Enums.h"
+
+namespace ludo {
+class GameManager;
+}
+
+namespace ludo::app {
+
+struct LaunchOptions {
+    bool help = false;
+    bool printGlRenderer = false;  // internal: the renderer probe's child
+    bool offline = false;
+    MyGameMode mode = MyGameMode::Classic;
+    int players = 4;
+    int fee = 100;
+    QString name = QStringLiteral("Player");
+    QString serverHost;  // empty: the services run inside the game
+    int serverPort = 0;
+    QString screenshotFile;
+    double screenshotAfter = 3.0;
+    double timeScale = 1.0;
+    int windowWidth = 405;  // a phone's 9:16
+    int windowHeight = 720;
+};
+
+struct ParsedLaunch {
+    std::optional<LaunchOptions> options;  // nothing when the command line is refused
+    QString error;
+};
+
+// `arguments` as QCoreApplication::arguments() gives them (the program first).
+ParsedLaunch parseLaunchOptions(const QStringList& arguments);
+QString launchHelpText();
+// Puts an offline match's settings into the phone's state.
+void applyLaunchOptions(const LaunchOptions& options, GameManager& game);
+
+}  // namespace ludo::app

@@ -1,0 +1,41 @@
+// A one-line text field; `text` follows the typing, and setting it replaces the content.
+import QtQuick
+
+ZPanel {
+    id: control
+    property alias placeholder: hint.text
+    property alias echoMode: input.echoMode
+    property int maximumLength: 64
+    tint: "#ffffff"
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        color: control.tint
+        border.color: input.activeFocus ? "#3a86ff" : "#8d87a0"
+        border.width: input.activeFocus ? 2 : 1
+    }
+    TextInput {
+        id: input
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        verticalAlignment: TextInput.AlignVCenter
+        font.family: "DejaVu Sans"
+        font.pixelSize: Math.max(8, parent.height * 0.45)
+        color: "#2b2240"
+        clip: true
+        readOnly: !control.interactable
+        maximumLength: control.maximumLength
+        text: control.text
+        onTextEdited: control.text = text
+        onAccepted: control.clicked()
+    }
+    Text {
+        id: hint
+        anchors.fill: input
+        verticalAlignment: Text.AlignVCenter
+        font: input.font
+        color: "#8d87a0"
+        visible: input.text === "" && !input.activeFocus
+    }
+}

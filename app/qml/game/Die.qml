@@ -1,0 +1,136 @@
+// One position's die: background in the position's colour, the face after a roll, the roll
+// animation "RollDiceAnimation", the arrow while it may be tapped, the shadow while inactive and
+// the panel of fixed values.
+import QtQuick
+import "../controls"
+
+ZPanel {
+    id: die
+    property string diePath
+    property bool arrowBelow: false
+    property color colour: "#ffa300"
+    width: 46
+    height: 46
+
+    ZRect {
+        objectName: "DiceBackground"
+        anchors.fill: parent
+        anchors.margins: -4
+        radius: 10
+        tint: die.colour
+        border.color: "#ffffff"
+        border.width: 2
+    }
+    ZImage {
+        objectName: "diceValueObject"
+        anchors.fill: parent
+        anchors.margins: 3
+        picture: "dice:6"
+    }
+    ZPanel {
+        id: anim
+        objectName: "diceAnim"
+        anchors.fill: parent
+        anchors.margins: 3
+        active: false
+        property int face: 1
+        property real spin: 0
+        ZImage {
+            anchors.fill: parent
+            picture: "dice:" + anim.face
+            rotation: anim.spin
+        }
+        ZRef { objectName: "mainDice"; refTarget: die.diePath }
+        SequentialAnimation {
+            objectName: "RollDiceAnimation"
+            ParallelAnimation {
+                NumberAnimation {
+                    target: anim; property: "spin"
+                    from: 0; to: 720
+                    duration: 640 / Ludo.timeScale
+                    easing.type: Easing.OutCubic
+                }
+                SequentialAnimation {
+                    loops: 8
+                    ScriptAction { script: anim.face = 1 + Math.floor(Math.random() * 6) }
+                    PauseAnimation { duration: 80 / Ludo.timeScale }
+                }
+                SequentialAnimation {
+                    NumberAnimation {
+                        target: anim; properties: "scaleX,scaleY"
+                        from: 1; to: 1.25; duration: 200 / Ludo.timeScale
+                    }
+                    NumberAnimation {
+                        target: anim; properties: "scaleX,scaleY"
+                        to: 1; duration: 440 / Ludo.timeScale
+                        easing.type: Easing.OutBounce
+                    }
+                }
+            }
+        }
+    }
+    ZButton {
+        // the die's own button: a press on the die rolls it
+        objectName: "button"
+        anchors.fill: parent
+        anchors.margins: -4
+        flat: true
+        interactable: false
+    }
+    ZRect {
+        objectName: "notInteractable"
+        anchors.fill: parent
+        anchors.margins: -4
+        radius: 10
+        tint: "#99140d24"
+    }
+    ZImage {
+        id: arrow
+        objectName: "arrowObject"
+        width: 22
+        height: 28
+        x: (die.width - width) / 2
+        y: die.arrowBelow ? die.height + 6 + bob : -height - 6 - bob
+        rotation: die.arrowBelow ? 180 : 0
+        active: false
+        picture: "arrow"
+        property real bob: 0
+        SequentialAnimation on bob {
+            running: arrow.visible
+            loops: Animation.Infinite
+            NumberAnimation { from: 0; to: 6; duration: 380; easing.type: Easing.InOutQuad }
+            NumberAnimation { from: 6; to: 0; duration: 380; easing.type: Easing.InOutQuad }
+        }
+    }
+    ZRect {
+        objectName: "selectDiceValuePanel"
+        active: false
+        width: 6 * 28 + 8
+        height: 34
+        x: (die.width - width) / 2
+        y: die.arrowBelow ? die.height + 8 : -height - 8
+        tint: "#e0140d24"
+        Row {
+            anchors.centerIn: parent
+            spacing: 2
+            Repeater {
+                model: 6
+                delegate: ZButton {
+                    objectName: String(index + 1)
+                    width: 26; height: 26
+                    tint: "#fffdf7"
+                    picture: "dice:" + (index + 1)
+                }
+            }
+        }
+    }
+    ZRef { objectName: "LudoController"; refTarget: "GameSpecific" }
+    ZPanel {
+        objectName: "diceValueSprites"
+        active: false
+        Repeater {
+            model: 6
+            delegate: ZImage { objectName: String(index); picture: "dice:" + (index + 1) }
+        }
+    }
+}

@@ -1,0 +1,165 @@
+// The results window: four rows (avatar, name, place marker, highlight of the local player),
+// the two prize badges beside rows 0 and 1, the room code, share and exit buttons.
+import QtQuick
+import "../controls"
+
+ZPanel {
+    id: results
+    anchors.fill: parent
+
+    ZPanel {
+        objectName: "Window"
+        anchors.fill: parent
+        active: false
+
+        Rectangle {
+            anchors.fill: parent
+            color: "#b0100a1e"
+            MouseArea { anchors.fill: parent }  // the board below is not playable any more
+        }
+        ZRect {
+            id: card
+            x: 20; y: 110; width: 320; height: 420
+            radius: 20
+            tint: "#3b2a6b"
+            border.color: "#f5c518"
+            border.width: 3
+
+            ZText {
+                x: 0; y: 12; width: parent.width; height: 36
+                text: "Results"
+                font.pixelSize: 26
+                font.bold: true
+                tint: "#f5c518"
+            }
+            ZPanel {
+                objectName: "AvatarsMain"
+                x: 14; y: 58; width: parent.width - 28; height: 4 * 66
+                Repeater {
+                    model: 4
+                    delegate: ZPanel {
+                        objectName: String(index)
+                        y: index * 66
+                        width: 292
+                        height: 60
+                        active: false
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 12
+                            color: "#4d3a82"
+                        }
+                        ZRect {
+                            objectName: "Background"
+                            anchors.fill: parent
+                            radius: 12
+                            tint: "#3a86ff"
+                            active: false
+                        }
+                        ZImage {
+                            objectName: "Place"
+                            x: 6; y: 8; width: 44; height: 44
+                            picture: "place:" + (index + 1)
+                        }
+                        ZImage {
+                            objectName: "Avatar"
+                            x: 56; y: 6; width: 48; height: 48
+                            picture: "avatar:0"
+                        }
+                        ZText {
+                            objectName: "Name"
+                            x: 112; y: 6; width: index < 2 ? 100 : 170; height: 48
+                            font.pixelSize: 16
+                            font.bold: true
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                    }
+                }
+            }
+            ZPanel {
+                objectName: "PrizeMainObjects"
+                x: 14 + 214; y: 58; width: 70; height: 126
+                Repeater {
+                    model: 2
+                    delegate: ZRect {
+                        objectName: String(index)
+                        y: index * 66 + 12
+                        width: 70
+                        height: 36
+                        radius: 18
+                        tint: "#2b2240"
+                        ZImage { x: 4; y: 6; width: 24; height: 24; picture: "coin" }
+                        ZText {
+                            objectName: "Amount"
+                            x: 30; y: 4; width: 36; height: 28
+                            font.bold: true
+                            tint: "#f5c518"
+                        }
+                    }
+                }
+            }
+            ZText {
+                x: 14; y: 330; width: 120; height: 24
+                text: "Room code"
+                tint: "#c9c1e6"
+                font.pixelSize: 13
+                horizontalAlignment: Text.AlignLeft
+            }
+            ZText {
+                objectName: "roomCode"
+                x: 120; y: 330; width: 186; height: 24
+                font.pixelSize: 15
+                font.bold: true
+                horizontalAlignment: Text.AlignRight
+            }
+            Row {
+                x: 14; y: 366
+                spacing: 8
+                ZButton {
+                    objectName: "FacebookShareButton"
+                    width: 94; height: 40
+                    tint: "#1877f2"
+                    text: "Share"
+                }
+                ZButton {
+                    objectName: "ShareScreenShotButton"
+                    width: 94; height: 40
+                    tint: "#08ae1e"
+                    text: "Screenshot"
+                }
+                ZButton {
+                    objectName: "LeaveButton"
+                    width: 96; height: 40
+                    tint: "#fa0c0c"
+                    text: "Exit"
+                }
+            }
+            Repeater {
+                model: ["AvatarsImage", "Names", "Backgrounds", "placeIndicators"]
+                delegate: Item {
+                    objectName: modelData
+                    readonly property string part: ["Avatar", "Name", "Background", "Place"][index]
+                    Repeater {
+                        model: 4
+                        delegate: ZRef {
+                            objectName: String(index)
+                            refTarget: "GameGUIController/GameFinishWindow/AvatarsMain/" + index
+                                       + "/" + parent.part
+                        }
+                    }
+                }
+            }
+            Item {
+                objectName: "prizeText"
+                Repeater {
+                    model: 2
+                    delegate: ZRef {
+                        objectName: String(index)
+                        refTarget: "GameGUIController/GameFinishWindow/PrizeMainObjects/" + index
+                                   + "/Amount"
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,326 @@
+// The game scene: the board with its squares and pawns ("GameSpecific"), and around it the
+// match's screen ("GameGUIController"): four participant panels and dice, the prize badges,
+// tip, chat and exit buttons, the chat window, the results window and the dialogs. Objects are
+// named after the fields that wire them; ZRef entries give one object its other names.
+import QtQuick
+import "../controls"
+import "../game"
+
+Item {
+    id: scene
+    width: 360
+    height: 640
+    // Position colours before the game draws its own (the unturned board's).
+    readonly property var colours: ["#ffa300", "#08ae1e", "#fa0c0c", "#0056ff"]
+    // Screen position s (0 bottom-left, the local player, then clockwise) sits at the base of
+    // board position (s + 3) % 4.
+    function colourOfSeat(s) { return (s + 3) % 4 }
+    function seatOfColour(c) { return (c + 1) % 4 }
+    readonly property var panelSpots: [Qt.point(4, 516), Qt.point(4, 48), Qt.point(182, 48),
+                                       Qt.point(182, 516)]
+
+    // The board in its own 600-unit space, centred on the scaler and fitted to its width.
+    ZPanel {
+        objectName: "GameSpecific"
+        x: 0; y: 152; width: 360; height: 360
+
+        ZPanel {
+            objectName: "gameBoardScaler"
+            anchors.fill: parent
+        }
+        ZPanel {
+            id: board
+            objectName: "gameBoard"
+            width: BoardData.size; height: BoardData.size
+            x: (parent.width - width) / 2; y: (parent.height - height) / 2
+            scaleX: parent.width / BoardData.size; scaleY: scaleX
+
+            Board { objectName: "ludoBoard"; z: -1 }
+
+            Repeater {
+                model: BoardData.squareCount
+                delegate: ZPanel {
+                    readonly property point p: BoardData.squarePosition(index)
+                    readonly property bool isProtectedPlace: BoardData.isProtected(index)
+                    objectName: "Square" + index
+                    width: BoardData.cell; height: BoardData.cell
+                    x: p.x - width / 2; y: p.y - height / 2
+                }
+            }
+            Repeater {
+                model: 4
+                delegate: ZImage {
+                    readonly property point p: BoardData.squarePosition(BoardData.loopSquares + 6 * index + 2)
+                    objectName: "HomeLock" + index
+                    width: 44; height: 54
+                    x: p.x - width / 2; y: p.y - height / 2
+                    active: false
+                    picture: "lock"
+                    z: 50
+                }
+            }
+            Repeater {
+                model: 16
+                delegate: Pawn {
+                    readonly property int colourIndex: Math.floor(index / 4)
+                    readonly property point p: BoardData.baseSpot(colourIndex, index % 4)
+                    objectName: "Pawn" + colourIndex + "_" + (index % 4)
+                    width: 36; height: 36
+                    colour: scene.colours[scene.seatOfColour(colourIndex)]
+                    x: p.x - width / 2; y: p.y - height / 2
+                    z: 10
+                }
+            }
+        }
+        ZRef { objectName: "GameGui"; refTarget: "GameGUIController" }
+        Repeater {
+            model: 4
+            delegate: ZRef {
+                objectName: "Dice" + index
+                refTarget: "GameGUIController/PlayersDices/" + scene.seatOfColour(index)
+            }
+        }
+        Repeater {
+            model: 4
+            delegate: ZRef {
+                objectName: "Timer" + index
+                refTarget: "GameGUIController/Players/" + scene.seatOfColour(index) + "/TurnTimer"
+            }
+        }
+        Item {
+            objectName: "dice"
+            Repeater {
+                model: 4
+                delegate: ZRef {
+                    objectName: String(index)
+                    refTarget: "GameGUIController/PlayersDices/" + index
+                }
+            }
+        }
+        Repeater {
+            model: 4
+            delegate: Item {
+                id: colourPawns
+                readonly property int colourIndex: index
+                objectName: "Pawns" + (index + 1)
+                Repeater {
+                    model: 4
+                    delegate: ZRef {
+                        objectName: String(index)
+                        refTarget: "GameSpecific/gameBoard/Pawn" + colourPawns.colourIndex + "_"
+                                   + index
+                    }
+                }
+            }
+        }
+    }
+
+    ZPanel {
+        id: gui
+        objectName: "GameGUIController"
+        anchors.fill: parent
+
+        // --- top bar
+        ZButton {
+            objectName: "ExitButton"
+            x: 8; y: 6; width: 40; height: 36
+            tint: "#c0392b"
+            text: "\u2715"
+        }
+        ZButton {
+            objectName: "ChatButton"
+            x: 54; y: 6; width: 64; height: 36
+            tint: "#3a86ff"
+            text: "CHAT"
+        }
+        ZRect {
+            objectName: "firstPrizeObject"
+            x: 126; y: 8; width: 80; height: 32
+            radius: 16
+            tint: "#2b2240"
+            border.color: "#f5c518"
+            border.width: 1.5
+            ZText { x: 6; y: 4; width: 24; height: 24; text: "1st"; font.pixelSize: 11; tint: "#f5c518" }
+            ZImage { x: 30; y: 6; width: 20; height: 20; picture: "coin" }
+            ZText {
+                objectName: "firstPrizeText"
+                x: 50; y: 4; width: 26; height: 24
+                font.bold: true
+                horizontalAlignment: Text.AlignLeft
+            }
+        }
+        ZRect {
+            objectName: "SecondPrizeObject"
+            x: 210; y: 8; width: 80; height: 32
+            radius: 16
+            tint: "#2b2240"
+            border.color: "#c0c6cf"
+            border.width: 1.5
+            ZText { x: 6; y: 4; width: 24; height: 24; text: "2nd"; font.pixelSize: 11; tint: "#c0c6cf" }
+            ZImage { x: 30; y: 6; width: 20; height: 20; picture: "coin" }
+            ZText {
+                objectName: "secondPrizeText"
+                x: 50; y: 4; width: 26; height: 24
+                font.bold: true
+                horizontalAlignment: Text.AlignLeft
+            }
+        }
+        ZButton {
+            objectName: "TIPButtonObject"
+            x: 306; y: 6; width: 46; height: 36
+            tint: "#f5a300"
+            text: "TIP"
+            active: false
+        }
+
+        // --- participant panels, dice and their other names
+        ZPanel {
+            objectName: "Players"
+            anchors.fill: parent
+            Repeater {
+                model: 4
+                delegate: PlayerPanel {
+                    objectName: String(index)
+                    x: scene.panelSpots[index].x
+                    y: scene.panelSpots[index].y
+                    mirrored: index >= 2
+                    onTop: index === 1 || index === 2
+                    colour: scene.colours[index]
+                }
+            }
+        }
+        ZPanel {
+            objectName: "PlayersDices"
+            anchors.fill: parent
+            Repeater {
+                model: 4
+                delegate: Die {
+                    objectName: String(index)
+                    diePath: "GameGUIController/PlayersDices/" + index
+                    arrowBelow: index === 1 || index === 2
+                    colour: scene.colours[index]
+                    x: scene.panelSpots[index].x + (index >= 2 ? 46 : 82)
+                    y: scene.panelSpots[index].y + 13
+                }
+            }
+        }
+        Repeater {
+            model: [
+                ["PlayersTimers", "GameGUIController/Players/%1/TurnTimer"],
+                ["PlayersChatBubbles", "GameGUIController/Players/%1/ChatBubble"],
+                ["PlayersChatBubblesText", "GameGUIController/Players/%1/ChatBubble/ChatBubbleText"],
+                ["PlayersChatBubblesImage", "GameGUIController/Players/%1/ChatBubble/ChatbubbleImage"],
+                ["PlayersAvatarsButton", "GameGUIController/Players/%1/AvatarButton"],
+                ["HomeLockObjects", "GameSpecific/gameBoard/HomeLock%C"],
+                ["diceBackgrounds", "GameGUIController/PlayersDices/%1/DiceBackground"]
+            ]
+            delegate: Item {
+                id: refs
+                objectName: modelData[0]
+                readonly property string pattern: modelData[1]
+                Repeater {
+                    model: 4
+                    delegate: ZRef {
+                        objectName: String(index)
+                        refTarget: refs.pattern.replace("%1", index).replace("%C", scene.colourOfSeat(index))
+                    }
+                }
+            }
+        }
+        Repeater {
+            model: [["PlayersPawns", ""], ["playersPawnsColors", "/pawnTop"],
+                    ["playersPawnsMultiple", "/pawnTopMultiple"]]
+            delegate: Item {
+                id: pawnRefs
+                objectName: modelData[0]
+                readonly property string suffix: modelData[1]
+                Repeater {
+                    model: 4
+                    delegate: Item {
+                        id: position
+                        objectName: String(index)
+                        readonly property int seat: index
+                        Item {
+                            objectName: "objectsArray"
+                            Repeater {
+                                model: 4
+                                delegate: ZRef {
+                                    objectName: String(index)
+                                    refTarget: "GameSpecific/gameBoard/Pawn"
+                                               + scene.colourOfSeat(position.seat) + "_" + index
+                                               + pawnRefs.suffix
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        ZRef { objectName: "ludoBoard"; refTarget: "GameSpecific/gameBoard/ludoBoard" }
+
+        ZText {
+            objectName: "StatusText"
+            x: 8; y: 618; width: 344; height: 20
+            text: Ludo.status
+            font.pixelSize: 11
+            tint: "#c9c1e6"
+            active: text !== ""
+        }
+
+        // --- windows over the board
+        ZRect {
+            objectName: "TIPObject"
+            x: 30; y: 250; width: 300; height: 150
+            radius: 16
+            tint: "#f0231a40"
+            border.color: "#f5a300"
+            border.width: 2
+            active: false
+            ZText {
+                anchors.fill: parent
+                anchors.margins: 16
+                text: "You have finished! The others are still playing: watch the rest of the "
+                      + "match, or press \u2715 to see your results and leave."
+                wrapMode: Text.Wrap
+                font.pixelSize: 15
+            }
+        }
+        ChatWindow {
+            objectName: "ChatWindow"
+            x: 10; y: 230
+            active: false
+        }
+        ResultsWindow { objectName: "GameFinishWindow" }
+        ZPanel { objectName: "ScreenShotController"; width: 0; height: 0 }
+        ZRect {
+            objectName: "invitiationDialog"
+            x: 30; y: 240; width: 300; height: 160
+            active: false
+            ZText { objectName: "Text"; anchors.fill: parent; anchors.margins: 12; wrapMode: Text.Wrap }
+        }
+        ZRect {
+            objectName: "addedFriendWindow"
+            x: 30; y: 260; width: 300; height: 100
+            active: false
+            ZText {
+                objectName: "Text"
+                anchors.fill: parent
+                anchors.margins: 12
+                text: "Friend request sent"
+                wrapMode: Text.Wrap
+            }
+        }
+        ZRect {
+            objectName: "PlayerInfoWindow"
+            x: 30; y: 200; width: 300; height: 240
+            active: false
+            ZImage { objectName: "Avatar"; x: 16; y: 16; width: 64; height: 64; picture: "avatar:0" }
+            ZText {
+                objectName: "Name"
+                x: 92; y: 30; width: 190; height: 36
+                font.bold: true
+                horizontalAlignment: Text.AlignLeft
+            }
+        }
+    }
+}

@@ -1,0 +1,165 @@
+#include "board/GameDiceController.h"
+
+#include "board/LudoGameController.h"
+#include "board/PlayerObject.h"
+#include "online/BoardEvents.h"
+#include "online/RoomEvents.h"
+#include "platform/App.h"
+#include "state/GameManager.h"
+#include "state/StaticStrings.h"
+
+namespace ludo {
+
+GameDiceController::GameDiceController(platform::App& app, platform::UiObject& object, bool isMine)
+    : Component(app, object),
+      arrowObject(wire("arrowObject")),
+      diceValueObject(wire("diceValueObject")),
+      diceAnim(wire("diceAnim")),
+      selectDiceValuePanel(wire("selectDiceValuePanel")),
+      isMyDice(isMine),
+      button(wire("button")),
+      notInteractable(wire("notInteractable")),
+      gm_(app.state<GameManager>()) {
+    button.setInteractable(false);
+    button.addClickListener([this]() { RollDice(); });
+    for (int v = 1; v <= 6; ++v) {
+        platform::UiObject& choice = wire("selectDiceValuePanel/" + std::to_string(v));
+        choice.addClickListener([this, v]() { rollLocal(v); });
+    }
+    diceAnim.setActive(false);
+    arrowObject.setActive(false);
+    selectDiceValuePanel.setActive(false);
+}
+
+GameDiceController::~GameDiceController() {
+    button.clearClickListeners();
+    for (int v = 1; v <= 6; ++v) {
+        if (platform::UiObject* choice = selectDiceValuePanel.child(std::to_string(v))) {
+            choice->clearClickListeners();
+        }
+    }
+}
+
+void GameDiceController::Start() {
+    if (controller == nullptr) {
+        controller = app().findSceneComponent<LudoGameController>();
+    }
+    if (controller == nullptr) {
+        throw platform::MissingSceneObject("GameSpecific (turn controller for " + object().path() +
+                                           ")");
+    }
+}
+
+void GameDiceController::EnableShot() {
+    const PlayerObject* seat = gm_.currentPlayer.get();
+    if (seat != nullptr && seat->isBot) {
+        if (gm_.miniGame != nullptr) {
+            gm_.miniGame->BotTurn(false);
+        }
+        notInteractable.setActive(false);
+        return;
+    }
+    if (app().preferences().getInt(StaticStrings::VibrationsKey, 0) != 0) {
+        log("Vibrations OFF");
+    } else {
+        log("Vibrate");
+        engine().vibrate();
+    }
+    controller->flow().PlayMyTurnSound();
+    notInteractable.setActive(false);
+    button.setInteractable(true);
+    arrowObject.setActive(true);
+}
+
+void GameDiceController::DisableShot() {
+    notInteractable.setActive(true);
+    button.setInteractable(false);
+    arrowObject.setActive(false);
+}
+
+void GameDiceController::EnableDiceShadow() {
+    notInteractable.setActive(true);
+}
+
+void GameDiceController::DisableDiceShadow() {
+    notInteractable.setActive(false);
+}
+
+void GameDiceController::RollDice() {
+    rollLocal(0);
+}
+
+void GameDiceController::rollLocal(int value) {
+    if (!isMyDice) {
+        return;
+    }
+    selectDiceValuePanel.setActive(false);
+    controller->nextShotPossible = false;
+    controller->flow().PauseTimers();
+    button.setInteractable(false);
+    log("Roll Dice");
+    arrowObject.setActive(false);
+    steps = value == 0 ? app().random().range(1, 7) : value;
+    RollDiceStart(steps);
+    if (auto* realtime = app().services().realtime.get()) {
+        realtime->raiseEvent(static_cast<int>(EnumGame::DiceRoll),
+                             online::encodeDiceRoll(online::DiceRollEvent{
+                                 steps, controller->flow().currentPlayerIndex()}),
+                             false);
+    }
+    log("Value: " + std::to_string(steps));
+}
+
+void GameDiceController::RollDiceBot(int value) {
+    controller->nextShotPossible = false;
+    controller->flow().PauseTimers();
+    log("Roll Dice bot");
+    steps = value;
+    RollDiceStart(value);
+}
+
+void GameDiceController::RollDiceStart(int value) {
+    engine().playSound(rollSound);
+    steps = value;
+    diceValueObject.setActive(false);
+    diceAnim.setActive(true);
+    diceAnim.playAnimation(kRollAnimation);
+}
+
+void GameDiceController::SetDiceValue() {
+    log("Set dice value called");
+    if (steps >= 1 && steps <= 6) {
+        diceValueObject.setPicture(diceValueSprites[static_cast<std::size_t>(steps - 1)]);
+    }
+    diceValueObject.setActive(true);
+    diceAnim.setActive(false);
+    controller->flow().restartTimer();
+    const PlayerObject* seat = gm_.currentPlayer.get();
+    const bool botSeat = seat != nullptr && seat->isBot;
+    // One hand-over even if the local die somehow rolled for a bot: two would move twice.
+    if (isMyDice || botSeat) {
+        controller->HighlightPawnsToMove(player, steps);
+    }
+}
+
+DiceController2::DiceController2(platform::App& app, platform::UiObject& object,
+                                 GameDiceController& die)
+    : Component(app, object), mainDice(&die) {
+    object.addAnimationEndListener([this](const std::string& state) {
+        if (state == GameDiceController::kRollAnimation && !isDestroyed()) {
+            FinishAnim();
+        }
+    });
+}
+
+DiceController2::~DiceController2() {
+    object().clearAnimationEndListeners();
+}
+
+void DiceController2::FinishAnim() {
+    if (mainDice != nullptr) {
+        mainDice->SetDiceValue();
+    }
+}
+
+}  // namespace ludo

@@ -1,0 +1,407 @@
+#include "board/LudoGameController.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "board/BoardLayout.h"
+#include "board/GameDiceController.h"
+#include "board/LudoPawnController.h"
+#include "board/PlayerObject.h"
+#include "online/BoardEvents.h"
+#include "online/RoomEvents.h"
+#include "platform/App.h"
+#include "state/GameManager.h"
+
+namespace ludo {
+
+class LudoGameController::EventListener final : public platform::RealtimeListener {
+public:
+    explicit EventListener(LudoGameController& owner) : owner_(owner) {}
+    void OnEvent(int code, const platform::EventContent& content, int /*senderActor*/) override {
+        owner_.OnRoomEvent(code, content);
+    }
+
+private:
+    LudoGameController& owner_;
+};
+
+// Stands in for a missing match flow, so a misbuilt scene says what it lacks instead of crashing.
+class LudoGameController::LoggingFlow final : public board::ITurnFlow {
+public:
+    explicit LoggingFlow(LudoGameController& owner) : owner_(owner) {}
+    int currentPlayerIndex() const override {
+        owner_.log("No match flow: currentPlayerIndex");
+        return 0;
+    }
+    void PauseTimers() override { owner_.log("No match flow: PauseTimers"); }
+    void restartTimer() override { owner_.log("No match flow: restartTimer"); }
+    void SendFinishTurn() override { owner_.log("No match flow: SendFinishTurn"); }
+    void FinishedGame() override { owner_.log("No match flow: FinishedGame"); }
+    void PlayMyTurnSound() override { owner_.log("No match flow: PlayMyTurnSound"); }
+
+private:
+    LudoGameController& owner_;
+};
+
+LudoGameController::LudoGameController(platform::App& app, platform::UiObject& object)
+    : Component(app, object),
+      gameBoard(wire("gameBoard")),
+      gameBoardScaler(wire("gameBoardScaler")),
+      gm_(app.state<GameManager>()),
+      listener_(std::make_unique<EventListener>(*this)),
+      loggingFlow_(std::make_unique<LoggingFlow>(*this)) {
+    gm_.miniGame = this;
+    if (auto* realtime = app.services().realtime.get()) {
+        realtime->addListener(listener_.get());
+    }
+    fitBoard();
+}
+
+LudoGameController::~LudoGameController() {
+    if (auto* realtime = app().services().realtime.get()) {
+        realtime->removeListener(listener_.get());
+    }
+    if (gm_.miniGame == this) {
+        gm_.miniGame = nullptr;
+    }
+}
+
+void LudoGameController::Start() {}
+
+void LudoGameController::fitBoard() {
+    const float scale = board::fitScale(gameBoard.size().x, gameBoardScaler.size().x);
+    gameBoard.setScale({scale, scale});
+}
+
+board::ITurnFlow& LudoGameController::flow() {
+    return gUIController != nullptr ? *gUIController : *loggingFlow_;
+}
+
+PlayerObject* LudoGameController::seatAt(int seatIndex) const {
+    if (seatIndex < 0 || seatIndex >= static_cast<int>(gm_.playerObjects.size())) {
+        return nullptr;
+    }
+    return gm_.playerObjects[static_cast<std::size_t>(seatIndex)].get();
+}
+
+PlayerObject* LudoGameController::currentSeat() const {
+    return gm_.currentPlayer.get();
+}
+
+bool LudoGameController::currentSeatIsBot() const {
+    const PlayerObject* seat = currentSeat();
+    return seat != nullptr && seat->isBot;
+}
+
+void LudoGameController::setMyTurn() {
+    SixStepsCount = 0;
+    gm_.diceShot = false;
+    if (!dice.empty() && dice.front() != nullptr) {
+        dice.front()->EnableShot();
+    }
+}
+
+void LudoGameController::setOpponentTurn() {
+    SixStepsCount = 0;
+    gm_.diceShot = false;
+    if (!dice.empty() && dice.front() != nullptr) {
+        dice.front()->DisableShot();
+    }
+    Unhighlight();
+}
+
+void LudoGameController::CheckShot() {
+    throw std::logic_error(
+        "LudoGameController::CheckShot is not implemented: this game has no "
+        "shot to check");
+}
+
+void LudoGameController::Unhighlight() {
+    for (const auto* colour : {&Pawns1, &Pawns2, &Pawns3, &Pawns4}) {
+        for (LudoPawnController* pawn : *colour) {
+            if (pawn != nullptr) {
+                pawn->Highlight(false);
+            }
+        }
+    }
+}
+
+void LudoGameController::sendFinishTurnWithDelay() {
+    Invoke("sendFinishTurnWithDelay", 1.0, [this]() { flow().SendFinishTurn(); });
+}
+
+void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
+    botPawns.clear();
+    flow().restartTimer();
+    steps = value;
+    PlayerObject* seat = currentSeat();
+    if (seat == nullptr) {
+        log("No current seat to play " + std::to_string(value));
+        return;
+    }
+    if (observer.diceValue) {
+        observer.diceValue(flow().currentPlayerIndex(), value);
+    }
+    if (value == 6) {
+        nextShotPossible = true;
+        if (++SixStepsCount == 3) {
+            nextShotPossible = false;
+            sendFinishTurnWithDelay();
+            return;
+        }
+    } else {
+        nextShotPossible = false;
+        SixStepsCount = 0;
+    }
+    LudoPawnController* lastFound = nullptr;
+    for (LudoPawnController* pawn : seat->pawns) {
+        if (pawn != nullptr && pawn->CheckIfCanMove(value)) {
+            botPawns.push_back(pawn);
+            lastFound = pawn;
+        }
+    }
+    const bool bot = seat->isBot;
+    if (botPawns.size() == 2 && lastFound->inJoint() &&
+        lastFound->pawnInJoint == botPawns.front()) {
+        // The two pawns of one joint: it moves at once, through its second pawn.
+        LudoPawnController* second = lastFound->mainInJoint ? lastFound->pawnInJoint : lastFound;
+        if (bot) {
+            log(lastFound == second ? "AAA" : "BBB");
+            movePawn(second, false);
+        } else {
+            second->MakeMove();
+        }
+        return;
+    }
+    if (botPawns.size() == 1) {
+        if (bot) {
+            movePawn(lastFound, false);
+        } else {
+            lastFound->MakeMove();
+        }
+        return;
+    }
+    if (botPawns.size() >= 2) {
+        if (bot) {
+            movePawn(chooseBotPawn(), true);
+        }
+        return;
+    }
+    log("game controller call finish turn");
+    flow().PauseTimers();
+    sendFinishTurnWithDelay();
+}
+
+LudoPawnController* LudoGameController::chooseBotPawn() {
+    LudoPawnController* chosen = nullptr;
+    int best = 0;
+    for (LudoPawnController* pawn : botPawns) {
+        const int score = pawn->GetMoveScore(steps);
+        if (chosen == nullptr || score > best) {
+            chosen = pawn;
+            best = score;
+        }
+    }
+    return chosen;
+}
+
+void LudoGameController::BotTurn(bool first) {
+    if (first) {
+        SixStepsCount = 0;
+    }
+    const auto n = static_cast<int>(gm_.botDelays.size());
+    if (n == 0 || gm_.botDiceValues.empty()) {
+        log("Bot schedule is empty: the bot's turn is handed on");
+        sendFinishTurnWithDelay();
+        return;
+    }
+    const double delay = gm_.botDelays[static_cast<std::size_t>((botCounter + 1) % n)];
+    Invoke("RollDiceWithDelay", delay, [this]() { RollDiceWithDelay(); });
+    ++botCounter;
+}
+
+void LudoGameController::RollDiceWithDelay() {
+    const auto n = static_cast<int>(gm_.botDelays.size());
+    const auto values = static_cast<int>(gm_.botDiceValues.size());
+    PlayerObject* seat = currentSeat();
+    if (n == 0 || values == 0 || seat == nullptr || seat->dice == nullptr) {
+        log("Bot roll without a schedule or a die: the turn is handed on");
+        sendFinishTurnWithDelay();
+        return;
+    }
+    // Both lists are read with the delays' length; a shorter value list wraps on its own length
+    // rather than reading past its end.
+    int value = gm_.botDiceValues[static_cast<std::size_t>(((botCounter + 1) % n) % values)];
+    if (value < 1 || value > 6) {
+        log("Bot schedule value out of range: " + std::to_string(value));
+        value = value < 1 ? 1 : 6;
+    }
+    seat->dice->RollDiceBot(value);
+}
+
+void LudoGameController::movePawn(LudoPawnController* pawn, bool delay) {
+    if (!delay) {
+        pawn->MakeMovePC();
+        return;
+    }
+    const auto n = static_cast<int>(gm_.botDelays.size());
+    const double wait =
+        n == 0 ? 0.0 : gm_.botDelays[static_cast<std::size_t>((botCounter + 1) % n)];
+    Invoke("movePawn", wait, [this, pawn]() {
+        ++botCounter;
+        pawn->MakeMovePC();
+    });
+}
+
+bool LudoGameController::CanSeatEverMove(int seatIndex) const {
+    const PlayerObject* seat = seatAt(seatIndex);
+    if (seat == nullptr) {
+        return false;
+    }
+    for (const LudoPawnController* pawn : seat->pawns) {
+        if (pawn == nullptr) {
+            continue;
+        }
+        if (!pawn->isOnBoard || pawn->moving()) {
+            return true;
+        }
+        for (int value = 1; value <= 6; ++value) {
+            if (pawn->IsLegalMove(value)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void LudoGameController::announcePawnMove(int pawnIndex, int dieValue) {
+    if (auto* realtime = app().services().realtime.get()) {
+        raiseRoomEvent(*realtime, static_cast<int>(EnumGame::PawnMove),
+                       online::encodePawnMove(online::PawnMoveEvent{
+                           pawnIndex, flow().currentPlayerIndex(), dieValue}));
+    }
+}
+
+void LudoGameController::notifyMoveStarted(const LudoPawnController& pawn, int dieValue) {
+    if (observer.moveStarted) {
+        observer.moveStarted(pawn.playerIndex, pawn.index, dieValue);
+    }
+}
+
+void LudoGameController::notifyCapture(const LudoPawnController& mover,
+                                       const LudoPawnController& victim) {
+    if (observer.capture) {
+        observer.capture(mover.playerIndex, mover.index, victim.playerIndex, victim.index);
+    }
+}
+
+void LudoGameController::notifyPawnHome(const LudoPawnController& pawn) {
+    if (observer.pawnHome) {
+        observer.pawnHome(pawn.playerIndex, pawn.index);
+    }
+}
+
+// --- room events
+
+void LudoGameController::OnRoomEvent(int code, const platform::EventContent& content) {
+    log("Received event Ludo: " + std::to_string(code));
+    if (code < static_cast<int>(EnumGame::DiceRoll) ||
+        code > static_cast<int>(EnumGame::PawnRemove)) {
+        return;  // the match flow's and the online manager's events
+    }
+    const auto* text = std::get_if<std::string>(&content);
+    if (text == nullptr) {
+        log("Ignored board event " + std::to_string(code) + ": its content is not text");
+        return;
+    }
+    switch (static_cast<EnumGame>(code)) {
+        case EnumGame::DiceRoll:
+            onDiceRoll(*text);
+            break;
+        case EnumGame::PawnMove:
+            onPawnMove(*text);
+            break;
+        case EnumGame::PawnRemove:
+            onPawnRemove(*text);
+            break;
+    }
+}
+
+LudoPawnController* LudoGameController::pawnOf(int seatIndex, int pawnIndex, const char* event) {
+    PlayerObject* seat = seatAt(seatIndex);
+    if (seat == nullptr) {
+        log(std::string("Ignored ") + event + ": no seat " + std::to_string(seatIndex));
+        return nullptr;
+    }
+    if (pawnIndex < 0 || pawnIndex >= board::kPawnsPerSeat ||
+        seat->pawns[static_cast<std::size_t>(pawnIndex)] == nullptr) {
+        log(std::string("Ignored ") + event + ": no pawn " + std::to_string(pawnIndex) +
+            " of seat " + std::to_string(seatIndex));
+        return nullptr;
+    }
+    return seat->pawns[static_cast<std::size_t>(pawnIndex)];
+}
+
+void LudoGameController::onDiceRoll(std::string_view text) {
+    const auto event = online::parseDiceRoll(text);
+    if (!event) {
+        log("Ignored DiceRoll: unreadable \"" + std::string(text) + "\"");
+        return;
+    }
+    if (event->value < 1 || event->value > 6) {
+        log("Ignored DiceRoll: die value " + std::to_string(event->value));
+        return;
+    }
+    PlayerObject* seat = seatAt(event->playerIndex);
+    if (seat == nullptr || seat->dice == nullptr) {
+        log("Ignored DiceRoll: no seat " + std::to_string(event->playerIndex));
+        return;
+    }
+    flow().PauseTimers();
+    steps = event->value;
+    seat->dice->RollDiceStart(event->value);
+}
+
+void LudoGameController::onPawnMove(std::string_view text) {
+    const auto event = online::parsePawnMove(text);
+    if (!event) {
+        log("Ignored PawnMove: unreadable \"" + std::string(text) + "\"");
+        return;
+    }
+    if (event->steps < 1 || event->steps > 6) {
+        log("Ignored PawnMove: die value " + std::to_string(event->steps));
+        return;
+    }
+    LudoPawnController* pawn = pawnOf(event->playerIndex, event->pawn, "PawnMove");
+    if (pawn == nullptr) {
+        return;
+    }
+    if (pawn->moving()) {
+        log("Ignored PawnMove: pawn " + std::to_string(event->pawn) + " of seat " +
+            std::to_string(event->playerIndex) + " is already moving");
+        return;
+    }
+    if (pawn->isOnBoard &&
+        pawn->currentPosition + pawn->walkLength(event->steps) > pawn->pathLength() - 1) {
+        log("Ignored PawnMove: " + std::to_string(event->steps) + " would carry pawn " +
+            std::to_string(event->pawn) + " of seat " + std::to_string(event->playerIndex) +
+            " past home");
+        return;
+    }
+    steps = event->steps;
+    pawn->MakeMovePC();
+}
+
+void LudoGameController::onPawnRemove(std::string_view text) {
+    const auto event = online::parsePawnRemove(text);
+    if (!event) {
+        log("Ignored PawnRemove: unreadable \"" + std::string(text) + "\"");
+        return;
+    }
+    if (LudoPawnController* pawn = pawnOf(event->playerIndex, event->pawn, "PawnRemove")) {
+        pawn->GoToInitPosition(false);
+    }
+}
+
+}  // namespace ludo
