@@ -15,6 +15,23 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
+// A positive rate from the environment (bursts are four times the rate), or the default.
+void rateFromEnvironment(const char* name, double& rate, double& burst) {
+    std::string text = environment(name);
+    if (text.empty()) {
+        return;
+    }
+    try {
+        double value = std::stod(text);
+        if (value > 0) {
+            rate = value;
+            burst = value * 4;
+        }
+    } catch (const std::exception&) {
+        // a malformed value keeps the default
+    }
+}
+
 LogSink serverLogSink(Logger& logger) {
     return [&logger](EventLevel level, std::string_view component, std::string_view message) {
         LogLevel mapped = level == EventLevel::Debug     ? LogLevel::Debug
@@ -34,6 +51,12 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     options.backend.titleId = config.titleId;
     options.backend.tokenAppIds = {config.realtimeAppId, config.chatAppId};
     options.backend.authTokenTtlSeconds = config.tokenLifetimeSeconds;
+    rateFromEnvironment("LUDO_BACKEND_LOGINS_PER_SECOND_PER_ADDRESS",
+                        options.backend.loginsPerSecondPerAddress,
+                        options.backend.loginBurstPerAddress);
+    rateFromEnvironment("LUDO_BACKEND_CALLS_PER_SECOND_PER_PLAYER",
+                        options.backend.callsPerSecondPerPlayer,
+                        options.backend.callBurstPerPlayer);
     options.chat.appId = config.chatAppId;
     options.chat.appVersion = config.chatAppVersion;
     options.smtp.url = environment("LUDO_SMTP_URL");
