@@ -10,8 +10,10 @@
 
 #include "ServiceFixture.h"
 #include "platform/Scheduler.h"
+#include "platform/headless/HeadlessEngine.h"
 #include "platform/net/BackendNetClient.h"
 #include "platform/net/ChatNetClient.h"
+#include "platform/net/RealtimeWsClient.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -20,6 +22,16 @@ using namespace ludo::platform;
 using namespace ludo::platform::net;
 
 const std::string kChatApp = "b3e9f1d2-6a4c-4f0b-8e7d-5c2a9f3e1b74";
+const std::string kRealtimeApp = "7c0d5a8e-3b1f-4e62-9a57-2f4d8c1b6e90";
+
+struct RealtimeEvents : RealtimeListener {
+    void OnConnectedToMaster() override { connected = true; }
+    void OnDisconnected(const std::string& cause) override {
+        disconnected = cause.empty() ? "?" : cause;
+    }
+    bool connected = false;
+    std::string disconnected;
+};
 
 class ServerProcess {
 public:
@@ -130,6 +142,35 @@ TEST_F(ServerBinaryTest, AcknowledgedWritesSurviveSigkillAndTokensOpenOnlyTheirO
                     {&good, &forged}))
             << server.log();
         EXPECT_FALSE(forged.isConnected());
+
+        // The realtime service takes the backend's realtime token, and refuses the chat one.
+        std::string realtimeToken;
+        phone.getRealtimeToken(
+            kRealtimeApp, [&](const std::string& t) { realtimeToken = t; }, nullptr);
+        ASSERT_TRUE(waitFor([&] { return !realtimeToken.empty(); }));
+        HeadlessEngine engine;
+        RealtimeWsClient::Options where;
+        where.port = server.port();
+        RealtimeWsClient realtime(engine, where);
+        RealtimeWsClient wrongToken(engine, where);
+        RealtimeEvents realtimeEvents, wrongEvents;
+        realtime.addListener(&realtimeEvents);
+        wrongToken.addListener(&wrongEvents);
+        realtime.connect(AuthValues{playerId, {{"username", playerId}, {"Token", realtimeToken}}},
+                         kRealtimeApp);
+        wrongToken.connect(AuthValues{playerId, {{"username", playerId}, {"Token", token}}},
+                           kRealtimeApp);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(realtimeEvents.connected && !wrongEvents.disconnected.empty()) &&
+               std::chrono::steady_clock::now() < deadline) {
+            engine.clock().advance(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(realtimeEvents.connected) << server.log();
+        EXPECT_FALSE(wrongEvents.connected);
+        EXPECT_FALSE(wrongEvents.disconnected.empty());
+        realtime.removeListener(&realtimeEvents);
+        wrongToken.removeListener(&wrongEvents);
 
         server.kill(SIGKILL);
     }
