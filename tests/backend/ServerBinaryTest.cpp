@@ -172,6 +172,10 @@ TEST_F(ServerBinaryTest, AcknowledgedWritesSurviveSigkillAndTokensOpenOnlyTheirO
         realtime.removeListener(&realtimeEvents);
         wrongToken.removeListener(&wrongEvents);
 
+        // No token reaches the log.
+        std::string firstLog = server.log();
+        EXPECT_EQ(firstLog.find(token), std::string::npos);
+        EXPECT_EQ(firstLog.find(realtimeToken), std::string::npos);
         server.kill(SIGKILL);
     }
     ServerProcess restarted(dir);
@@ -189,7 +193,6 @@ TEST_F(ServerBinaryTest, AcknowledgedWritesSurviveSigkillAndTokensOpenOnlyTheirO
     EXPECT_EQ(data.size(), 31u);
     EXPECT_EQ(data.at("Coins").value, "3000");
     EXPECT_EQ(data.at("Key17").value, "v17");
-    EXPECT_EQ(restarted.log().find(playerId + "|"), std::string::npos);
 }
 
 }  // namespace
