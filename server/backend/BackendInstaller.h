@@ -9,7 +9,8 @@ namespace ludo::server {
 
 // SMTP relay from the environment: LUDO_SMTP_URL ("smtp://host:25"; unset: outbox/),
 // LUDO_SMTP_USERNAME, LUDO_SMTP_PASSWORD, LUDO_SMTP_REQUIRE_TLS ("1").
-// Rate limits: LUDO_BACKEND_LOGINS_PER_SECOND_PER_ADDRESS, LUDO_BACKEND_CALLS_PER_SECOND_PER_PLAYER.
+// Rate limits: LUDO_BACKEND_LOGINS_PER_SECOND_PER_ADDRESS,
+// LUDO_BACKEND_CALLS_PER_SECOND_PER_PLAYER.
 void installBackendServices(ServiceRegistry& registry, ServiceContext& context);
 
 }  // namespace ludo::server
