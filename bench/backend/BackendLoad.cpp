@@ -1,0 +1,418 @@
+// Load tool for the backend: many concurrent clients on loopback, keep-alive HTTP, bounded
+// in clients and seconds. Without --port it starts its own server process (the backend
+// over a real SQLite file behind a small HTTP listener), optionally pinned to some CPUs.
+//
+//   backend_load [--port P] [--clients 64] [--seconds 5] [--rate R] [--server-cpus 0,1] [--data
+//   DIR]
+//   --rate R paces the clients to R requests/s in total (0: as fast as they can).
+//   backend_load serve --data DIR [--max-seconds 600]      (prints "port N", serves)
+
+#include <utility>  // before Asio: Boost 1.74 with g++ 12
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/backend/BackendService.h"
+#include "server/mail/Mailer.h"
+#include "server/store/SqliteStore.h"
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string argValue(int argc, char** argv, const std::string& name, const std::string& fallback) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == name) {
+            return argv[i + 1];
+        }
+    }
+    return fallback;
+}
+
+// ---------------------------------------------------------------- server side
+
+void serveConnection(tcp::socket socket, ludo::server::BackendService& backend) {
+    beast::tcp_stream stream(std::move(socket));
+    beast::flat_buffer buffer;
+    for (;;) {
+        http::request<http::string_body> request;
+        beast::error_code ec;
+        http::read(stream, buffer, request, ec);
+        if (ec) {
+            return;
+        }
+        ludo::server::HttpRequest in;
+        in.method = std::string(request.method_string());
+        in.path = std::string(request.target());
+        in.body = std::move(request.body());
+        in.remoteAddress = "127.0.0.1";
+        for (const auto& field : request) {
+            std::string name(field.name_string());
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            in.headers[name] = std::string(field.value());
+        }
+        ludo::server::HttpResponse out = backend.handle(in);
+        http::response<http::string_body> response{static_cast<http::status>(out.status), 11};
+        response.set(http::field::content_type, out.contentType);
+        response.keep_alive(request.keep_alive());
+        response.body() = std::move(out.body);
+        response.prepare_payload();
+        http::write(stream, response, ec);
+        if (ec || !request.keep_alive()) {
+            return;
+        }
+    }
+}
+
+int serve(const std::filesystem::path& dataDir, int maxSeconds) {
+    std::filesystem::create_directories(dataDir);
+    auto quiet = [](ludo::server::EventLevel level, std::string_view component,
+                    std::string_view message) {
+        if (level >= ludo::server::EventLevel::Warning) {
+            std::cerr << component << ": " << message << "\n";
+        }
+    };
+    ludo::server::SqliteStore store({(dataDir / "ludo.sqlite").string(), 16, 1024});
+    auto mailer = ludo::server::makeOutboxMailer(dataDir, quiet);
+    ludo::server::BackendConfig config;
+    config.loginsPerSecondPerAddress = 1e9;  // every client is 127.0.0.1 here
+    config.loginBurstPerAddress = 1e9;
+    config.callsPerSecondPerPlayer = 1e9;
+    config.callBurstPerPlayer = 1e9;
+    config.passwordAttemptsPerSecondPerEmail = 1e9;
+    config.passwordAttemptBurstPerEmail = 1e9;
+    ludo::server::BackendService backend(
+        config, {store, *mailer, nullptr,
+                 [](const std::string& p, const std::string& a, std::int64_t e) {
+                     return p + "|" + a + "|" + std::to_string(e);
+                 },
+                 quiet, ludo::server::systemUnixClock()});
+    asio::io_context io;
+    tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    std::cout << "port " << acceptor.local_endpoint().port() << std::endl;
+    std::thread stopper([maxSeconds] {
+        std::this_thread::sleep_for(std::chrono::seconds(maxSeconds));
+        std::_Exit(0);  // bounded: never outlives its run
+    });
+    stopper.detach();
+    for (;;) {
+        tcp::socket socket(io);
+        beast::error_code ec;
+        acceptor.accept(socket, ec);
+        if (ec) {
+            continue;
+        }
+        std::thread(serveConnection, std::move(socket), std::ref(backend)).detach();
+    }
+}
+
+// ---------------------------------------------------------------- client side
+
+class Connection {
+public:
+    explicit Connection(unsigned short port) : stream_(io_) {
+        tcp::resolver resolver(io_);
+        stream_.connect(resolver.resolve("127.0.0.1", std::to_string(port)));
+        stream_.socket().set_option(tcp::no_delay(true));
+    }
+    std::pair<int, json> post(const std::string& target, const json& body,
+                              const std::string& ticket = "") {
+        http::request<http::string_body> request{http::verb::post, target, 11};
+        request.set(http::field::host, "127.0.0.1");
+        request.set(http::field::content_type, "application/json");
+        if (!ticket.empty()) {
+            request.set("X-Session-Ticket", ticket);
+        }
+        request.keep_alive(true);
+        request.body() = body.dump();
+        request.prepare_payload();
+        http::write(stream_, request);
+        http::response<http::string_body> response;
+        http::read(stream_, buffer_, response);
+        return {static_cast<int>(response.result_int()),
+                json::parse(response.body(), nullptr, false)};
+    }
+
+private:
+    asio::io_context io_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+};
+
+struct Figures {
+    std::size_t ok = 0;
+    std::size_t failed = 0;
+    double seconds = 0;
+    double p50ms = 0;
+    double p99ms = 0;
+};
+
+// Runs `step` on `clients` threads until the time is up; step returns true on success.
+double gRate = 0;  // requests per second over all clients; 0 = unpaced
+
+template <class Setup, class Step>
+Figures runScenario(unsigned short port, int clients, double seconds, Setup setup, Step step) {
+    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
+    std::vector<std::size_t> failures(static_cast<std::size_t>(clients), 0);
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    Clock::time_point start;
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            Connection connection(port);
+            auto state = setup(connection, c);
+            ++ready;
+            while (!go) {
+                std::this_thread::yield();
+            }
+            auto deadline = start + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(seconds));
+            // Paced clients start staggered, each sending every clients/rate seconds.
+            double interval = gRate > 0 ? clients / gRate : 0;
+            for (std::size_t i = 0; Clock::now() < deadline; ++i) {
+                if (interval > 0) {
+                    auto due =
+                        start +
+                        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                            interval *
+                            (static_cast<double>(i) + static_cast<double>(c) / clients)));
+                    std::this_thread::sleep_until(due);
+                    if (Clock::now() >= deadline) {
+                        break;
+                    }
+                }
+                auto before = Clock::now();
+                bool ok = step(connection, state, c, i);
+                auto after = Clock::now();
+                if (ok) {
+                    latencies[static_cast<std::size_t>(c)].push_back(
+                        std::chrono::duration<double, std::milli>(after - before).count());
+                } else {
+                    ++failures[static_cast<std::size_t>(c)];
+                }
+            }
+        });
+    }
+    while (ready < clients) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    start = Clock::now();
+    go = true;
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<double> all;
+    Figures figures;
+    for (std::size_t c = 0; c < latencies.size(); ++c) {
+        all.insert(all.end(), latencies[c].begin(), latencies[c].end());
+        figures.failed += failures[c];
+    }
+    std::sort(all.begin(), all.end());
+    figures.ok = all.size();
+    figures.seconds = elapsed;
+    if (!all.empty()) {
+        figures.p50ms = all[all.size() / 2];
+        figures.p99ms = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    }
+    return figures;
+}
+
+void report(const std::string& name, const Figures& f) {
+    std::printf("%-34s %9.0f /s   p50 %6.2f ms   p99 %6.2f ms   (%zu ok, %zu failed, %.1f s)\n",
+                name.c_str(), static_cast<double>(f.ok) / f.seconds, f.p50ms, f.p99ms, f.ok,
+                f.failed, f.seconds);
+}
+
+struct Session {
+    std::string playerId;
+    std::string ticket;
+};
+
+Session guestLogin(Connection& connection, const std::string& customId) {
+    auto [status, body] =
+        connection.post("/api/v1/login/custom-id",
+                        {{"titleId", "5E1A7"}, {"customId", customId}, {"createAccount", true}});
+    if (status != 200) {
+        throw std::runtime_error("login failed: " + body.dump());
+    }
+    return {body["playerId"], body["sessionTicket"]};
+}
+
+int load(unsigned short port, int clients, double seconds) {
+    std::string run = std::to_string(::getpid());
+    report("custom-id login, new account",
+           runScenario(
+               port, clients, seconds, [](Connection&, int) { return 0; },
+               [&](Connection& c, int&, int client, std::size_t i) {
+                   return c.post("/api/v1/login/custom-id",
+                                 {{"titleId", "5E1A7"},
+                                  {"customId", "new-" + run + "-" + std::to_string(client) + "-" +
+                                                   std::to_string(i)},
+                                  {"createAccount", true}})
+                              .first == 200;
+               }));
+    report("custom-id login, existing account",
+           runScenario(
+               port, clients, seconds,
+               [&](Connection& c, int client) {
+                   guestLogin(c, "known-" + run + "-" + std::to_string(client));
+                   return 0;
+               },
+               [&](Connection& c, int&, int client, std::size_t) {
+                   return c.post("/api/v1/login/custom-id",
+                                 {{"titleId", "5E1A7"},
+                                  {"customId", "known-" + run + "-" + std::to_string(client)},
+                                  {"createAccount", true}})
+                              .first == 200;
+               }));
+    report("user-data write (durable)",
+           runScenario(
+               port, clients, seconds,
+               [&](Connection& c, int client) {
+                   return guestLogin(c, "writer-" + run + "-" + std::to_string(client));
+               },
+               [](Connection& c, Session& s, int, std::size_t i) {
+                   return c.post(
+                               "/api/v1/user-data/update",
+                               {{"data", {{"Coins", std::to_string(i)}}}, {"permission", "Public"}},
+                               s.ticket)
+                              .first == 200;
+               }));
+    report("user-data read",
+           runScenario(
+               port, clients, seconds,
+               [&](Connection& c, int client) {
+                   Session s = guestLogin(c, "reader-" + run + "-" + std::to_string(client));
+                   c.post("/api/v1/user-data/update",
+                          {{"data",
+                            {{"Coins", "5000"}, {"PlayerName", "Reader"}, {"AvatarIndex", "3"}}}},
+                          s.ticket);
+                   return s;
+               },
+               [](Connection& c, Session& s, int, std::size_t) {
+                   return c.post("/api/v1/user-data/read", {{"playerId", s.playerId}}, s.ticket)
+                              .first == 200;
+               }));
+    report("e-mail login (argon2id)",
+           runScenario(
+               port, clients, seconds,
+               [&](Connection& c, int client) {
+                   std::string email =
+                       "bench" + run + "x" + std::to_string(client) + "@example.org";
+                   c.post("/api/v1/register",
+                          {{"titleId", "5E1A7"}, {"email", email}, {"password", "bench-password"}});
+                   return email;
+               },
+               [](Connection& c, std::string& email, int, std::size_t) {
+                   return c.post("/api/v1/login/email", {{"titleId", "5E1A7"},
+                                                         {"email", email},
+                                                         {"password", "bench-password"}})
+                              .first == 200;
+               }));
+    return 0;
+}
+
+std::vector<int> parseCpus(const std::string& text) {
+    std::vector<int> cpus;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (!item.empty()) {
+            cpus.push_back(std::stoi(item));
+        }
+    }
+    return cpus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    int clients = std::clamp(std::stoi(argValue(argc, argv, "--clients", "64")), 1, 256);
+    double seconds = std::clamp(std::stod(argValue(argc, argv, "--seconds", "5")), 0.5, 60.0);
+    std::filesystem::path dataDir = argValue(argc, argv, "--data", "");
+    gRate = std::clamp(std::stod(argValue(argc, argv, "--rate", "0")), 0.0, 1e6);
+    if (argc > 1 && std::string(argv[1]) == "serve") {
+        return serve(
+            dataDir.empty() ? std::filesystem::temp_directory_path() / "ludo-bench" : dataDir,
+            std::stoi(argValue(argc, argv, "--max-seconds", "600")));
+    }
+    std::string portText = argValue(argc, argv, "--port", "");
+    if (!portText.empty()) {
+        return load(static_cast<unsigned short>(std::stoi(portText)), clients, seconds);
+    }
+
+    // Own server process, in a fresh data directory, killed when the run ends.
+    if (dataDir.empty()) {
+        dataDir =
+            std::filesystem::temp_directory_path() / ("ludo-bench-" + std::to_string(::getpid()));
+    }
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return 1;
+    }
+    auto cpus = parseCpus(argValue(argc, argv, "--server-cpus", ""));
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        if (!cpus.empty()) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (int cpu : cpus) {
+                CPU_SET(cpu, &set);
+            }
+            sched_setaffinity(0, sizeof set, &set);
+        }
+        std::string maxSeconds = std::to_string(static_cast<int>(seconds * 5 + 60));
+        execl("/proc/self/exe", argv[0], "serve", "--data", dataDir.c_str(), "--max-seconds",
+              maxSeconds.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    FILE* fromServer = fdopen(pipeFds[0], "r");
+    int port = 0;
+    if (!fromServer || std::fscanf(fromServer, "port %d", &port) != 1) {
+        std::cerr << "server did not start\n";
+        kill(child, SIGKILL);
+        return 1;
+    }
+    std::printf(
+        "backend on 127.0.0.1:%d, %d clients, %.1f s per scenario, rate %s, server CPUs: %s, data "
+        "%s\n",
+        port, clients, seconds,
+        gRate > 0 ? (std::to_string(static_cast<long>(gRate)) + "/s").c_str() : "unpaced",
+        cpus.empty() ? "any" : argValue(argc, argv, "--server-cpus", "").c_str(), dataDir.c_str());
+    int rc = load(static_cast<unsigned short>(port), clients, seconds);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+    return rc;
+}

@@ -1,0 +1,100 @@
+#include "BackendInstaller.h"
+
+#include <cstdlib>
+
+#include "BackendStack.h"
+#include "server/core/AuthToken.h"
+#include "server/core/Logger.h"
+
+namespace ludo::server {
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// A positive rate from the environment (bursts are four times the rate), or the default.
+void rateFromEnvironment(const char* name, double& rate, double& burst) {
+    std::string text = environment(name);
+    if (text.empty()) {
+        return;
+    }
+    try {
+        double value = std::stod(text);
+        if (value > 0) {
+            rate = value;
+            burst = value * 4;
+        }
+    } catch (const std::exception&) {
+        // a malformed value keeps the default
+    }
+}
+
+LogSink serverLogSink(Logger& logger) {
+    return [&logger](EventLevel level, std::string_view component, std::string_view message) {
+        LogLevel mapped = level == EventLevel::Debug     ? LogLevel::Debug
+                          : level == EventLevel::Info    ? LogLevel::Info
+                          : level == EventLevel::Warning ? LogLevel::Warn
+                                                         : LogLevel::Error;
+        logger.log(mapped, component, {{"message", std::string(message)}});
+    };
+}
+
+}  // namespace
+
+void installBackendServices(ServiceRegistry& registry, ServiceContext& context) {
+    const ServerConfig& config = context.config;
+    BackendStackOptions options;
+    options.dataDir = config.dataDir;
+    options.backend.titleId = config.titleId;
+    options.backend.tokenAppIds = {config.realtimeAppId, config.chatAppId};
+    options.backend.authTokenTtlSeconds = config.tokenLifetimeSeconds;
+    rateFromEnvironment("LUDO_BACKEND_LOGINS_PER_SECOND_PER_ADDRESS",
+                        options.backend.loginsPerSecondPerAddress,
+                        options.backend.loginBurstPerAddress);
+    rateFromEnvironment("LUDO_BACKEND_CALLS_PER_SECOND_PER_PLAYER",
+                        options.backend.callsPerSecondPerPlayer,
+                        options.backend.callBurstPerPlayer);
+    options.chat.appId = config.chatAppId;
+    options.chat.appVersion = config.chatAppVersion;
+    options.smtp.url = environment("LUDO_SMTP_URL");
+    options.smtp.username = environment("LUDO_SMTP_USERNAME");
+    options.smtp.password = environment("LUDO_SMTP_PASSWORD");
+    options.smtp.requireTls = environment("LUDO_SMTP_REQUIRE_TLS") == "1";
+    options.log = serverLogSink(context.log);
+    options.clock = systemUnixClock();
+    // The secret lives as long as the server; the services never log it.
+    const std::string& secret = context.secret;
+    options.mintToken = [&secret](const std::string& playerId, const std::string& appId,
+                                  std::int64_t expiresAt) {
+        return mintAuthToken(secret, TokenClaims{playerId, appId, expiresAt});
+    };
+    std::string chatAppId = config.chatAppId;
+    UnixClock clock = options.clock;
+    options.checkChatToken = [&secret, chatAppId, clock](std::string_view token,
+                                                         std::string_view userId) {
+        TokenCheck check = verifyAuthToken(secret, token, userId, chatAppId, clock());
+        return check == TokenCheck::Ok ? std::string{} : std::string(describe(check));
+    };
+
+    const std::string mailMode = options.smtp.url.empty() ? "outbox" : "smtp";
+    auto stack = std::make_shared<BackendStack>(std::move(options));
+    // Every route holds the stack, so the store outlives the last request the listener serves.
+    for (const auto& path : stack->backend()->paths()) {
+        for (const char* method : {"POST", "GET", "PUT", "DELETE"}) {
+            registry.addHttpRoute(method, path, [stack](const HttpRequest& r) {
+                return stack->backend()->handle(r);
+            });
+        }
+    }
+    for (const char* method : {"GET", "POST"}) {
+        registry.addHttpRoute(method, "/social/",
+                              [stack](const HttpRequest& r) { return stack->social()->handle(r); });
+    }
+    registry.addWebSocket("/chat", stack->chat());
+    context.log.info("backend_installed", {{"data_dir", config.dataDir}, {"mail", mailMode}});
+}
+
+}  // namespace ludo::server

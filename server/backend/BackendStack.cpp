@@ -1,0 +1,38 @@
+#include "BackendStack.h"
+
+namespace ludo::server {
+
+BackendStack::BackendStack(BackendStackOptions options) {
+    if (!options.log) {
+        options.log = stderrLogSink();
+    }
+    if (!options.clock) {
+        options.clock = systemUnixClock();
+    }
+    std::filesystem::create_directories(options.dataDir);
+    store_ = std::make_unique<SqliteStore>(
+        SqliteStoreOptions{(options.dataDir / "ludo.sqlite").string()});
+    mailer_ = makeMailer(options.smtp, options.dataDir, options.log);
+    social_ = std::make_shared<SocialSandbox>(options.social, *store_, options.log, options.clock);
+    backend_ = std::make_shared<BackendService>(
+        options.backend, BackendDependencies{*store_, *mailer_, social_.get(), options.mintToken,
+                                             options.log, options.clock});
+    chat_ = std::make_shared<ChatService>(options.chat, options.checkChatToken, options.log);
+}
+
+// The services hold references into the store and mailer: they go first.
+BackendStack::~BackendStack() {
+    chat_.reset();
+    backend_.reset();
+    social_.reset();
+    mailer_.reset();
+    store_.reset();
+}
+
+void BackendStack::registerAll(ServiceRegistry& registry) {
+    registerBackend(registry, backend_);
+    registerSocialSandbox(registry, social_);
+    registerChat(registry, chat_);
+}
+
+}  // namespace ludo::server

@@ -1,0 +1,50 @@
+#pragma once
+// Everything this part of ludo-server runs, built from one set of options over the data
+// directory: the SQLite store, mail, the social sandbox, the backend and the chat service.
+// The server program makes one and registers it with its listener.
+
+#include <filesystem>
+#include <memory>
+
+#include "BackendService.h"
+#include "server/chat/ChatService.h"
+#include "server/mail/Mailer.h"
+#include "server/social/SocialSandbox.h"
+#include "server/store/SqliteStore.h"
+
+namespace ludo::server {
+
+struct BackendStackOptions {
+    std::filesystem::path dataDir;  // holds ludo.sqlite and outbox/
+    BackendConfig backend;
+    ChatConfig chat;
+    SocialSandboxConfig social;
+    SmtpSettings smtp;          // empty url: mails go to outbox/
+    AuthTokenMinter mintToken;  // the realtime/chat token code
+    ChatTokenCheck checkChatToken;
+    LogSink log;
+    UnixClock clock;  // empty: system clock
+};
+
+class BackendStack {
+public:
+    explicit BackendStack(BackendStackOptions options);
+    ~BackendStack();
+
+    // /api/v1/... requests, /social/..., and the /chat WebSocket.
+    void registerAll(ServiceRegistry& registry);
+
+    SqliteStore& store() { return *store_; }
+    const std::shared_ptr<BackendService>& backend() const { return backend_; }
+    const std::shared_ptr<SocialSandbox>& social() const { return social_; }
+    const std::shared_ptr<ChatService>& chat() const { return chat_; }
+
+private:
+    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<Mailer> mailer_;
+    std::shared_ptr<SocialSandbox> social_;
+    std::shared_ptr<BackendService> backend_;
+    std::shared_ptr<ChatService> chat_;
+};
+
+}  // namespace ludo::server

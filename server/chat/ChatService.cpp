@@ -1,0 +1,511 @@
+#include "ChatService.h"
+
+#include <algorithm>
+
+namespace ludo::server {
+
+using nlohmann::json;
+
+namespace {
+
+std::string errorFrame(const std::string& code, const std::string& message, const std::string& op) {
+    return json{{"op", "error"}, {"code", code}, {"message", message}, {"request", op}}.dump();
+}
+
+std::string statusFrame(const std::string& user, int status, const std::string& message) {
+    return json{{"op", "status"},
+                {"user", user},
+                {"status", status},
+                {"hasMessage", !message.empty()},
+                {"message", message}}
+        .dump();
+}
+
+}  // namespace
+
+ChatService::ChatService(ChatConfig config, ChatTokenCheck checkToken, LogSink log)
+    : config_(std::move(config)), checkToken_(std::move(checkToken)), log_(std::move(log)) {}
+
+std::size_t ChatService::onlineUsers() const {
+    std::lock_guard lock(mutex_);
+    return connectionsOfUser_.size();
+}
+
+void ChatService::onOpen(const std::shared_ptr<WsConnection>& connection) {
+    std::vector<std::shared_ptr<WsConnection>> stale;
+    {
+        std::lock_guard lock(mutex_);
+        stale = staleUnauthenticated();
+        Client client;
+        client.connection = connection;
+        client.tokens = config_.messageBurst;
+        client.lastRefill = client.openedAt = std::chrono::steady_clock::now();
+        clients_[connection->id()] = std::move(client);
+    }
+    for (auto& old : stale) {
+        log_(EventLevel::Info, "chat",
+             "closing a connection from " + old->remoteAddress() +
+                 " that did not authenticate in time");
+        old->close("authentication timeout");
+    }
+}
+
+std::vector<std::shared_ptr<WsConnection>> ChatService::staleUnauthenticated() {
+    std::vector<std::shared_ptr<WsConnection>> stale;
+    auto limit = std::chrono::steady_clock::now() -
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(config_.authTimeoutSeconds));
+    for (auto& [id, client] : clients_) {
+        if (client.userId.empty() && client.openedAt < limit) {
+            if (auto connection = client.connection.lock()) {
+                stale.push_back(std::move(connection));
+            }
+            client.openedAt = std::chrono::steady_clock::time_point::max();  // close it once
+        }
+    }
+    return stale;
+}
+
+void ChatService::onMessage(const std::shared_ptr<WsConnection>& connection,
+                            std::string_view text) {
+    Outbox out;
+    bool dropConnection = false;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = clients_.find(connection->id());
+        if (it == clients_.end()) {
+            return;
+        }
+        Client& client = it->second;
+        if (!takeToken(client)) {
+            if (++client.refusals >= config_.refusalsBeforeClose) {
+                dropConnection = true;
+            } else {
+                out.emplace_back(connection, errorFrame("RateLimited", "Too many messages", ""));
+            }
+        } else if (text.size() > config_.maxFrameBytes) {
+            out.emplace_back(
+                connection,
+                errorFrame("FrameTooLarge",
+                           "Frame larger than " + std::to_string(config_.maxFrameBytes) + " bytes",
+                           ""));
+        } else {
+            json frame = json::parse(text, nullptr, false);
+            if (frame.is_discarded() || !frame.is_object() || !frame.contains("op") ||
+                !frame["op"].is_string()) {
+                out.emplace_back(connection, errorFrame("InvalidFrame",
+                                                        "A frame is a JSON object with an op", ""));
+            } else {
+                try {
+                    handle(connection->id(), client, frame, out);
+                } catch (const std::exception& error) {
+                    // Every field is checked first; this only guards against a gap in those checks.
+                    log_(EventLevel::Error, "chat",
+                         std::string("frame handling failed: ") + error.what());
+                    out.emplace_back(connection, errorFrame("InvalidFrame",
+                                                            "The frame could not be handled", ""));
+                }
+            }
+        }
+    }
+    if (dropConnection) {
+        log_(EventLevel::Info, "chat",
+             "closing flooding connection from " + connection->remoteAddress());
+        connection->close("rate limit");
+        return;
+    }
+    for (auto& [target, frameText] : out) {
+        target->sendText(std::move(frameText));
+    }
+}
+
+void ChatService::onClose(const std::shared_ptr<WsConnection>& connection) {
+    Outbox out;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = clients_.find(connection->id());
+        if (it == clients_.end()) {
+            return;
+        }
+        Client client = std::move(it->second);
+        clients_.erase(it);
+        std::uint64_t id = connection->id();
+        for (const auto& target : client.following) {
+            auto followers = followersOfUser_.find(target);
+            if (followers != followersOfUser_.end()) {
+                followers->second.erase(id);
+                if (followers->second.empty()) {
+                    followersOfUser_.erase(followers);
+                }
+            }
+        }
+        for (const auto& channel : client.channels) {
+            auto subscribers = subscribersOfChannel_.find(channel);
+            if (subscribers != subscribersOfChannel_.end()) {
+                subscribers->second.erase(id);
+                if (subscribers->second.empty()) {
+                    subscribersOfChannel_.erase(subscribers);
+                }
+            }
+        }
+        if (!client.userId.empty()) {
+            auto& connections = connectionsOfUser_[client.userId];
+            connections.erase(id);
+            if (connections.empty()) {
+                connectionsOfUser_.erase(client.userId);
+                presence_.erase(client.userId);
+                // The last connection of a user is gone: his friends see him offline.
+                notifyFollowers(client.userId, 0, "", out);
+                log_(EventLevel::Debug, "chat", client.userId + " went offline");
+            }
+        }
+    }
+    for (auto& [target, frameText] : out) {
+        target->sendText(std::move(frameText));
+    }
+}
+
+bool ChatService::takeToken(Client& client) {
+    auto now = std::chrono::steady_clock::now();
+    double elapsed = std::chrono::duration<double>(now - client.lastRefill).count();
+    client.lastRefill = now;
+    client.tokens =
+        std::min(config_.messageBurst, client.tokens + elapsed * config_.messagesPerSecond);
+    if (client.tokens < 1) {
+        return false;
+    }
+    client.tokens -= 1;
+    client.refusals = 0;
+    return true;
+}
+
+void ChatService::handle(std::uint64_t id, Client& client, const json& frame, Outbox& out) {
+    const std::string& op = frame["op"].get_ref<const std::string&>();
+    if (op == "auth") {
+        authenticate(id, client, frame, out);
+        return;
+    }
+    if (client.userId.empty()) {
+        toClient(client, errorFrame("NotAuthenticated", "Authenticate first", op), out);
+        return;
+    }
+    if (op == "subscribe" || op == "unsubscribe") {
+        subscribe(id, client, frame, op == "subscribe", out);
+    } else if (op == "setStatus") {
+        setStatus(client, frame, out);
+    } else if (op == "addFriends") {
+        follow(id, client, frame, out);
+    } else if (op == "removeFriends") {
+        unfollow(id, client, frame, out);
+    } else if (op == "sendPrivate") {
+        sendPrivate(client, frame, out);
+    } else if (op == "publish") {
+        publish(client, frame, out);
+    } else {
+        toClient(client, errorFrame("UnknownOp", "Unknown op", op), out);
+    }
+}
+
+void ChatService::authenticate(std::uint64_t id, Client& client, const json& frame, Outbox& out) {
+    auto problems = checkFields(frame, {{"op", JsonKind::String},
+                                        {"userId", JsonKind::String, true, 64, 1},
+                                        {"appId", JsonKind::String, true, 64, 1},
+                                        {"appVersion", JsonKind::String, true, 16, 1},
+                                        {"authType", JsonKind::String, false, 16},
+                                        {"authParameters", JsonKind::Object, true, 4}});
+    auto refuse = [&](const std::string& code, const std::string& message) {
+        log_(EventLevel::Info, "chat", "refused authentication: " + message);
+        toClient(client, errorFrame(code, message, "auth"), out);
+    };
+    if (!client.userId.empty()) {
+        refuse("AlreadyAuthenticated", "This connection is authenticated already");
+        return;
+    }
+    if (!problems.empty()) {
+        refuse("InvalidParams", problems.begin()->first + " " + problems.begin()->second);
+        return;
+    }
+    const json& parameters = frame["authParameters"];
+    if (!parameters.contains("username") || !parameters["username"].is_string() ||
+        !parameters.contains("Token") || !parameters["Token"].is_string()) {
+        refuse("InvalidParams", "authParameters needs username and Token");
+        return;
+    }
+    const std::string& userId = frame["userId"].get_ref<const std::string&>();
+    if (frame["appId"] != config_.appId) {
+        refuse("WrongApp", "Unknown chat application id");
+        return;
+    }
+    if (frame["appVersion"] != config_.appVersion) {
+        refuse("WrongAppVersion", "Unsupported application version");
+        return;
+    }
+    if (frame.value("authType", std::string("custom")) != "custom") {
+        refuse("InvalidParams", "Only custom authentication is offered");
+        return;
+    }
+    if (parameters["username"] != userId) {
+        refuse("AuthFailed", "username differs from userId");
+        return;
+    }
+    std::string reason = checkToken_(parameters["Token"].get<std::string>(), userId);
+    if (!reason.empty()) {
+        refuse("AuthFailed", "token refused (" + reason + ")");
+        return;
+    }
+    auto& connections = connectionsOfUser_[userId];
+    if (connections.size() >= config_.maxConnectionsPerUser) {
+        refuse("TooManyConnections", "too many connections for " + userId);
+        return;
+    }
+    client.userId = userId;
+    connections.insert(id);
+    log_(EventLevel::Debug, "chat", userId + " connected");
+    toClient(client, json{{"op", "connected"}, {"userId", userId}}.dump(), out);
+}
+
+void ChatService::subscribe(std::uint64_t id, Client& client, const json& frame, bool add,
+                            Outbox& out) {
+    auto problems = checkFields(
+        frame, {{"op", JsonKind::String},
+                {"channels", JsonKind::StringArray, true, config_.maxChannelsPerConnection, 1}});
+    std::string op = add ? "subscribe" : "unsubscribe";
+    if (!problems.empty()) {
+        toClient(client,
+                 errorFrame("InvalidParams",
+                            problems.begin()->first + " " + problems.begin()->second, op),
+                 out);
+        return;
+    }
+    json done = json::array();
+    for (const auto& item : frame["channels"]) {
+        std::string channel = item.get<std::string>();
+        if (channel.empty() || channel.size() > config_.maxChannelNameBytes) {
+            toClient(client,
+                     errorFrame("InvalidParams",
+                                "channel names are 1 to " +
+                                    std::to_string(config_.maxChannelNameBytes) + " bytes",
+                                op),
+                     out);
+            return;
+        }
+        if (add) {
+            if (client.channels.size() >= config_.maxChannelsPerConnection &&
+                !client.channels.count(channel)) {
+                toClient(client, errorFrame("TooManyChannels", "Too many channels", op), out);
+                return;
+            }
+            client.channels.insert(channel);
+            subscribersOfChannel_[channel].insert(id);
+        } else {
+            client.channels.erase(channel);
+            auto subscribers = subscribersOfChannel_.find(channel);
+            if (subscribers != subscribersOfChannel_.end()) {
+                subscribers->second.erase(id);
+                if (subscribers->second.empty()) {
+                    subscribersOfChannel_.erase(subscribers);
+                }
+            }
+        }
+        done.push_back(channel);
+    }
+    toClient(client, json{{"op", add ? "subscribed" : "unsubscribed"}, {"channels", done}}.dump(),
+             out);
+}
+
+void ChatService::setStatus(Client& client, const json& frame, Outbox& out) {
+    auto problems =
+        checkFields(frame, {{"op", JsonKind::String},
+                            {"status", JsonKind::Integer, true},
+                            {"message", JsonKind::String, false, config_.maxMessageBytes}});
+    if (!problems.empty()) {
+        toClient(client,
+                 errorFrame("InvalidParams",
+                            problems.begin()->first + " " + problems.begin()->second, "setStatus"),
+                 out);
+        return;
+    }
+    int status = frame["status"].get<int>();
+    if (status < 0 || status > 255) {
+        toClient(client, errorFrame("InvalidParams", "status is 0 to 255", "setStatus"), out);
+        return;
+    }
+    std::string message = frame.value("message", std::string{});
+    presence_[client.userId] = Presence{status, message};
+    notifyFollowers(client.userId, status, message, out);
+}
+
+void ChatService::follow(std::uint64_t id, Client& client, const json& frame, Outbox& out) {
+    auto problems = checkFields(
+        frame, {{"op", JsonKind::String},
+                {"users", JsonKind::StringArray, true, config_.maxFollowedPerConnection}});
+    if (!problems.empty()) {
+        toClient(client,
+                 errorFrame("InvalidParams",
+                            problems.begin()->first + " " + problems.begin()->second, "addFriends"),
+                 out);
+        return;
+    }
+    for (const auto& item : frame["users"]) {
+        std::string user = item.get<std::string>();
+        if (user.empty() || user.size() > 64) {
+            continue;
+        }
+        if (client.following.size() >= config_.maxFollowedPerConnection &&
+            !client.following.count(user)) {
+            toClient(client, errorFrame("TooManyFriends", "Too many followed users", "addFriends"),
+                     out);
+            return;
+        }
+        client.following.insert(user);
+        followersOfUser_[user].insert(id);
+        // The current status right away, so the list does not wait for the next change.
+        auto presence = presence_.find(user);
+        if (presence == presence_.end()) {
+            toClient(client, statusFrame(user, 0, ""), out);
+        } else {
+            toClient(client, statusFrame(user, presence->second.status, presence->second.message),
+                     out);
+        }
+    }
+}
+
+void ChatService::unfollow(std::uint64_t id, Client& client, const json& frame, Outbox& out) {
+    auto problems = checkFields(
+        frame, {{"op", JsonKind::String},
+                {"users", JsonKind::StringArray, true, config_.maxFollowedPerConnection}});
+    if (!problems.empty()) {
+        toClient(
+            client,
+            errorFrame("InvalidParams", problems.begin()->first + " " + problems.begin()->second,
+                       "removeFriends"),
+            out);
+        return;
+    }
+    for (const auto& item : frame["users"]) {
+        std::string user = item.get<std::string>();
+        client.following.erase(user);
+        auto followers = followersOfUser_.find(user);
+        if (followers != followersOfUser_.end()) {
+            followers->second.erase(id);
+            if (followers->second.empty()) {
+                followersOfUser_.erase(followers);
+            }
+        }
+    }
+}
+
+void ChatService::sendPrivate(Client& client, const json& frame, Outbox& out) {
+    if (frame.contains("sender")) {
+        log_(EventLevel::Info, "chat",
+             "refused a private message from " + client.userId + " that named its own sender");
+        toClient(client,
+                 errorFrame("SenderNotAllowed", "The server sets the sender", "sendPrivate"), out);
+        return;
+    }
+    auto problems =
+        checkFields(frame, {{"op", JsonKind::String},
+                            {"to", JsonKind::String, true, 64, 1},
+                            {"message", JsonKind::String, true, config_.maxMessageBytes}});
+    if (!problems.empty()) {
+        toClient(
+            client,
+            errorFrame("InvalidParams", problems.begin()->first + " " + problems.begin()->second,
+                       "sendPrivate"),
+            out);
+        return;
+    }
+    const std::string& to = frame["to"].get_ref<const std::string&>();
+    std::string text = json{
+        {"op", "private"},
+        {"sender", client.userId},
+        {"to", to},
+        {"channel", client.userId + ":" + to},
+        {"message",
+         frame["message"]}}.dump();
+    toUser(to, text, out);
+    if (to != client.userId) {
+        toUser(client.userId, text, out);  // the sender's copy, on each of his connections
+    }
+}
+
+void ChatService::publish(Client& client, const json& frame, Outbox& out) {
+    if (frame.contains("sender")) {
+        toClient(client, errorFrame("SenderNotAllowed", "The server sets the sender", "publish"),
+                 out);
+        return;
+    }
+    auto problems =
+        checkFields(frame, {{"op", JsonKind::String},
+                            {"channel", JsonKind::String, true, config_.maxChannelNameBytes, 1},
+                            {"message", JsonKind::String, true, config_.maxMessageBytes}});
+    if (!problems.empty()) {
+        toClient(client,
+                 errorFrame("InvalidParams",
+                            problems.begin()->first + " " + problems.begin()->second, "publish"),
+                 out);
+        return;
+    }
+    const std::string& channel = frame["channel"].get_ref<const std::string&>();
+    if (!client.channels.count(channel)) {
+        toClient(client, errorFrame("NotSubscribed", "Subscribe to the channel first", "publish"),
+                 out);
+        return;
+    }
+    std::string text = json{
+        {"op", "message"},
+        {"channel", channel},
+        {"sender", client.userId},
+        {"message",
+         frame["message"]}}.dump();
+    auto subscribers = subscribersOfChannel_.find(channel);
+    if (subscribers == subscribersOfChannel_.end()) {
+        return;
+    }
+    for (auto id : subscribers->second) {
+        auto it = clients_.find(id);
+        if (it != clients_.end()) {
+            toClient(it->second, text, out);
+        }
+    }
+}
+
+void ChatService::notifyFollowers(const std::string& userId, int status, const std::string& message,
+                                  Outbox& out) {
+    auto followers = followersOfUser_.find(userId);
+    if (followers == followersOfUser_.end()) {
+        return;
+    }
+    std::string text = statusFrame(userId, status, message);
+    for (auto id : followers->second) {
+        auto it = clients_.find(id);
+        if (it != clients_.end()) {
+            toClient(it->second, text, out);
+        }
+    }
+}
+
+void ChatService::toUser(const std::string& userId, const std::string& text, Outbox& out) {
+    auto connections = connectionsOfUser_.find(userId);
+    if (connections == connectionsOfUser_.end()) {
+        return;
+    }
+    for (auto id : connections->second) {
+        auto it = clients_.find(id);
+        if (it != clients_.end()) {
+            toClient(it->second, text, out);
+        }
+    }
+}
+
+void ChatService::toClient(const Client& client, std::string text, Outbox& out) {
+    if (auto connection = client.connection.lock()) {
+        out.emplace_back(std::move(connection), std::move(text));
+    }
+}
+
+void registerChat(ServiceRegistry& registry, std::shared_ptr<ChatService> chat) {
+    registry.addWebSocket("/chat", std::move(chat));
+}
+
+}  // namespace ludo::server

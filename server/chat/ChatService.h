@@ -1,0 +1,98 @@
+#pragma once
+// The chat service at /chat: presence between friends and private messages, over JSON
+// text frames. A connection authenticates first with a backend-issued token for the chat
+// application id; the server stamps the sender of every private message itself.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "server/backend/ServiceSupport.h"
+#include "server/core/Http.h"
+
+namespace ludo::server {
+
+struct ChatConfig {
+    std::string appId = "b3e9f1d2-6a4c-4f0b-8e7d-5c2a9f3e1b74";
+    std::string appVersion = "1.4";
+    std::size_t maxFrameBytes = 8 * 1024;
+    std::size_t maxMessageBytes = 2 * 1024;
+    std::size_t maxChannelsPerConnection = 16;
+    std::size_t maxChannelNameBytes = 64;
+    std::size_t maxFollowedPerConnection = 1000;
+    double messagesPerSecond = 20;
+    double messageBurst = 60;
+    int refusalsBeforeClose = 50;    // frames refused for flooding before the connection is dropped
+    double authTimeoutSeconds = 10;  // a connection that has not authenticated by then is closed
+    std::size_t maxConnectionsPerUser = 8;
+};
+
+// Empty when the token is good for this user and the chat application; otherwise why not.
+using ChatTokenCheck = std::function<std::string(std::string_view token, std::string_view userId)>;
+
+class ChatService final : public WsService {
+public:
+    ChatService(ChatConfig config, ChatTokenCheck checkToken, LogSink log);
+
+    void onOpen(const std::shared_ptr<WsConnection>& connection) override;
+    void onMessage(const std::shared_ptr<WsConnection>& connection, std::string_view text) override;
+    void onClose(const std::shared_ptr<WsConnection>& connection) override;
+
+    std::size_t onlineUsers() const;
+
+private:
+    struct Client {
+        std::weak_ptr<WsConnection> connection;
+        std::string userId;  // empty until authenticated
+        std::set<std::string> channels;
+        std::set<std::string> following;
+        double tokens = 0;
+        std::chrono::steady_clock::time_point lastRefill;
+        int refusals = 0;
+        std::chrono::steady_clock::time_point openedAt;
+    };
+    using Outbox = std::vector<std::pair<std::shared_ptr<WsConnection>, std::string>>;
+
+    void handle(std::uint64_t id, Client& client, const nlohmann::json& frame, Outbox& out);
+    void authenticate(std::uint64_t id, Client& client, const nlohmann::json& frame, Outbox& out);
+    void setStatus(Client& client, const nlohmann::json& frame, Outbox& out);
+    void follow(std::uint64_t id, Client& client, const nlohmann::json& frame, Outbox& out);
+    void unfollow(std::uint64_t id, Client& client, const nlohmann::json& frame, Outbox& out);
+    void sendPrivate(Client& client, const nlohmann::json& frame, Outbox& out);
+    void subscribe(std::uint64_t id, Client& client, const nlohmann::json& frame, bool add,
+                   Outbox& out);
+    void publish(Client& client, const nlohmann::json& frame, Outbox& out);
+
+    bool takeToken(Client& client);
+    // Connections still unauthenticated after the timeout; checked as new ones arrive.
+    std::vector<std::shared_ptr<WsConnection>> staleUnauthenticated();
+    void notifyFollowers(const std::string& userId, int status, const std::string& message,
+                         Outbox& out);
+    void toUser(const std::string& userId, const std::string& text, Outbox& out);
+    static void toClient(const Client& client, std::string text, Outbox& out);
+
+    ChatConfig config_;
+    ChatTokenCheck checkToken_;
+    LogSink log_;
+
+    mutable std::mutex mutex_;
+    std::unordered_map<std::uint64_t, Client> clients_;
+    std::unordered_map<std::string, std::set<std::uint64_t>> connectionsOfUser_;
+    std::unordered_map<std::string, std::set<std::uint64_t>> followersOfUser_;
+    std::unordered_map<std::string, std::set<std::uint64_t>> subscribersOfChannel_;
+    struct Presence {
+        int status = 0;
+        std::string message;
+    };
+    std::unordered_map<std::string, Presence> presence_;
+};
+
+void registerChat(ServiceRegistry& registry, std::shared_ptr<ChatService> chat);
+
+}  // namespace ludo::server

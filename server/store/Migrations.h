@@ -1,0 +1,17 @@
+#pragma once
+// The numbered schema migrations of migrations/, compiled in at build time.
+
+#include <string>
+#include <vector>
+
+namespace ludo::server {
+
+struct Migration {
+    int number;  // from the file name: 001_accounts.sql is 1
+    std::string sql;
+};
+
+// In ascending order of number.
+const std::vector<Migration>& storeMigrations();
+
+}  // namespace ludo::server

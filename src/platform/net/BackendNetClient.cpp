@@ -1,0 +1,223 @@
+#include "BackendNetClient.h"
+
+namespace ludo::platform::net {
+
+using nlohmann::json;
+
+BackendError backendErrorFrom(const HttpResult& result) {
+    BackendError error;
+    if (result.status == 0) {
+        error.message = "Cannot reach the backend (" + result.transportError + ")";
+        error.code = 0;
+        error.codeName = "ServiceUnavailable";
+        return error;
+    }
+    json body = json::parse(result.body, nullptr, false);
+    try {
+        if (body.is_object() && body.contains("error") && body["error"].is_object()) {
+            const json& e = body["error"];
+            error.message = e.value("message", std::string("Backend error"));
+            error.code = e.value("code", 0);
+            error.codeName = e.value("name", std::string{});
+            if (e.contains("details") && e["details"].is_object()) {
+                for (const auto& item : e["details"].items()) {
+                    error.details[item.key()].push_back(item.value().is_string()
+                                                            ? item.value().get<std::string>()
+                                                            : item.value().dump());
+                }
+            }
+            return error;
+        }
+    } catch (const json::exception&) {
+        error = BackendError{};  // a malformed error body: the generic text below
+    }
+    error.message = "Unexpected backend answer (HTTP " + std::to_string(result.status) + ")";
+    error.code = result.status;
+    error.codeName = "UnexpectedAnswer";
+    return error;
+}
+
+BackendNetClient::BackendNetClient(std::unique_ptr<HttpTransport> transport, Scheduler& scheduler,
+                                   std::string titleId)
+    : transport_(std::move(transport)), delivery_(scheduler), titleId_(std::move(titleId)) {}
+
+BackendNetClient::~BackendNetClient() = default;
+
+OnDone BackendNetClient::orNothing(OnDone done) {
+    return done ? std::move(done) : [] {};
+}
+
+void BackendNetClient::post(const std::string& request, json body, Reply ok, OnFailure fail) {
+    HttpCall call;
+    call.target = "/api/v1/" + request;
+    call.body = body.dump();
+    if (!ticket_.empty()) {
+        call.headers.emplace_back("X-Session-Ticket", ticket_);
+    }
+    call.headers.emplace_back("X-Title-Id", titleId_);
+    auto queue = delivery_.queue();
+    transport_->send(std::move(call),
+                     [queue, ok = std::move(ok), fail = std::move(fail)](HttpResult result) {
+                         queue->push([result = std::move(result), ok, fail] {
+                             if (result.status == 200) {
+                                 json reply = json::parse(result.body, nullptr, false);
+                                 if (!reply.is_discarded()) {
+                                     try {
+                                         if (ok) {
+                                             ok(reply);
+                                         }
+                                         return;
+                                     } catch (const json::exception&) {
+                                         // an answer of the wrong shape fails; it never crashes
+                                     }
+                                 }
+                             }
+                             if (fail) {
+                                 fail(backendErrorFrom(result));
+                             }
+                         });
+                     });
+}
+
+void BackendNetClient::login(const std::string& request, json body, OnSuccess<LoginResult> ok,
+                             OnFailure fail) {
+    post(
+        request, std::move(body),
+        [this, ok = std::move(ok)](const json& reply) {
+            ticket_ = reply.value("sessionTicket", std::string{});
+            playerId_ = reply.value("playerId", std::string{});
+            if (ok) {
+                ok(LoginResult{playerId_, reply.value("newlyCreated", false)});
+            }
+        },
+        std::move(fail));
+}
+
+void BackendNetClient::loginWithCustomId(const std::string& customId, bool createAccount,
+                                         OnSuccess<LoginResult> ok, OnFailure fail) {
+    login("login/custom-id",
+          {{"titleId", titleId_}, {"customId", customId}, {"createAccount", createAccount}},
+          std::move(ok), std::move(fail));
+}
+
+void BackendNetClient::loginWithEmail(const std::string& email, const std::string& password,
+                                      OnSuccess<LoginResult> ok, OnFailure fail) {
+    login("login/email", {{"titleId", titleId_}, {"email", email}, {"password", password}},
+          std::move(ok), std::move(fail));
+}
+
+void BackendNetClient::registerUser(const std::string& email, const std::string& password,
+                                    const std::string& userName, bool requireBothUsernameAndEmail,
+                                    OnSuccess<LoginResult> ok, OnFailure fail) {
+    json body{{"titleId", titleId_},
+              {"email", email},
+              {"password", password},
+              {"requireBothUsernameAndEmail", requireBothUsernameAndEmail}};
+    if (!userName.empty()) {
+        body["username"] = userName;
+    }
+    login("register", std::move(body), std::move(ok), std::move(fail));
+}
+
+void BackendNetClient::loginWithSocialToken(const std::string& accessToken, bool createAccount,
+                                            OnSuccess<LoginResult> ok, OnFailure fail) {
+    login("login/social",
+          {{"titleId", titleId_}, {"accessToken", accessToken}, {"createAccount", createAccount}},
+          std::move(ok), std::move(fail));
+}
+
+void BackendNetClient::linkSocialAccount(const std::string& accessToken, bool forceLink, OnDone ok,
+                                         OnFailure fail) {
+    post(
+        "account/link-social", {{"accessToken", accessToken}, {"forceLink", forceLink}},
+        [ok = orNothing(std::move(ok))](const json&) { ok(); }, std::move(fail));
+}
+
+void BackendNetClient::sendAccountRecoveryEmail(const std::string& email, OnDone ok,
+                                                OnFailure fail) {
+    post(
+        "account/recovery-email", {{"titleId", titleId_}, {"email", email}},
+        [ok = orNothing(std::move(ok))](const json&) { ok(); }, std::move(fail));
+}
+
+void BackendNetClient::updateDisplayName(const std::string& displayName, OnDone ok,
+                                         OnFailure fail) {
+    post(
+        "account/display-name", {{"displayName", displayName}},
+        [ok = orNothing(std::move(ok))](const json&) { ok(); }, std::move(fail));
+}
+
+void BackendNetClient::getUserData(const std::string& playerId, OnSuccess<UserData> ok,
+                                   OnFailure fail) {
+    post(
+        "user-data/read", {{"playerId", playerId}},
+        [ok = std::move(ok)](const json& reply) {
+            UserData data;
+            if (reply.contains("data") && reply["data"].is_object()) {
+                for (const auto& item : reply["data"].items()) {
+                    const json& record = item.value();
+                    data[item.key()] = UserDataRecord{
+                        record.value("value", std::string{}),
+                        record.value("lastUpdated", std::int64_t{0}),
+                        record.value("permission", std::string("Public")) == "Public"};
+                }
+            }
+            if (ok) {
+                ok(data);
+            }
+        },
+        std::move(fail));
+}
+
+void BackendNetClient::updateUserData(const std::map<std::string, std::string>& changes, OnDone ok,
+                                      OnFailure fail) {
+    post(
+        "user-data/update", {{"data", changes}, {"permission", "Public"}},
+        [ok = orNothing(std::move(ok))](const json&) { ok(); }, std::move(fail));
+}
+
+void BackendNetClient::getFriendsList(bool includeSocialFriends,
+                                      OnSuccess<std::vector<FriendInfo>> ok, OnFailure fail) {
+    post(
+        "friends/list", {{"includeSocialFriends", includeSocialFriends}},
+        [ok = std::move(ok)](const json& reply) {
+            std::vector<FriendInfo> friends;
+            if (reply.contains("friends") && reply["friends"].is_array()) {
+                for (const auto& entry : reply["friends"]) {
+                    friends.push_back(FriendInfo{entry.value("playerId", std::string{}),
+                                                 entry.value("displayName", std::string{}),
+                                                 entry.value("socialUserId", std::string{})});
+                }
+            }
+            if (ok) {
+                ok(friends);
+            }
+        },
+        std::move(fail));
+}
+
+void BackendNetClient::addFriend(const std::string& friendPlayerId, OnDone ok, OnFailure fail) {
+    post(
+        "friends/add", {{"friendPlayerId", friendPlayerId}},
+        [ok = orNothing(std::move(ok))](const json&) { ok(); }, std::move(fail));
+}
+
+void BackendNetClient::removeFriend(const std::string& friendPlayerId, OnDone ok, OnFailure fail) {
+    post(
+        "friends/remove", {{"friendPlayerId", friendPlayerId}},
+        [ok = orNothing(std::move(ok))](const json&) { ok(); }, std::move(fail));
+}
+
+void BackendNetClient::getRealtimeToken(const std::string& appId, OnSuccess<std::string> ok,
+                                        OnFailure fail) {
+    post(
+        "auth-token", {{"appId", appId}},
+        [ok = std::move(ok)](const json& reply) {
+            if (ok) {
+                ok(reply.value("token", std::string{}));
+            }
+        },
+        std::move(fail));
+}
+
+}  // namespace ludo::platform::net

@@ -1,0 +1,66 @@
+#pragma once
+// BackendClient over HTTP + JSON (/api/v1/), with results on the App's main thread.
+// With a loopback transport it runs the server's own handlers in-process.
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "BackendMainThreadQueue.h"
+#include "BackendTransport.h"
+#include "platform/BackendClient.h"
+
+namespace ludo::platform::net {
+
+class BackendNetClient final : public BackendClient {
+public:
+    BackendNetClient(std::unique_ptr<HttpTransport> transport, Scheduler& scheduler,
+                     std::string titleId);
+    ~BackendNetClient() override;
+
+    void setTitleId(const std::string& titleId) override { titleId_ = titleId; }
+    std::string titleId() const override { return titleId_; }
+
+    void loginWithCustomId(const std::string& customId, bool createAccount,
+                           OnSuccess<LoginResult> ok, OnFailure fail) override;
+    void loginWithEmail(const std::string& email, const std::string& password,
+                        OnSuccess<LoginResult> ok, OnFailure fail) override;
+    void registerUser(const std::string& email, const std::string& password,
+                      const std::string& userName, bool requireBothUsernameAndEmail,
+                      OnSuccess<LoginResult> ok, OnFailure fail) override;
+    void loginWithSocialToken(const std::string& accessToken, bool createAccount,
+                              OnSuccess<LoginResult> ok, OnFailure fail) override;
+    void linkSocialAccount(const std::string& accessToken, bool forceLink, OnDone ok,
+                           OnFailure fail) override;
+    void sendAccountRecoveryEmail(const std::string& email, OnDone ok, OnFailure fail) override;
+    void updateDisplayName(const std::string& displayName, OnDone ok, OnFailure fail) override;
+    void getUserData(const std::string& playerId, OnSuccess<UserData> ok, OnFailure fail) override;
+    void updateUserData(const std::map<std::string, std::string>& changes, OnDone ok,
+                        OnFailure fail) override;
+    void getFriendsList(bool includeSocialFriends, OnSuccess<std::vector<FriendInfo>> ok,
+                        OnFailure fail) override;
+    void addFriend(const std::string& friendPlayerId, OnDone ok, OnFailure fail) override;
+    void removeFriend(const std::string& friendPlayerId, OnDone ok, OnFailure fail) override;
+    void getRealtimeToken(const std::string& appId, OnSuccess<std::string> ok,
+                          OnFailure fail) override;
+    std::string playerId() const override { return playerId_; }
+
+private:
+    using Reply = std::function<void(const nlohmann::json&)>;
+    void post(const std::string& request, nlohmann::json body, Reply ok, OnFailure fail);
+    void login(const std::string& request, nlohmann::json body, OnSuccess<LoginResult> ok,
+               OnFailure fail);
+    static OnDone orNothing(OnDone done);
+
+    std::unique_ptr<HttpTransport> transport_;
+    MainThreadDelivery delivery_;
+    std::string titleId_;
+    std::string ticket_;
+    std::string playerId_;
+};
+
+// What a failed exchange becomes: the server's error, or a transport failure.
+BackendError backendErrorFrom(const HttpResult& result);
+
+}  // namespace ludo::platform::net

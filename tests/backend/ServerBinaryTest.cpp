@@ -1,0 +1,199 @@
+// The ludo-server program itself: the backend and chat behind its listener, over a real
+// SQLite file in its data directory, killed with SIGKILL and started again.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "ServiceFixture.h"
+#include "platform/Scheduler.h"
+#include "platform/headless/HeadlessEngine.h"
+#include "platform/net/BackendNetClient.h"
+#include "platform/net/ChatNetClient.h"
+#include "platform/net/RealtimeWsClient.h"
+
+namespace ludo::server::testing {
+namespace {
+
+using namespace ludo::platform;
+using namespace ludo::platform::net;
+
+const std::string kChatApp = "b3e9f1d2-6a4c-4f0b-8e7d-5c2a9f3e1b74";
+const std::string kRealtimeApp = "7c0d5a8e-3b1f-4e62-9a57-2f4d8c1b6e90";
+
+struct RealtimeEvents : RealtimeListener {
+    void OnConnectedToMaster() override { connected = true; }
+    void OnDisconnected(const std::string& cause) override {
+        disconnected = cause.empty() ? "?" : cause;
+    }
+    bool connected = false;
+    std::string disconnected;
+};
+
+class ServerProcess {
+public:
+    explicit ServerProcess(const std::filesystem::path& dataDir)
+        : logPath_(dataDir.string() + ".log") {
+        pid_ = fork();
+        if (pid_ == 0) {
+            int fd = ::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, STDERR_FILENO);
+            ::execl(LUDO_SERVER_PROGRAM, "ludo-server", "--listen", "127.0.0.1:0", "--data-dir",
+                    dataDir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 500 && port_ == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream in(logPath_);
+            std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            auto at = log.find("listen=127.0.0.1:");
+            if (log.find("server_started") != std::string::npos && at != std::string::npos) {
+                port_ = static_cast<unsigned short>(std::stoi(log.substr(at + 17)));
+            }
+        }
+    }
+    ~ServerProcess() { kill(SIGKILL); }
+    void kill(int signal) {
+        if (pid_ > 0) {
+            ::kill(pid_, signal);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+    unsigned short port() const { return port_; }
+    std::string log() const {
+        std::ifstream in(logPath_);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+private:
+    std::string logPath_;
+    pid_t pid_ = -1;
+    unsigned short port_ = 0;
+};
+
+class ServerBinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir = makeTempDir("server-binary"); }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+        std::filesystem::remove(dir.string() + ".log", ignored);
+    }
+    template <class Done>
+    bool waitFor(Done done, std::vector<ChatNetClient*> chats = {}) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            scheduler.advance(1.0 / 60);
+            for (auto* c : chats) {
+                c->service();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    std::filesystem::path dir;
+    Scheduler scheduler;
+};
+
+TEST_F(ServerBinaryTest, AcknowledgedWritesSurviveSigkillAndTokensOpenOnlyTheirOwnChat) {
+    std::string playerId;
+    int acknowledged = 0;
+    {
+        ServerProcess server(dir);
+        ASSERT_NE(server.port(), 0) << server.log();
+        BackendNetClient phone(makeHttpTransport("127.0.0.1", server.port()), scheduler, "5E1A7");
+        phone.loginWithCustomId(
+            "binary-device", true, [&](const LoginResult& r) { playerId = r.playerId; },
+            [](const platform::BackendError& e) { ADD_FAILURE() << e.message; });
+        ASSERT_TRUE(waitFor([&] { return !playerId.empty(); })) << server.log();
+        // Concurrent writes land in any order: each names its own key.
+        for (int i = 1; i <= 30; ++i) {
+            phone.updateUserData(
+                {{"Key" + std::to_string(i), "v" + std::to_string(i)}}, [&] { ++acknowledged; },
+                nullptr);
+        }
+        ASSERT_TRUE(waitFor([&] { return acknowledged == 30; }));
+        phone.updateUserData(
+            {{"Coins", "3000"}}, [&] { ++acknowledged; }, nullptr);
+        ASSERT_TRUE(waitFor([&] { return acknowledged == 31; }));
+
+        // Chat with a token the backend minted, and with someone else's.
+        std::string token;
+        phone.getRealtimeToken(
+            kChatApp, [&](const std::string& t) { token = t; }, nullptr);
+        ASSERT_TRUE(waitFor([&] { return !token.empty(); }));
+        ChatNetClient good(makeChatWebSocketTransport("127.0.0.1", server.port()));
+        ChatNetClient forged(makeChatWebSocketTransport("127.0.0.1", server.port()));
+        good.connect(kChatApp, "1.4",
+                     AuthValues{playerId, {{"username", playerId}, {"Token", token}}});
+        forged.connect(
+            kChatApp, "1.4",
+            AuthValues{"0000000000000001", {{"username", "0000000000000001"}, {"Token", token}}});
+        ASSERT_TRUE(
+            waitFor([&] { return good.isConnected() && forged.lastError() == "AuthFailed"; },
+                    {&good, &forged}))
+            << server.log();
+        EXPECT_FALSE(forged.isConnected());
+
+        // The realtime service takes the backend's realtime token, and refuses the chat one.
+        std::string realtimeToken;
+        phone.getRealtimeToken(
+            kRealtimeApp, [&](const std::string& t) { realtimeToken = t; }, nullptr);
+        ASSERT_TRUE(waitFor([&] { return !realtimeToken.empty(); }));
+        HeadlessEngine engine;
+        RealtimeWsClient::Options where;
+        where.port = server.port();
+        RealtimeWsClient realtime(engine, where);
+        RealtimeWsClient wrongToken(engine, where);
+        RealtimeEvents realtimeEvents, wrongEvents;
+        realtime.addListener(&realtimeEvents);
+        wrongToken.addListener(&wrongEvents);
+        realtime.connect(AuthValues{playerId, {{"username", playerId}, {"Token", realtimeToken}}},
+                         kRealtimeApp);
+        wrongToken.connect(AuthValues{playerId, {{"username", playerId}, {"Token", token}}},
+                           kRealtimeApp);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(realtimeEvents.connected && !wrongEvents.disconnected.empty()) &&
+               std::chrono::steady_clock::now() < deadline) {
+            engine.clock().advance(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(realtimeEvents.connected) << server.log();
+        EXPECT_FALSE(wrongEvents.connected);
+        EXPECT_FALSE(wrongEvents.disconnected.empty());
+        realtime.removeListener(&realtimeEvents);
+        wrongToken.removeListener(&wrongEvents);
+
+        // No token reaches the log.
+        std::string firstLog = server.log();
+        EXPECT_EQ(firstLog.find(token), std::string::npos);
+        EXPECT_EQ(firstLog.find(realtimeToken), std::string::npos);
+        server.kill(SIGKILL);
+    }
+    ServerProcess restarted(dir);
+    ASSERT_NE(restarted.port(), 0) << restarted.log();
+    BackendNetClient phone(makeHttpTransport("127.0.0.1", restarted.port()), scheduler, "5E1A7");
+    std::string again;
+    phone.loginWithCustomId(
+        "binary-device", false, [&](const LoginResult& r) { again = r.playerId; }, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !again.empty(); }));
+    EXPECT_EQ(again, playerId);
+    platform::UserData data;
+    phone.getUserData(
+        playerId, [&](const platform::UserData& d) { data = d; }, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !data.empty(); }));
+    EXPECT_EQ(data.size(), 31u);
+    EXPECT_EQ(data.at("Coins").value, "3000");
+    EXPECT_EQ(data.at("Key17").value, "v17");
+}
+
+}  // namespace
+}  // namespace ludo::server::testing

@@ -1,0 +1,113 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "ServiceFixture.h"
+
+namespace ludo::server::testing {
+namespace {
+
+// A child process writes through the store and reports each acknowledged write on a pipe;
+// the parent kills it with SIGKILL mid-stream and checks that every acknowledged write is there.
+TEST(StoreDurability, AcknowledgedWritesSurviveSigkill) {
+    auto dir = makeTempDir("durability");
+    std::string path = (dir / "ludo.sqlite").string();
+    std::string playerId;
+    {
+        SqliteStore store({path, 1, 512});
+        playerId =
+            store
+                .loginOrCreate(
+                    LoginKind::CustomId, "device", true, [] { return randomHex(8, true); }, 1)
+                .playerId;
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        SqliteStore store({path, 1, 512});
+        for (int i = 0;; ++i) {
+            store.writeUserData(playerId, {{"Key" + std::to_string(i % 50), std::to_string(i)}},
+                                "Public", i, 300);
+            if (write(fds[1], &i, sizeof i) != sizeof i) {
+                _exit(1);
+            }
+        }
+    }
+    close(fds[1]);
+    int last = -1;
+    int value = 0;
+    while (last < 400 && read(fds[0], &value, sizeof value) == sizeof value) {
+        last = value;
+    }
+    kill(child, SIGKILL);
+    // Anything acknowledged before the kill landed is in the pipe as well.
+    while (read(fds[0], &value, sizeof value) == sizeof value) {
+        last = value;
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GE(last, 400);
+
+    SqliteStore reopened({path, 1, 512});
+    auto data = reopened.readUserData(playerId, {});
+    ASSERT_TRUE(data.has_value());
+    for (int i = std::max(0, last - 49); i <= last; ++i) {
+        auto it = data->find("Key" + std::to_string(i % 50));
+        ASSERT_NE(it, data->end());
+        EXPECT_GE(std::stoi(it->second.value), i)
+            << "write " << i << " was acknowledged but is lost";
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+TEST(StoreMigrations, ANewFileGetsEveryMigrationAndReopeningAppliesNoneTwice) {
+    auto dir = makeTempDir("migrations");
+    std::string path = (dir / "ludo.sqlite").string();
+    {
+        SqliteStore store({path, 1, 512});
+        EXPECT_EQ(store.schemaVersion(), static_cast<int>(storeMigrations().back().number));
+    }
+    SqliteStore again({path, 1, 512});
+    EXPECT_EQ(again.schemaVersion(), static_cast<int>(storeMigrations().back().number));
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+TEST(StoreConcurrency, ConcurrentWritersAreAllCommitted) {
+    auto dir = makeTempDir("concurrency");
+    SqliteStore store({(dir / "ludo.sqlite").string(), 4, 512});
+    std::vector<std::string> players;
+    for (int i = 0; i < 16; ++i) {
+        players.push_back(store
+                              .loginOrCreate(
+                                  LoginKind::CustomId, "d" + std::to_string(i), true,
+                                  [] { return randomHex(8, true); }, 1)
+                              .playerId);
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 16; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                store.writeUserData(players[static_cast<std::size_t>(t)],
+                                    {{"K" + std::to_string(i), "v"}}, "Public", 1, 300);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (const auto& player : players) {
+        EXPECT_EQ(store.readUserData(player, {})->size(), 25u);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+}  // namespace
+}  // namespace ludo::server::testing
