@@ -48,6 +48,8 @@ public:
     virtual void sendText(std::string text) = 0;
     // Sends a close frame with the reason, then drops the connection.
     virtual void close(std::string reason) = 0;
+    // Messages queued and not yet written; lets a service shed droppable traffic to a slow peer.
+    virtual std::size_t queuedMessages() const { return 0; }
 };
 
 // A WebSocket endpoint (e.g. "/realtime", "/chat").
@@ -55,7 +57,8 @@ class WsService {
 public:
     virtual ~WsService() = default;
     virtual void onOpen(const std::shared_ptr<WsConnection>& connection) = 0;
-    virtual void onMessage(const std::shared_ptr<WsConnection>& connection, std::string_view text) = 0;
+    virtual void onMessage(const std::shared_ptr<WsConnection>& connection,
+                           std::string_view text) = 0;
     // Called once per opened connection, whatever ended it.
     virtual void onClose(const std::shared_ptr<WsConnection>& connection) = 0;
 };
@@ -65,7 +68,8 @@ class ServiceRegistry {
 public:
     virtual ~ServiceRegistry() = default;
     // Routes match on method and exact path, or on a path prefix ending in "/".
-    virtual void addHttpRoute(std::string method, std::string pathOrPrefix, HttpHandler handler) = 0;
+    virtual void addHttpRoute(std::string method, std::string pathOrPrefix,
+                              HttpHandler handler) = 0;
     virtual void addWebSocket(std::string path, std::shared_ptr<WsService> service) = 0;
 };
 

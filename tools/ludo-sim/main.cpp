@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Simulator.h"
+#include "Table.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ void usage() {
         << "usage:\n"
            "  ludo-sim match --mode Classic|Master|Quick --players 2|4 --seed N [--json]\n"
            "  ludo-sim check --state FILE|-\n"
+           "  ludo-sim table --players 2|4 --humans 1..4 --mode M --seed N [--latency MS]"
+           " [--leave PHONE@TURN]\n"
            "  ludo-sim sweep --mode Classic|Master|Quick --players 2|4 [--seeds N] [--first S]\n";
 }
 
@@ -207,6 +210,9 @@ int main(int argc, char** argv) {
         }
         if (args[0] == "sweep") {
             return runSweepCommand(args);
+        }
+        if (args[0] == "table") {
+            return ludo::sim::runTableCommand({args.begin() + 1, args.end()});
         }
         if (args[0] == "check") {
             return runCheckCommand(args);

@@ -1,0 +1,250 @@
+#include "Config.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace ludo::server {
+namespace {
+
+std::size_t parseSize(const std::string& text, std::size_t low, std::size_t high) {
+    std::size_t value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || value < low ||
+        value > high) {
+        throw std::invalid_argument("expected a whole number from " + std::to_string(low) + " to " +
+                                    std::to_string(high));
+    }
+    return value;
+}
+
+double parseSeconds(const std::string& text, double low, double high) {
+    std::size_t used = 0;
+    double value = 0;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || text.empty() || !(value >= low && value <= high)) {
+        throw std::invalid_argument("expected a number from " + std::to_string(low) + " to " +
+                                    std::to_string(high));
+    }
+    return value;
+}
+
+std::string envName(const std::string& name) {
+    std::string out = "LUDO_";
+    for (char c : name) {
+        out += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::string jsonToText(const nlohmann::json& value) {
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (value.is_number() || value.is_boolean()) {
+        return value.dump();
+    }
+    throw std::invalid_argument("expected a string, number or boolean");
+}
+
+void apply(std::vector<Setting>& settings, const std::string& name, const std::string& value,
+           const std::string& origin) {
+    auto it = std::find_if(settings.begin(), settings.end(),
+                           [&](const Setting& s) { return s.name == name; });
+    if (it == settings.end()) {
+        throw std::invalid_argument(origin + ": unknown setting \"" + name + "\"");
+    }
+    try {
+        it->set(value);
+    } catch (const std::invalid_argument& error) {
+        throw std::invalid_argument(origin + ": " + name + ": " + error.what());
+    }
+}
+
+void applyFile(std::vector<Setting>& settings, const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        throw std::invalid_argument("cannot read config file " + path);
+    }
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& error) {
+        throw std::invalid_argument("config file " + path + " is not valid JSON: " + error.what());
+    }
+    if (!root.is_object()) {
+        throw std::invalid_argument("config file " + path + " must hold a JSON object");
+    }
+    for (const auto& [key, value] : root.items()) {
+        try {
+            apply(settings, key, jsonToText(value), "config file");
+        } catch (const nlohmann::json::exception& error) {
+            throw std::invalid_argument("config file: " + key + ": " + error.what());
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<Setting> settingsOf(ServerConfig& c) {
+    auto text = [](std::string& field) { return [&field](const std::string& v) { field = v; }; };
+    auto size = [](std::size_t& field, std::size_t low, std::size_t high) {
+        return [&field, low, high](const std::string& v) { field = parseSize(v, low, high); };
+    };
+    auto seconds = [](double& field, double low, double high) {
+        return [&field, low, high](const std::string& v) { field = parseSeconds(v, low, high); };
+    };
+    RealtimeSettings& r = c.realtime;
+    return {
+        {"listen", "address and port to listen on (host:port; port 0 picks one)",
+         [&c](const std::string& v) {
+             std::string host;
+             std::uint16_t port = 0;
+             splitHostPort(v, host, port);
+             c.listen = v;
+         }},
+        {"data-dir", "directory for the secret and the databases", text(c.dataDir)},
+        {"threads", "I/O threads (0: one per available CPU)",
+         [&c](const std::string& v) { c.threads = static_cast<unsigned>(parseSize(v, 0, 256)); }},
+        {"log-level", "debug, info, warn or error",
+         [&c](const std::string& v) {
+             if (v != "debug" && v != "info" && v != "warn" && v != "error") {
+                 throw std::invalid_argument("expected debug, info, warn or error");
+             }
+             c.logLevel = v;
+         }},
+        {"max-connections", "open connections accepted at once",
+         size(c.maxConnections, 1, 1000000)},
+        {"max-http-body", "largest HTTP request body in bytes",
+         size(c.maxHttpBodyBytes, 1024, 64 * 1024 * 1024)},
+        {"http-timeout", "seconds a client has to send an HTTP request",
+         seconds(c.httpTimeoutSeconds, 1, 3600)},
+        {"title-id", "backend title id", text(c.titleId)},
+        {"realtime-app-id", "application id the realtime service accepts", text(c.realtimeAppId)},
+        {"chat-app-id", "application id the chat service accepts", text(c.chatAppId)},
+        {"chat-app-version", "chat application version", text(c.chatAppVersion)},
+        {"token-lifetime", "seconds an issued auth token stays valid",
+         [&c](const std::string& v) {
+             c.tokenLifetimeSeconds = static_cast<std::int64_t>(parseSize(v, 60, 365 * 86400));
+         }},
+        {"max-frame", "largest realtime WebSocket message in bytes",
+         size(r.maxFrameBytes, 256, 1024 * 1024)},
+        {"max-content", "largest event content in bytes", size(r.maxContentBytes, 16, 1024 * 1024)},
+        {"max-properties", "room properties per room", size(r.maxProperties, 1, 256)},
+        {"max-property-bytes", "largest room property value in bytes",
+         size(r.maxPropertyBytes, 16, 1024 * 1024)},
+        {"max-name", "longest room name, nickname, user id or property key",
+         size(r.maxNameLength, 8, 1024)},
+        {"max-players", "largest room size a client may ask for",
+         size(r.maxPlayersPerRoom, 2, 255)},
+        {"max-rooms", "rooms held at once", size(r.maxRooms, 1, 10000000)},
+        {"rate", "realtime messages per second per connection, sustained",
+         seconds(r.messagesPerSecond, 1, 100000)},
+        {"rate-burst", "realtime messages a connection may send in a burst",
+         seconds(r.messageBurst, 1, 100000)},
+        {"heartbeat-timeout", "seconds of silence after which a realtime connection is dropped",
+         seconds(r.heartbeatTimeoutSeconds, 0.05, 3600)},
+        {"lobby-interval", "seconds between lobby room-list updates",
+         seconds(r.lobbyUpdateIntervalSeconds, 0.001, 60)},
+    };
+}
+
+std::map<std::string, std::string> currentEnvironment() {
+    std::map<std::string, std::string> out;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string line = *entry;
+        const auto eq = line.find('=');
+        if (eq != std::string::npos) {
+            out[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+    }
+    return out;
+}
+
+std::string defaultDataDir(const std::map<std::string, std::string>& environment) {
+    auto xdg = environment.find("XDG_DATA_HOME");
+    if (xdg != environment.end() && !xdg->second.empty()) {
+        return xdg->second + "/ludo-zarnico";
+    }
+    auto home = environment.find("HOME");
+    if (home != environment.end() && !home->second.empty()) {
+        return home->second + "/.local/share/ludo-zarnico";
+    }
+    return "ludo-zarnico-data";
+}
+
+void splitHostPort(const std::string& listen, std::string& host, std::uint16_t& port) {
+    const auto colon = listen.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        throw std::invalid_argument("expected host:port");
+    }
+    host = listen.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    port = static_cast<std::uint16_t>(parseSize(listen.substr(colon + 1), 0, 65535));
+}
+
+ConfigLoad loadConfig(int argc, const char* const* argv,
+                      const std::map<std::string, std::string>& environment) {
+    ConfigLoad result;
+    auto settings = settingsOf(result.config);
+
+    CLI::App cli{"ludo-server: accounts, realtime rooms and chat for Ludo Zarnico"};
+    std::string configPath;
+    cli.add_option("--config", configPath, "JSON file of settings (keys as the long options)");
+    std::map<std::string, std::string> given;
+    for (const Setting& setting : settings) {
+        cli.add_option("--" + setting.name, given[setting.name], setting.help);
+    }
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        result.exit = true;
+        result.exitCode = error.get_exit_code();
+        result.message = error.get_name() == "CallForHelp" ? cli.help() : error.what();
+        return result;
+    }
+    try {
+        if (configPath.empty()) {
+            auto env = environment.find("LUDO_CONFIG");
+            if (env != environment.end()) {
+                configPath = env->second;
+            }
+        }
+        if (!configPath.empty()) {
+            applyFile(settings, configPath);
+        }
+        for (const Setting& setting : settings) {
+            auto env = environment.find(envName(setting.name));
+            if (env != environment.end()) {
+                apply(settings, setting.name, env->second, "environment " + env->first);
+            }
+        }
+        for (const Setting& setting : settings) {
+            if (cli.count("--" + setting.name) > 0) {
+                apply(settings, setting.name, given[setting.name], "command line");
+            }
+        }
+        if (result.config.dataDir.empty()) {
+            result.config.dataDir = defaultDataDir(environment);
+        }
+    } catch (const std::invalid_argument& error) {
+        result.exit = true;
+        result.exitCode = 2;
+        result.message = error.what();
+    }
+    return result;
+}
+
+}  // namespace ludo::server

@@ -1,0 +1,71 @@
+#pragma once
+// ludo-server settings: defaults, then a JSON config file, then LUDO_* environment variables,
+// then the command line.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ludo::server {
+
+struct RealtimeSettings {
+    std::size_t maxFrameBytes = 16 * 1024;
+    std::size_t maxContentBytes = 4096;
+    std::size_t maxProperties = 16;
+    std::size_t maxPropertyBytes = 4096;  // one value; the bot schedule is about 1.1 KB
+    std::size_t maxNameLength = 64;       // room names, nicknames, user ids, property keys
+    std::size_t maxPlayersPerRoom = 16;
+    std::size_t maxRooms = 20000;
+    double messagesPerSecond = 50;  // sustained per connection
+    double messageBurst = 100;
+    double heartbeatTimeoutSeconds = 20;
+    double lobbyUpdateIntervalSeconds = 0.1;
+    std::size_t maxQueuedUnreliable = 256;  // an unreliable event is dropped past this backlog
+};
+
+struct ServerConfig {
+    std::string listen = "127.0.0.1:8720";  // host:port; port 0 picks a free one
+    std::string dataDir;                    // empty: $XDG_DATA_HOME/ludo-zarnico
+    unsigned threads = 0;                   // 0: one per CPU this process may run on
+    std::string logLevel = "info";
+    std::size_t maxConnections = 19500;
+    std::size_t maxHttpBodyBytes = 1024 * 1024;
+    double httpTimeoutSeconds = 30;
+
+    std::string titleId = "5E1A7";
+    std::string realtimeAppId = "7c0d5a8e-3b1f-4e62-9a57-2f4d8c1b6e90";
+    std::string chatAppId = "b3e9f1d2-6a4c-4f0b-8e7d-5c2a9f3e1b74";
+    std::string chatAppVersion = "1.4";
+    std::int64_t tokenLifetimeSeconds = 24 * 3600;
+
+    RealtimeSettings realtime;
+};
+
+// One named setting: "--name" on the command line, "name" in the file, LUDO_NAME in the
+// environment (upper case, '-' as '_').
+struct Setting {
+    std::string name;
+    std::string help;
+    std::function<void(const std::string&)> set;  // throws std::invalid_argument
+};
+std::vector<Setting> settingsOf(ServerConfig& config);
+
+struct ConfigLoad {
+    ServerConfig config;
+    bool exit = false;  // --help or an error: print message, exit with exitCode
+    int exitCode = 0;
+    std::string message;
+};
+
+ConfigLoad loadConfig(int argc, const char* const* argv,
+                      const std::map<std::string, std::string>& environment);
+
+std::map<std::string, std::string> currentEnvironment();
+std::string defaultDataDir(const std::map<std::string, std::string>& environment);
+
+// "host:port" -> parts; throws std::invalid_argument.
+void splitHostPort(const std::string& listen, std::string& host, std::uint16_t& port);
+
+}  // namespace ludo::server

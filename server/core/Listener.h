@@ -1,0 +1,81 @@
+#pragma once
+// HTTP and WebSocket on one port (Beast). Routes and endpoints are registered before run().
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AsioPrelude.h"
+#include "Config.h"
+#include "Http.h"
+#include "Logger.h"
+#include "Metrics.h"
+
+namespace ludo::server {
+
+class WsSession;
+
+struct ListenerLimits {
+    std::size_t maxConnections = 19500;
+    std::size_t maxHttpBodyBytes = 1024 * 1024;
+    std::size_t maxWsMessageBytes = 16 * 1024;
+    std::size_t maxQueuedBytes = 4 * 1024 * 1024;  // per connection, before it counts as stuck
+    double httpTimeoutSeconds = 30;
+};
+
+class Listener : public ServiceRegistry, public std::enable_shared_from_this<Listener> {
+public:
+    Listener(boost::asio::io_context& io, ListenerLimits limits, Logger& log, Metrics& metrics);
+    ~Listener() override;
+
+    void addHttpRoute(std::string method, std::string pathOrPrefix, HttpHandler handler) override;
+    void addWebSocket(std::string path, std::shared_ptr<WsService> service) override;
+
+    // Binds and starts accepting; returns the bound port. Throws boost::system::system_error.
+    std::uint16_t open(const std::string& host, std::uint16_t port);
+    // Stops accepting and asks every WebSocket to close.
+    void shutdown();
+    std::size_t openConnections() const { return connections_.load(); }
+    std::size_t openWebSockets() const;
+
+    // Used by the sessions.
+    HttpResponse route(const HttpRequest& request) const;
+    std::shared_ptr<WsService> webSocketAt(const std::string& path) const;
+    void track(const std::shared_ptr<WsSession>& session);
+    void untrack(WsSession* session);
+    void connectionClosed() { connections_.fetch_sub(1); }
+    void refuse(const std::string& reason);
+    const ListenerLimits& limits() const { return limits_; }
+    Logger& log() { return log_; }
+    std::uint64_t nextConnectionId() { return nextId_.fetch_add(1) + 1; }
+
+private:
+    void accept();
+
+    struct Route {
+        std::string method;
+        std::string path;
+        bool prefix;
+        HttpHandler handler;
+    };
+
+    boost::asio::io_context& io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    ListenerLimits limits_;
+    Logger& log_;
+    Metrics& metrics_;
+    std::vector<Route> routes_;
+    std::map<std::string, std::shared_ptr<WsService>> webSockets_;
+    std::atomic<std::size_t> connections_{0};
+    std::atomic<std::uint64_t> nextId_{0};
+    mutable std::mutex sessionsMutex_;
+    std::map<WsSession*, std::weak_ptr<WsSession>> sessions_;
+    std::atomic<bool> stopping_{false};
+};
+
+}  // namespace ludo::server

@@ -1,0 +1,203 @@
+#include "Server.h"
+
+#include <sched.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "Listener.h"
+#include "Secret.h"
+
+namespace ludo::server {
+
+namespace net = boost::asio;
+
+unsigned availableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) {
+            return static_cast<unsigned>(count);
+        }
+    }
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return hardware == 0 ? 1 : hardware;
+}
+
+void countRefusal(Metrics& metrics, const std::string& service, const std::string& reason) {
+    metrics.increment("ludo_refusals_total", "inputs refused, by service and reason",
+                      metricLabel("service", service) + "," + metricLabel("reason", reason));
+}
+
+struct Server::Impl {
+    explicit Impl(std::ostream& out) : log(out) {}
+
+    Logger log;
+    Metrics metrics;
+    ServerConfig config;
+    std::string secret;
+    std::vector<ServiceInstaller> installers;
+    std::unique_ptr<net::io_context> io;
+    std::unique_ptr<net::executor_work_guard<net::io_context::executor_type>> work;
+    std::shared_ptr<Listener> listener;
+    std::vector<std::shared_ptr<net::steady_timer>> timers;
+    std::vector<std::thread> threads;
+    std::uint16_t port = 0;
+    bool running = false;
+
+    void every(std::chrono::milliseconds interval, std::function<void()> fn) {
+        auto timer = std::make_shared<net::steady_timer>(*io);
+        timers.push_back(timer);
+        auto tick = std::make_shared<std::function<void(boost::system::error_code)>>();
+        std::weak_ptr<std::function<void(boost::system::error_code)>> weakTick = tick;
+        *tick = [timer, interval, fn = std::move(fn), weakTick](boost::system::error_code ec) {
+            if (ec) {
+                return;
+            }
+            fn();
+            if (auto next = weakTick.lock()) {
+                timer->expires_after(interval);
+                timer->async_wait(*next);
+            }
+        };
+        ticks.push_back(tick);
+        timer->expires_after(interval);
+        timer->async_wait(*tick);
+    }
+    std::vector<std::shared_ptr<std::function<void(boost::system::error_code)>>> ticks;
+};
+
+Server::Server(std::ostream& logOut) : impl_(std::make_unique<Impl>(logOut)) {}
+
+Server::~Server() {
+    stop();
+}
+
+void Server::addService(ServiceInstaller installer) {
+    impl_->installers.push_back(std::move(installer));
+}
+
+std::uint16_t Server::start(const ServerConfig& config) {
+    Impl& s = *impl_;
+    if (s.running) {
+        return s.port;
+    }
+    s.config = config;
+    LogLevel level = LogLevel::Info;
+    if (parseLogLevel(config.logLevel, level)) {
+        s.log.setLevel(level);
+    }
+    s.secret = loadOrCreateSecret(config.dataDir);
+
+    const unsigned threads = config.threads == 0 ? availableCpus() : config.threads;
+    s.io = std::make_unique<net::io_context>(static_cast<int>(threads));
+    s.work = std::make_unique<net::executor_work_guard<net::io_context::executor_type>>(
+        s.io->get_executor());
+
+    ListenerLimits limits;
+    limits.maxConnections = config.maxConnections;
+    limits.maxHttpBodyBytes = config.maxHttpBodyBytes;
+    limits.maxWsMessageBytes = config.realtime.maxFrameBytes;
+    limits.httpTimeoutSeconds = config.httpTimeoutSeconds;
+    s.listener = std::make_shared<Listener>(*s.io, limits, s.log, s.metrics);
+
+    s.metrics.addGauge("ludo_connections", "open TCP connections (HTTP and WebSocket)", [&s] {
+        return s.listener ? static_cast<double>(s.listener->openConnections()) : 0.0;
+    });
+    s.metrics.addGauge("ludo_websocket_connections", "open WebSocket connections", [&s] {
+        return s.listener ? static_cast<double>(s.listener->openWebSockets()) : 0.0;
+    });
+    s.listener->addHttpRoute("GET", "/api/v1/health", [](const HttpRequest&) {
+        HttpResponse response;
+        response.body = R"({"status":"ok"})";
+        return response;
+    });
+    Metrics* metrics = &s.metrics;
+    s.listener->addHttpRoute("GET", "/metrics", [metrics](const HttpRequest&) {
+        HttpResponse response;
+        response.contentType = "text/plain; version=0.0.4";
+        response.body = metrics->render();
+        return response;
+    });
+
+    ServiceContext context{s.config, s.secret, s.log, s.metrics,
+                           [&s](std::chrono::milliseconds interval, std::function<void()> fn) {
+                               s.every(interval, std::move(fn));
+                           }};
+    for (auto& install : s.installers) {
+        install(*s.listener, context);
+    }
+
+    std::string host;
+    std::uint16_t wanted = 0;
+    splitHostPort(config.listen, host, wanted);
+    try {
+        s.port = s.listener->open(host, wanted);
+    } catch (const boost::system::system_error& error) {
+        s.listener.reset();
+        s.timers.clear();
+        s.ticks.clear();
+        s.work.reset();
+        s.io.reset();
+        throw std::runtime_error("cannot listen on " + config.listen + ": " + error.what());
+    }
+    for (unsigned i = 0; i < threads; ++i) {
+        s.threads.emplace_back([io = s.io.get()] { io->run(); });
+    }
+    s.running = true;
+    s.log.info("server_started", {{"listen", host + ":" + std::to_string(s.port)},
+                                  {"threads", std::to_string(threads)},
+                                  {"data_dir", config.dataDir}});
+    return s.port;
+}
+
+void Server::stop() {
+    Impl& s = *impl_;
+    if (!s.running) {
+        return;
+    }
+    s.running = false;
+    s.log.info("server_stopping");
+    s.listener->shutdown();
+    net::post(*s.io, [&s] {
+        for (auto& timer : s.timers) {
+            timer->cancel();
+        }
+    });
+    // Give the close frames a moment to leave, then stop whatever is left.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (s.listener->openWebSockets() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    s.work.reset();
+    s.io->stop();
+    for (auto& thread : s.threads) {
+        thread.join();
+    }
+    s.threads.clear();
+    s.timers.clear();
+    s.ticks.clear();
+    s.listener.reset();
+    s.io.reset();
+    s.log.info("server_stopped");
+}
+
+std::uint16_t Server::port() const {
+    return impl_->port;
+}
+Logger& Server::logger() {
+    return impl_->log;
+}
+Metrics& Server::metrics() {
+    return impl_->metrics;
+}
+const std::string& Server::secret() const {
+    return impl_->secret;
+}
+const ServerConfig& Server::config() const {
+    return impl_->config;
+}
+
+}  // namespace ludo::server

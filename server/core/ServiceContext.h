@@ -1,0 +1,29 @@
+#pragma once
+// What a service gets from the server when it is installed.
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "Config.h"
+#include "Http.h"
+#include "Logger.h"
+#include "Metrics.h"
+
+namespace ludo::server {
+
+struct ServiceContext {
+    const ServerConfig& config;
+    const std::string& secret;  // signs auth tokens; never log it
+    Logger& log;
+    Metrics& metrics;
+    // Calls fn on an I/O thread every interval until the server stops.
+    std::function<void(std::chrono::milliseconds interval, std::function<void()> fn)> every;
+};
+
+using ServiceInstaller = std::function<void(ServiceRegistry&, ServiceContext&)>;
+
+// Counts a refused input in /metrics: ludo_refusals_total{service=...,reason=...}.
+void countRefusal(Metrics& metrics, const std::string& service, const std::string& reason);
+
+}  // namespace ludo::server

@@ -1,0 +1,114 @@
+#include "RealtimeWsService.h"
+
+namespace ludo::realtime {
+
+RealtimeWsService::RealtimeWsService(server::ServiceContext& context)
+    : log_(context.log),
+      metrics_(context.metrics),
+      droppedUnreliable_(context.metrics.counter(
+          "ludo_realtime_unreliable_dropped_total",
+          "unreliable events not sent because the receiver had fallen behind")),
+      maxQueuedUnreliable_(context.config.realtime.maxQueuedUnreliable),
+      epoch_(std::chrono::steady_clock::now()) {
+    RoomServiceOptions options;
+    options.limits = context.config.realtime;
+    options.appId = context.config.realtimeAppId;
+    options.secret = context.secret;
+    options.refused = [this](SessionId id, const std::string& reason, const std::string& detail) {
+        server::countRefusal(metrics_, "realtime", reason);
+        log_.info("refused", {{"service", "realtime"},
+                              {"conn", std::to_string(id)},
+                              {"reason", reason},
+                              {"detail", detail}});
+    };
+    rooms_ = std::make_unique<RoomService>(std::move(options), *this);
+}
+
+double RealtimeWsService::now() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
+}
+
+void RealtimeWsService::onOpen(const std::shared_ptr<server::WsConnection>& connection) {
+    std::lock_guard lock(mutex_);
+    connections_[connection->id()] = connection;
+    rooms_->open(connection->id(), now());
+}
+
+void RealtimeWsService::onMessage(const std::shared_ptr<server::WsConnection>& connection,
+                                  std::string_view text) {
+    std::lock_guard lock(mutex_);
+    rooms_->receive(connection->id(), text, now());
+}
+
+void RealtimeWsService::onClose(const std::shared_ptr<server::WsConnection>& connection) {
+    std::lock_guard lock(mutex_);
+    rooms_->closed(connection->id());
+    connections_.erase(connection->id());
+}
+
+void RealtimeWsService::tick() {
+    std::lock_guard lock(mutex_);
+    rooms_->tick(now());
+}
+
+RoomServiceStats RealtimeWsService::stats() const {
+    std::lock_guard lock(mutex_);
+    return rooms_->stats();
+}
+
+void RealtimeWsService::send(SessionId to, const std::string& text, bool droppable) {
+    auto it = connections_.find(to);
+    if (it == connections_.end()) {
+        return;
+    }
+    if (droppable && it->second->queuedMessages() > maxQueuedUnreliable_) {
+        droppedUnreliable_.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    it->second->sendText(text);
+}
+
+void RealtimeWsService::close(SessionId to, const std::string& reason) {
+    auto it = connections_.find(to);
+    if (it == connections_.end()) {
+        return;
+    }
+    log_.info("realtime_disconnect", {{"conn", std::to_string(to)}, {"reason", reason}});
+    it->second->close(reason);
+}
+
+void installRealtimeService(server::ServiceRegistry& registry, server::ServiceContext& context) {
+    auto service = std::make_shared<RealtimeWsService>(context);
+    registry.addWebSocket("/realtime", service);
+    std::weak_ptr<RealtimeWsService> weak = service;
+    auto gauge = [weak](auto read) {
+        return [weak, read]() -> double {
+            auto live = weak.lock();
+            return live ? static_cast<double>(read(live->stats())) : 0.0;
+        };
+    };
+    auto& m = context.metrics;
+    m.addGauge("ludo_realtime_sessions", "realtime connections known to the room logic",
+               gauge([](const RoomServiceStats& s) { return s.sessions; }));
+    m.addGauge("ludo_realtime_authenticated", "authenticated realtime connections",
+               gauge([](const RoomServiceStats& s) { return s.authenticated; }));
+    m.addGauge("ludo_realtime_lobby_members", "connections in the default lobby",
+               gauge([](const RoomServiceStats& s) { return s.inLobby; }));
+    m.addGauge("ludo_realtime_rooms", "rooms",
+               gauge([](const RoomServiceStats& s) { return s.rooms; }));
+    m.addGauge("ludo_realtime_players_in_rooms", "players in rooms",
+               gauge([](const RoomServiceStats& s) { return s.playersInRooms; }));
+    m.addGauge("ludo_realtime_events_raised_total", "events raised by players",
+               gauge([](const RoomServiceStats& s) { return s.eventsRaised; }), "counter");
+    m.addGauge("ludo_realtime_events_relayed_total", "events delivered to the other players",
+               gauge([](const RoomServiceStats& s) { return s.eventsDelivered; }), "counter");
+    const auto interval = std::chrono::milliseconds(std::max<long>(
+        1, static_cast<long>(context.config.realtime.lobbyUpdateIntervalSeconds * 1000)));
+    context.every(interval, [weak] {
+        if (auto live = weak.lock()) {
+            live->tick();
+        }
+    });
+}
+
+}  // namespace ludo::realtime

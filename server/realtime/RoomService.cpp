@@ -1,0 +1,910 @@
+#include "RoomService.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+#include "core/AuthToken.h"
+
+namespace ludo::realtime {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kFirstReservedCode = 200;
+
+std::int64_t systemUnixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+const char* tokenCode(server::TokenCheck check) {
+    switch (check) {
+        case server::TokenCheck::Ok:
+            return "ok";
+        case server::TokenCheck::Malformed:
+            return "token_malformed";
+        case server::TokenCheck::BadSignature:
+            return "token_bad_signature";
+        case server::TokenCheck::Expired:
+            return "token_expired";
+        case server::TokenCheck::WrongApp:
+            return "token_wrong_app";
+        case server::TokenCheck::WrongPlayer:
+            return "token_wrong_player";
+    }
+    return "token_invalid";
+}
+
+bool isInt32(const json& value) {
+    if (value.is_number_unsigned()) {
+        return value.get<std::uint64_t>() <=
+               static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    }
+    if (value.is_number_integer()) {
+        const auto v = value.get<std::int64_t>();
+        return v >= std::numeric_limits<std::int32_t>::min() &&
+               v <= std::numeric_limits<std::int32_t>::max();
+    }
+    return false;
+}
+
+}  // namespace
+
+// One parsed client message.
+struct RoomService::Request {
+    std::string op;
+    json body;
+    json id;  // echoed in the replies when the client set one
+
+    void tag(json& reply) const {
+        if (!id.is_null()) {
+            reply["id"] = id;
+        }
+    }
+};
+
+RoomService::RoomService(RoomServiceOptions options, Outbox& outbox)
+    : options_(std::move(options)), outbox_(outbox) {
+    if (!options_.unixNow) {
+        options_.unixNow = systemUnixNow;
+    }
+}
+
+RoomService::~RoomService() = default;
+
+void RoomService::open(SessionId id, double now) {
+    Session& session = sessions_[id];
+    session.openedAt = now;
+    session.lastSeen = now;
+    session.refilledAt = now;
+    session.tokens = options_.limits.messageBurst;
+}
+
+void RoomService::receive(SessionId id, std::string_view text, double now) {
+    auto it = sessions_.find(id);
+    if (it == sessions_.end()) {
+        return;
+    }
+    Session& session = it->second;
+    session.lastSeen = now;
+    if (!admit(id, session, now)) {
+        return;
+    }
+    if (text.size() > options_.limits.maxFrameBytes) {
+        refuse(id, "frame_too_large", std::to_string(text.size()) + " bytes");
+        sendError(
+            id, nullptr, "frame_too_large",
+            "messages are limited to " + std::to_string(options_.limits.maxFrameBytes) + " bytes");
+        return;
+    }
+    if (!isValidUtf8(text)) {
+        refuse(id, "invalid_utf8", {});
+        sendError(id, nullptr, "invalid_utf8", "messages must be UTF-8 text");
+        return;
+    }
+    Request request;
+    request.body = json::parse(text, nullptr, false);
+    if (request.body.is_discarded()) {
+        refuse(id, "bad_json", {});
+        sendError(id, nullptr, "bad_json", "the message is not valid JSON");
+        return;
+    }
+    if (!request.body.is_object() || !request.body.contains("op") ||
+        !request.body["op"].is_string()) {
+        refuse(id, "bad_request", "no op");
+        sendError(id, nullptr, "bad_request", "a message is a JSON object with a string \"op\"");
+        return;
+    }
+    request.op = request.body["op"].get<std::string>();
+    if (auto tag = request.body.find("id"); tag != request.body.end()) {
+        if (tag->is_number_integer() ||
+            (tag->is_string() && tag->get_ref<const std::string&>().size() <= 64)) {
+            request.id = *tag;
+        }
+    }
+    dispatch(id, session, request);
+}
+
+// Token bucket per connection. A client that keeps sending after the first refusal of a streak
+// is flooding and is disconnected.
+bool RoomService::admit(SessionId id, Session& session, double now) {
+    const auto& limits = options_.limits;
+    session.tokens = std::min(limits.messageBurst, session.tokens + (now - session.refilledAt) *
+                                                                        limits.messagesPerSecond);
+    session.refilledAt = now;
+    if (session.tokens >= 1.0) {
+        session.tokens -= 1.0;
+        session.strikes = 0;
+        return true;
+    }
+    ++session.strikes;
+    if (session.strikes == 1) {
+        refuse(id, "rate_limited", {});
+        sendError(id, nullptr, "rate_limited",
+                  "more than " + std::to_string(static_cast<long>(limits.messagesPerSecond)) +
+                      " messages per second");
+        return false;
+    }
+    if (static_cast<double>(session.strikes) > limits.messageBurst) {
+        dropSession(id, "flood: message rate limit ignored", "flood");
+    }
+    return false;
+}
+
+void RoomService::dispatch(SessionId id, Session& session, const Request& request) {
+    const std::string& op = request.op;
+    if (op == "ping") {
+        json pong = {{"op", "pong"}};
+        if (auto t = request.body.find("t"); t != request.body.end() && t->is_number()) {
+            pong["t"] = *t;
+        }
+        request.tag(pong);
+        send(id, pong);
+        return;
+    }
+    if (op == "hello") {
+        hello(id, session, request);
+        return;
+    }
+    using Handler = void (RoomService::*)(SessionId, Session&, const Request&);
+    static const std::map<std::string_view, Handler> kHandlers = {
+        {"joinLobby", &RoomService::joinLobby},
+        {"leaveLobby", &RoomService::leaveLobby},
+        {"createRoom", &RoomService::createRoom},
+        {"joinRoom", &RoomService::joinRoom},
+        {"joinRandom", &RoomService::joinRandom},
+        {"leaveRoom", &RoomService::leaveRoom},
+        {"setRoomFlags", &RoomService::setRoomFlags},
+        {"setNickname", &RoomService::setNickname},
+        {"raise", &RoomService::raise},
+    };
+    auto handler = kHandlers.find(op);
+    if (handler == kHandlers.end()) {
+        refuse(id, "unknown_op", op.substr(0, 32));
+        sendError(id, &request, "unknown_op", "no such operation");
+        return;
+    }
+    if (!session.authenticated) {
+        refuse(id, "not_authenticated", op);
+        sendError(id, &request, "not_authenticated", "send hello first");
+        return;
+    }
+    (this->*handler->second)(id, session, request);
+}
+
+void RoomService::hello(SessionId id, Session& session, const Request& request) {
+    if (session.authenticated) {
+        refuse(id, "out_of_order", "hello");
+        sendError(id, &request, "already_authenticated", "this connection is authenticated");
+        return;
+    }
+    const json& body = request.body;
+    auto fail = [&](const std::string& code, const std::string& reason) {
+        refuse(id, "auth_" + code, reason);
+        json reply = {{"op", "authFailed"}, {"code", code}, {"reason", reason}};
+        request.tag(reply);
+        send(id, reply);
+        dropSession(id, "authentication failed: " + reason, {});
+    };
+    if (!body.contains("v") || !body["v"].is_number_integer() ||
+        body["v"].get<std::int64_t>() != kProtocolVersion) {
+        fail("unsupported_version",
+             "this server speaks protocol version " + std::to_string(kProtocolVersion));
+        return;
+    }
+    auto text = [&](const json& from, const char* key) -> std::string {
+        auto it = from.find(key);
+        return it != from.end() && it->is_string() ? it->get<std::string>() : std::string{};
+    };
+    const std::string appId = text(body, "appId");
+    const std::string userId = text(body, "userId");
+    const json params =
+        body.contains("params") && body["params"].is_object() ? body["params"] : json::object();
+    const std::string username = text(params, "username");
+    const std::string token = text(params, "Token");
+    if (appId != options_.appId) {
+        fail("wrong_app", "unknown application id");
+        return;
+    }
+    if (userId.empty() || userId.size() > options_.limits.maxNameLength) {
+        fail("bad_user", "the user id must hold 1 to " +
+                             std::to_string(options_.limits.maxNameLength) + " characters");
+        return;
+    }
+    if (username != userId) {
+        fail("username_mismatch", "the username parameter must equal the user id");
+        return;
+    }
+    const auto check =
+        server::verifyAuthToken(options_.secret, token, userId, appId, options_.unixNow());
+    if (check != server::TokenCheck::Ok) {
+        fail(tokenCode(check), server::describe(check));
+        return;
+    }
+    session.authenticated = true;
+    session.userId = userId;
+    session.nickname = userId;
+    ++authenticated_;
+    const auto& limits = options_.limits;
+    json welcome = {{"op", "welcome"},
+                    {"v", kProtocolVersion},
+                    {"userId", userId},
+                    {"limits",
+                     {{"frameBytes", limits.maxFrameBytes},
+                      {"contentBytes", limits.maxContentBytes},
+                      {"properties", limits.maxProperties},
+                      {"propertyBytes", limits.maxPropertyBytes},
+                      {"nameLength", limits.maxNameLength},
+                      {"maxPlayers", limits.maxPlayersPerRoom},
+                      {"messagesPerSecond", limits.messagesPerSecond},
+                      {"messageBurst", limits.messageBurst},
+                      {"heartbeatTimeout", limits.heartbeatTimeoutSeconds}}}};
+    request.tag(welcome);
+    send(id, welcome);
+}
+
+void RoomService::joinLobby(SessionId id, Session& session, const Request& request) {
+    if (session.roomSeq != 0) {
+        refuse(id, "out_of_order", "joinLobby in a room");
+        sendError(id, &request, "in_room", "leave the room before joining the lobby");
+        return;
+    }
+    if (!session.inLobby) {
+        session.inLobby = true;
+        ++inLobby_;
+    }
+    json joined = {{"op", "joinedLobby"}};
+    request.tag(joined);
+    send(id, joined);
+    json rooms = json::array();
+    for (const auto& [seq, room] : rooms_) {
+        if (room->visible) {
+            rooms.push_back(describeForLobby(*room));
+        }
+    }
+    send(id, json{{"op", "roomList"}, {"rooms", std::move(rooms)}});
+}
+
+void RoomService::leaveLobby(SessionId id, Session& session, const Request& request) {
+    if (session.inLobby) {
+        session.inLobby = false;
+        --inLobby_;
+    }
+    json left = {{"op", "leftLobby"}};
+    request.tag(left);
+    send(id, left);
+}
+
+void RoomService::createRoom(SessionId id, Session& session, const Request& request) {
+    const auto& limits = options_.limits;
+    const json& body = request.body;
+    auto failed = [&](const std::string& code, const std::string& reason) {
+        refuse(id, code, "createRoom");
+        sendFailure(id, request, "createRoomFailed", code, reason);
+    };
+    if (session.roomSeq != 0) {
+        failed("in_room", "leave the room first");
+        return;
+    }
+    std::string name;
+    if (auto it = body.find("name"); it != body.end() && !it->is_null()) {
+        if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
+            failed("bad_request", "name must be a non-empty string");
+            return;
+        }
+        name = it->get<std::string>();
+        if (name.size() > limits.maxNameLength) {
+            failed("name_too_long",
+                   "room names are limited to " + std::to_string(limits.maxNameLength) + " bytes");
+            return;
+        }
+        if (roomsByName_.count(name) != 0) {
+            sendFailure(id, request, "createRoomFailed", "name_taken",
+                        "a room with this name exists");
+            return;
+        }
+    }
+    const json options =
+        body.contains("options") && body["options"].is_object() ? body["options"] : json::object();
+    int maxPlayers = static_cast<int>(limits.maxPlayersPerRoom);
+    if (auto it = options.find("maxPlayers"); it != options.end()) {
+        if (!it->is_number_integer() || it->get<std::int64_t>() < 0 ||
+            it->get<std::int64_t>() > static_cast<std::int64_t>(limits.maxPlayersPerRoom)) {
+            failed("bad_max_players",
+                   "maxPlayers must be 0 to " + std::to_string(limits.maxPlayersPerRoom));
+            return;
+        }
+        if (it->get<std::int64_t>() != 0) {
+            maxPlayers = static_cast<int>(it->get<std::int64_t>());
+        }
+    }
+    json props = json::object();
+    if (auto it = options.find("props"); it != options.end()) {
+        if (!it->is_object()) {
+            failed("bad_request", "props must be an object");
+            return;
+        }
+        if (it->size() > limits.maxProperties) {
+            failed("too_many_properties",
+                   "at most " + std::to_string(limits.maxProperties) + " properties");
+            return;
+        }
+        for (const auto& [key, value] : it->items()) {
+            if (key.empty() || key.size() > limits.maxNameLength) {
+                failed("name_too_long", "property keys hold 1 to " +
+                                            std::to_string(limits.maxNameLength) + " bytes");
+                return;
+            }
+            const bool scalar = value.is_string() || value.is_boolean() || isInt32(value);
+            if (!scalar) {
+                failed("bad_property", "property values are text, 32-bit integers or booleans");
+                return;
+            }
+            if (value.is_string() &&
+                value.get_ref<const std::string&>().size() > limits.maxPropertyBytes) {
+                failed("property_too_large", "property values are limited to " +
+                                                 std::to_string(limits.maxPropertyBytes) +
+                                                 " bytes");
+                return;
+            }
+        }
+        props = *it;
+    }
+    std::vector<std::string> lobbyKeys;
+    if (auto it = options.find("lobbyKeys"); it != options.end()) {
+        if (!it->is_array()) {
+            failed("bad_request", "lobbyKeys must be an array of strings");
+            return;
+        }
+        if (it->size() > limits.maxProperties) {
+            failed("too_many_properties",
+                   "at most " + std::to_string(limits.maxProperties) + " lobby keys");
+            return;
+        }
+        for (const json& key : *it) {
+            if (!key.is_string()) {
+                failed("bad_request", "lobbyKeys must be an array of strings");
+                return;
+            }
+            if (key.get_ref<const std::string&>().empty() ||
+                key.get_ref<const std::string&>().size() > limits.maxNameLength) {
+                failed("name_too_long", "property keys hold 1 to " +
+                                            std::to_string(limits.maxNameLength) + " bytes");
+                return;
+            }
+            lobbyKeys.push_back(key.get<std::string>());
+        }
+    }
+    auto flag = [&](const char* key, bool& out) {
+        if (auto it = options.find(key); it != options.end()) {
+            if (!it->is_boolean()) {
+                return false;
+            }
+            out = it->get<bool>();
+        }
+        return true;
+    };
+    bool open = true;
+    bool visible = true;
+    if (!flag("open", open) || !flag("visible", visible)) {
+        failed("bad_request", "open and visible are booleans");
+        return;
+    }
+    if (rooms_.size() >= limits.maxRooms) {
+        failed("server_full", "the server holds its maximum number of rooms");
+        return;
+    }
+    auto room = std::make_unique<Room>();
+    room->seq = nextRoomSeq_++;
+    room->name = name.empty() ? freshRoomName() : name;
+    room->maxPlayers = maxPlayers;
+    room->open = open;
+    room->visible = visible;
+    room->props = std::move(props);
+    room->lobbyKeys = std::move(lobbyKeys);
+    Room& ref = *room;
+    roomsByName_[room->name] = room->seq;
+    rooms_[room->seq] = std::move(room);
+    json created = {{"op", "createdRoom"}, {"name", ref.name}};
+    request.tag(created);
+    if (session.inLobby) {
+        session.inLobby = false;
+        --inLobby_;
+        send(id, json{{"op", "leftLobby"}});
+    }
+    send(id, created);
+    enterRoom(id, session, ref, request);
+}
+
+void RoomService::joinRoom(SessionId id, Session& session, const Request& request) {
+    auto failed = [&](const std::string& code, const std::string& reason) {
+        sendFailure(id, request, "joinRoomFailed", code, reason);
+    };
+    if (session.roomSeq != 0) {
+        refuse(id, "out_of_order", "joinRoom in a room");
+        failed("in_room", "leave the room first");
+        return;
+    }
+    const json& body = request.body;
+    if (!body.contains("name") || !body["name"].is_string()) {
+        refuse(id, "bad_request", "joinRoom");
+        failed("bad_request", "name must be a string");
+        return;
+    }
+    const std::string& name = body["name"].get_ref<const std::string&>();
+    if (name.size() > options_.limits.maxNameLength) {
+        refuse(id, "name_too_long", "joinRoom");
+        failed("name_too_long", "room names are limited to " +
+                                    std::to_string(options_.limits.maxNameLength) + " bytes");
+        return;
+    }
+    auto found = roomsByName_.find(name);
+    if (found == roomsByName_.end()) {
+        failed("not_found", "no room with this name");
+        return;
+    }
+    Room& room = *rooms_.at(found->second);
+    if (static_cast<int>(room.players.size()) >= room.maxPlayers) {
+        failed("full", "the room is full");
+        return;
+    }
+    if (!room.open) {
+        failed("closed", "the room is closed");
+        return;
+    }
+    if (session.inLobby) {
+        session.inLobby = false;
+        --inLobby_;
+        send(id, json{{"op", "leftLobby"}});
+    }
+    enterRoom(id, session, room, request);
+}
+
+void RoomService::joinRandom(SessionId id, Session& session, const Request& request) {
+    if (session.roomSeq != 0) {
+        refuse(id, "out_of_order", "joinRandom in a room");
+        sendFailure(id, request, "joinRandomFailed", "in_room", "leave the room first");
+        return;
+    }
+    const json& body = request.body;
+    json expected = json::object();
+    if (auto it = body.find("expected"); it != body.end() && !it->is_null()) {
+        if (!it->is_object() || it->size() > options_.limits.maxProperties) {
+            refuse(id, "bad_request", "joinRandom");
+            sendFailure(id, request, "joinRandomFailed", "bad_request",
+                        "expected must be an object of at most " +
+                            std::to_string(options_.limits.maxProperties) + " properties");
+            return;
+        }
+        expected = *it;
+    }
+    std::int64_t wantedMax = 0;
+    if (auto it = body.find("maxPlayers"); it != body.end() && it->is_number_integer()) {
+        wantedMax = it->get<std::int64_t>();
+    }
+    for (auto& [seq, room] : rooms_) {
+        if (!room->open || !room->visible ||
+            static_cast<int>(room->players.size()) >= room->maxPlayers ||
+            (wantedMax != 0 && room->maxPlayers != wantedMax)) {
+            continue;
+        }
+        bool matches = true;
+        for (const auto& item : expected.items()) {
+            auto prop = room->props.find(item.key());
+            if (prop == room->props.end() || *prop != item.value()) {
+                matches = false;
+                break;
+            }
+        }
+        if (matches) {
+            if (session.inLobby) {
+                session.inLobby = false;
+                --inLobby_;
+                send(id, json{{"op", "leftLobby"}});
+            }
+            enterRoom(id, session, *room, request);
+            return;
+        }
+    }
+    sendFailure(id, request, "joinRandomFailed", "no_match", "no open room matches");
+}
+
+void RoomService::enterRoom(SessionId id, Session& session, Room& room, const Request& request) {
+    Player player{room.nextActor++, id, session.userId, session.nickname};
+    const json entered = {
+        {"op", "playerEntered"},
+        {"player",
+         {{"actor", player.actor}, {"userId", player.userId}, {"nickname", player.nickname}}}};
+    const std::string enteredText = entered.dump();
+    for (const Player& other : room.players) {
+        outbox_.send(other.session, enteredText, false);
+    }
+    room.players.push_back(player);
+    if (room.master == 0) {
+        room.master = player.actor;
+    }
+    // A room that becomes full takes no one else, whoever leaves later.
+    if (static_cast<int>(room.players.size()) >= room.maxPlayers) {
+        room.open = false;
+    }
+    session.roomSeq = room.seq;
+    session.actor = player.actor;
+    ++playersInRooms_;
+    json joined = {{"op", "joinedRoom"}, {"room", describeRoom(room, player.actor)}};
+    request.tag(joined);
+    send(id, joined);
+    markChanged(room);
+}
+
+void RoomService::leaveRoom(SessionId id, Session& session, const Request& request) {
+    if (session.roomSeq == 0) {
+        refuse(id, "out_of_order", "leaveRoom outside a room");
+        sendError(id, &request, "not_in_room", "join a room first");
+        return;
+    }
+    bool inactive = false;
+    if (auto it = request.body.find("becomeInactive");
+        it != request.body.end() && it->is_boolean()) {
+        inactive = it->get<bool>();
+    }
+    removeFromRoom(id, session, inactive);
+    json left = {{"op", "leftRoom"}};
+    request.tag(left);
+    send(id, left);
+}
+
+void RoomService::removeFromRoom(SessionId id, Session& session, bool inactive) {
+    Room* room = roomOf(session);
+    session.roomSeq = 0;
+    const int actor = session.actor;
+    session.actor = 0;
+    if (room == nullptr) {
+        return;
+    }
+    --playersInRooms_;
+    auto& players = room->players;
+    players.erase(std::remove_if(players.begin(), players.end(),
+                                 [&](const Player& p) { return p.session == id; }),
+                  players.end());
+    if (players.empty()) {
+        if (room->listed) {
+            lobbyChanges_[room->seq] = json{
+                {"name", room->name},     {"open", room->open}, {"visible", room->visible},
+                {"removed", true},        {"playerCount", 0},   {"maxPlayers", room->maxPlayers},
+                {"props", json::object()}};
+        } else {
+            lobbyChanges_.erase(room->seq);
+        }
+        roomsByName_.erase(room->name);
+        rooms_.erase(room->seq);
+        return;
+    }
+    const std::string leftText =
+        json{{"op", "playerLeft"}, {"actor", actor}, {"inactive", inactive}}.dump();
+    for (const Player& other : players) {
+        outbox_.send(other.session, leftText, false);
+    }
+    if (room->master == actor) {
+        room->master = players.front().actor;
+        const std::string masterText =
+            json{{"op", "masterChanged"}, {"master", room->master}}.dump();
+        for (const Player& other : players) {
+            outbox_.send(other.session, masterText, false);
+        }
+    }
+    markChanged(*room);
+}
+
+void RoomService::setRoomFlags(SessionId id, Session& session, const Request& request) {
+    Room* room = roomOf(session);
+    if (room == nullptr) {
+        refuse(id, "out_of_order", "setRoomFlags outside a room");
+        sendError(id, &request, "not_in_room", "join a room first");
+        return;
+    }
+    const json& body = request.body;
+    for (const char* key : {"open", "visible"}) {
+        if (auto it = body.find(key); it != body.end() && !it->is_boolean()) {
+            refuse(id, "bad_request", "setRoomFlags");
+            sendError(id, &request, "bad_request", "open and visible are booleans");
+            return;
+        }
+    }
+    if (auto it = body.find("open"); it != body.end()) {
+        // Full rooms stay closed: opening one again would let a player past maxPlayers.
+        room->open = it->get<bool>() && static_cast<int>(room->players.size()) < room->maxPlayers;
+    }
+    if (auto it = body.find("visible"); it != body.end()) {
+        room->visible = it->get<bool>();
+    }
+    markChanged(*room);
+}
+
+void RoomService::setNickname(SessionId id, Session& session, const Request& request) {
+    const json& body = request.body;
+    if (!body.contains("nickname") || !body["nickname"].is_string()) {
+        refuse(id, "bad_request", "setNickname");
+        sendError(id, &request, "bad_request", "nickname must be a string");
+        return;
+    }
+    const std::string& nickname = body["nickname"].get_ref<const std::string&>();
+    if (nickname.size() > options_.limits.maxNameLength) {
+        refuse(id, "name_too_long", "setNickname");
+        sendError(
+            id, &request, "name_too_long",
+            "nicknames are limited to " + std::to_string(options_.limits.maxNameLength) + " bytes");
+        return;
+    }
+    session.nickname = nickname;
+    Room* room = roomOf(session);
+    if (room == nullptr) {
+        return;
+    }
+    const std::string text =
+        json{{"op", "playerUpdated"}, {"actor", session.actor}, {"nickname", nickname}}.dump();
+    for (Player& player : room->players) {
+        if (player.session == id) {
+            player.nickname = nickname;
+        } else {
+            outbox_.send(player.session, text, false);
+        }
+    }
+}
+
+void RoomService::raise(SessionId id, Session& session, const Request& request) {
+    Room* room = roomOf(session);
+    if (room == nullptr) {
+        refuse(id, "out_of_order", "raise outside a room");
+        sendError(id, &request, "not_in_room", "events are raised in a room");
+        return;
+    }
+    const json& body = request.body;
+    auto code = body.find("code");
+    if (code == body.end() || !code->is_number_integer() || code->get<std::int64_t>() < 0 ||
+        code->get<std::int64_t>() >= kFirstReservedCode) {
+        refuse(id, "bad_code", {});
+        sendError(id, &request, "bad_code", "event codes are 0 to 199");
+        return;
+    }
+    auto content = body.find("content");
+    const bool hasContent = content != body.end() && !content->is_null();
+    if (hasContent) {
+        if (content->is_string()) {
+            if (content->get_ref<const std::string&>().size() > options_.limits.maxContentBytes) {
+                refuse(id, "content_too_large", {});
+                sendError(id, &request, "content_too_large",
+                          "event contents are limited to " +
+                              std::to_string(options_.limits.maxContentBytes) + " bytes");
+                return;
+            }
+        } else if (!isInt32(*content)) {
+            refuse(id, "bad_content", {});
+            sendError(id, &request, "bad_content",
+                      "content is absent, a 32-bit integer or a string");
+            return;
+        }
+    }
+    bool reliable = true;
+    if (auto it = body.find("reliable"); it != body.end() && it->is_boolean()) {
+        reliable = it->get<bool>();
+    }
+    std::string text = "{\"op\":\"event\",\"code\":" + std::to_string(code->get<std::int64_t>()) +
+                       ",\"sender\":" + std::to_string(session.actor);
+    if (hasContent) {
+        text += ",\"content\":" + content->dump();
+    }
+    text += '}';
+    ++eventsRaised_;
+    for (const Player& other : room->players) {
+        if (other.session != id) {
+            outbox_.send(other.session, text, !reliable);
+            ++eventsDelivered_;
+        }
+    }
+}
+
+void RoomService::closed(SessionId id) {
+    auto it = sessions_.find(id);
+    if (it == sessions_.end()) {
+        return;
+    }
+    Session& session = it->second;
+    if (session.roomSeq != 0) {
+        removeFromRoom(id, session, false);
+    }
+    if (session.inLobby) {
+        --inLobby_;
+    }
+    if (session.authenticated) {
+        --authenticated_;
+    }
+    sessions_.erase(it);
+}
+
+void RoomService::dropSession(SessionId id, const std::string& reason, const std::string& refusal) {
+    if (!refusal.empty()) {
+        refuse(id, refusal, reason);
+    }
+    closed(id);
+    outbox_.close(id, reason);
+}
+
+void RoomService::tick(double now) {
+    flushLobby();
+    const double timeout = options_.limits.heartbeatTimeoutSeconds;
+    if (now - lastSweep_ >= std::min(1.0, timeout / 4)) {
+        lastSweep_ = now;
+        sweepSilent(now);
+    }
+}
+
+void RoomService::sweepSilent(double now) {
+    const double timeout = options_.limits.heartbeatTimeoutSeconds;
+    std::vector<std::pair<SessionId, bool>> silent;
+    for (const auto& [id, session] : sessions_) {
+        if (now - session.lastSeen > timeout) {
+            silent.emplace_back(id, true);
+        } else if (!session.authenticated && now - session.openedAt > timeout) {
+            silent.emplace_back(id, false);
+        }
+    }
+    std::sort(silent.begin(), silent.end());
+    for (const auto& [id, quiet] : silent) {
+        if (quiet) {
+            dropSession(id, "heartbeat timeout", "heartbeat_timeout");
+        } else {
+            dropSession(id, "authentication timeout", "auth_timeout");
+        }
+    }
+    if (!silent.empty()) {
+        flushLobby();
+    }
+}
+
+void RoomService::markChanged(const Room& room) {
+    if (room.visible || room.listed) {
+        lobbyChanges_[room.seq] = json();  // described at flush time, with the latest state
+    }
+}
+
+void RoomService::flushLobby() {
+    if (lobbyChanges_.empty()) {
+        return;
+    }
+    json rooms = json::array();
+    for (auto& [seq, entry] : lobbyChanges_) {
+        auto room = rooms_.find(seq);
+        if (room == rooms_.end()) {
+            if (!entry.is_null()) {
+                rooms.push_back(std::move(entry));  // a removed room, described when it went
+            }
+            continue;
+        }
+        rooms.push_back(describeForLobby(*room->second));
+        room->second->listed = room->second->visible;
+    }
+    lobbyChanges_.clear();
+    if (rooms.empty() || inLobby_ == 0) {
+        return;
+    }
+    const std::string text = json{{"op", "roomList"}, {"rooms", std::move(rooms)}}.dump();
+    for (const auto& [id, session] : sessions_) {
+        if (session.inLobby) {
+            outbox_.send(id, text, false);
+        }
+    }
+}
+
+json RoomService::describeRoom(const Room& room, int actor) const {
+    json players = json::array();
+    for (const Player& player : room.players) {
+        players.push_back(
+            {{"actor", player.actor}, {"userId", player.userId}, {"nickname", player.nickname}});
+    }
+    return {{"name", room.name},
+            {"maxPlayers", room.maxPlayers},
+            {"open", room.open},
+            {"visible", room.visible},
+            {"props", room.props},
+            {"lobbyKeys", room.lobbyKeys},
+            {"master", room.master},
+            {"actor", actor},
+            {"players", std::move(players)}};
+}
+
+json RoomService::describeForLobby(const Room& room) const {
+    json props = json::object();
+    for (const std::string& key : room.lobbyKeys) {
+        if (auto it = room.props.find(key); it != room.props.end()) {
+            props[key] = *it;
+        }
+    }
+    return {{"name", room.name},
+            {"open", room.open},
+            {"visible", room.visible},
+            {"removed", false},
+            {"playerCount", room.players.size()},
+            {"maxPlayers", room.maxPlayers},
+            {"props", std::move(props)}};
+}
+
+RoomService::Room* RoomService::roomOf(const Session& session) {
+    if (session.roomSeq == 0) {
+        return nullptr;
+    }
+    auto it = rooms_.find(session.roomSeq);
+    return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+std::string RoomService::freshRoomName() {
+    const std::string base = "room-" + std::to_string(nextRoomSeq_);
+    std::string name = base;
+    for (int n = 2; roomsByName_.count(name) != 0; ++n) {
+        name = base + "-" + std::to_string(n);
+    }
+    return name;
+}
+
+void RoomService::sendError(SessionId id, const Request* request, const std::string& code,
+                            const std::string& reason) {
+    json reply = {{"op", "error"}, {"code", code}, {"reason", reason}};
+    if (request != nullptr) {
+        reply["ref"] = request->op;
+        request->tag(reply);
+    }
+    send(id, reply);
+}
+
+void RoomService::sendFailure(SessionId id, const Request& request, const char* op,
+                              const std::string& code, const std::string& reason) {
+    json reply = {{"op", op}, {"code", code}, {"reason", reason}};
+    request.tag(reply);
+    send(id, reply);
+}
+
+void RoomService::refuse(SessionId id, const std::string& reason, const std::string& detail) {
+    if (options_.refused) {
+        options_.refused(id, reason, detail);
+    }
+}
+
+void RoomService::send(SessionId id, const json& message) {
+    outbox_.send(id, message.dump(), false);
+}
+
+RoomServiceStats RoomService::stats() const {
+    RoomServiceStats s;
+    s.sessions = sessions_.size();
+    s.authenticated = authenticated_;
+    s.inLobby = inLobby_;
+    s.rooms = rooms_.size();
+    s.playersInRooms = playersInRooms_;
+    s.eventsRaised = eventsRaised_;
+    s.eventsDelivered = eventsDelivered_;
+    return s;
+}
+
+}  // namespace ludo::realtime

@@ -1,0 +1,152 @@
+#pragma once
+// The realtime room logic: authentication, the lobby, rooms, matchmaking and event relay.
+// Transport-agnostic and single-threaded: the caller feeds it messages of numbered sessions and
+// serialises every call; replies leave through the Outbox, inside the call that caused them.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Config.h"
+#include "core/Utf8.h"
+
+namespace ludo::realtime {
+
+using SessionId = std::uint64_t;
+inline constexpr int kProtocolVersion = 1;
+
+class Outbox {
+public:
+    virtual ~Outbox() = default;
+    // droppable: an unreliable event the transport may shed when the peer falls behind.
+    virtual void send(SessionId to, const std::string& text, bool droppable) = 0;
+    // The session is gone from the room logic; the transport ends the connection with the reason.
+    virtual void close(SessionId to, const std::string& reason) = 0;
+};
+
+struct RoomServiceStats {
+    std::size_t sessions = 0;
+    std::size_t authenticated = 0;
+    std::size_t inLobby = 0;
+    std::size_t rooms = 0;
+    std::size_t playersInRooms = 0;
+    std::uint64_t eventsRaised = 0;
+    std::uint64_t eventsDelivered = 0;
+};
+
+struct RoomServiceOptions {
+    server::RealtimeSettings limits;
+    std::string appId;
+    std::string secret;
+    std::function<std::int64_t()> unixNow;  // for token expiry; system clock when empty
+    // Every refused input, by reason (for metrics and logs). detail never holds a token.
+    std::function<void(SessionId, const std::string& reason, const std::string& detail)> refused;
+};
+
+class RoomService {
+public:
+    RoomService(RoomServiceOptions options, Outbox& outbox);
+    ~RoomService();
+    RoomService(const RoomService&) = delete;
+    RoomService& operator=(const RoomService&) = delete;
+
+    void open(SessionId session, double now);
+    void receive(SessionId session, std::string_view text, double now);
+    // The transport lost the session (peer closed, network error). No reply is sent.
+    void closed(SessionId session);
+    // Lobby updates and the heartbeat sweep; call often (every lobby interval or so).
+    void tick(double now);
+
+    RoomServiceStats stats() const;
+    const server::RealtimeSettings& limits() const { return options_.limits; }
+
+private:
+    struct Player {
+        int actor = 0;
+        SessionId session = 0;
+        std::string userId;
+        std::string nickname;
+    };
+    struct Room {
+        std::uint64_t seq = 0;
+        std::string name;
+        int maxPlayers = 0;
+        bool open = true;
+        bool visible = true;
+        nlohmann::json props = nlohmann::json::object();
+        std::vector<std::string> lobbyKeys;
+        std::vector<Player> players;  // by actor number
+        int nextActor = 1;
+        int master = 0;
+        bool listed = false;  // lobby members were last told it is visible
+    };
+    struct Session {
+        double openedAt = 0;
+        double lastSeen = 0;
+        double tokens = 0;
+        double refilledAt = 0;
+        std::size_t strikes = 0;  // messages refused in a row by the rate limit
+        bool authenticated = false;
+        bool inLobby = false;
+        std::string userId;
+        std::string nickname;
+        std::uint64_t roomSeq = 0;  // 0: not in a room
+        int actor = 0;
+    };
+    struct Request;
+
+    bool admit(SessionId id, Session& session, double now);
+    void dispatch(SessionId id, Session& session, const Request& request);
+    void hello(SessionId id, Session& session, const Request& request);
+    void joinLobby(SessionId id, Session& session, const Request& request);
+    void leaveLobby(SessionId id, Session& session, const Request& request);
+    void createRoom(SessionId id, Session& session, const Request& request);
+    void joinRoom(SessionId id, Session& session, const Request& request);
+    void joinRandom(SessionId id, Session& session, const Request& request);
+    void leaveRoom(SessionId id, Session& session, const Request& request);
+    void setRoomFlags(SessionId id, Session& session, const Request& request);
+    void setNickname(SessionId id, Session& session, const Request& request);
+    void raise(SessionId id, Session& session, const Request& request);
+
+    void enterRoom(SessionId id, Session& session, Room& room, const Request& request);
+    void removeFromRoom(SessionId id, Session& session, bool inactive);
+    void dropSession(SessionId id, const std::string& reason, const std::string& refusal);
+    void sendError(SessionId id, const Request* request, const std::string& code,
+                   const std::string& reason);
+    void sendFailure(SessionId id, const Request& request, const char* op, const std::string& code,
+                     const std::string& reason);
+    void refuse(SessionId id, const std::string& reason, const std::string& detail);
+    void send(SessionId id, const nlohmann::json& message);
+    void markChanged(const Room& room);
+    void flushLobby();
+    void sweepSilent(double now);
+    nlohmann::json describeRoom(const Room& room, int actor) const;
+    nlohmann::json describeForLobby(const Room& room) const;
+    Room* roomOf(const Session& session);
+    std::string freshRoomName();
+
+    RoomServiceOptions options_;
+    Outbox& outbox_;
+    std::unordered_map<SessionId, Session> sessions_;
+    std::map<std::uint64_t, std::unique_ptr<Room>> rooms_;  // by creation order
+    std::unordered_map<std::string, std::uint64_t> roomsByName_;
+    std::map<std::uint64_t, nlohmann::json> lobbyChanges_;  // entries for the next room-list update
+    std::uint64_t nextRoomSeq_ = 1;
+    std::size_t playersInRooms_ = 0;
+    std::size_t inLobby_ = 0;
+    std::size_t authenticated_ = 0;
+    std::uint64_t eventsRaised_ = 0;
+    std::uint64_t eventsDelivered_ = 0;
+    double lastSweep_ = 0;
+};
+
+using server::isValidUtf8;
+
+}  // namespace ludo::realtime

@@ -1,0 +1,78 @@
+#include "match/GameFinishWindowController.h"
+
+#include "board/PlayerObject.h"
+
+namespace ludo {
+
+GameFinishWindowController::GameFinishWindowController(platform::App& app,
+                                                       platform::UiObject& object)
+    : Component(app, object), Window(wire("Window")), roomCode(wire("roomCode")) {
+    for (int i = 0; i < kRows; ++i) {
+        const auto r = static_cast<std::size_t>(i);
+        const std::string n = "/" + std::to_string(i);
+        AvatarsMain[r] = &wire("AvatarsMain" + n);
+        AvatarsImage[r] = &wire("AvatarsImage" + n);
+        Names[r] = &wire("Names" + n);
+        Backgrounds[r] = &wire("Backgrounds" + n);
+        placeIndicators[r] = &wire("placeIndicators" + n);
+    }
+    for (int i = 0; i < 2; ++i) {
+        PrizeMainObjects[static_cast<std::size_t>(i)] =
+            &wire("PrizeMainObjects/" + std::to_string(i));
+        prizeText[static_cast<std::size_t>(i)] = &wire("prizeText/" + std::to_string(i));
+    }
+}
+
+void GameFinishWindowController::Start() {
+    for (platform::UiObject* row : AvatarsMain) {
+        row->setActive(false);
+    }
+}
+
+void GameFinishWindowController::fillRow(int row, const PlayerObject& player,
+                                         const std::string& myId) {
+    const auto r = static_cast<std::size_t>(row);
+    AvatarsMain[r]->setActive(true);
+    AvatarsImage[r]->setPicture(player.avatar);
+    Names[r]->setText(player.name);
+    Backgrounds[r]->setActive(player.id == myId);
+}
+
+void GameFinishWindowController::showWindow(const Players& playersFinished,
+                                            const Players& otherPlayers, int firstPlacePrize,
+                                            int secondPlacePrize, const std::string& txtRoomCOde,
+                                            const std::string& myId) {
+    if (secondPlacePrize == 0) {
+        PrizeMainObjects[1]->setActive(false);
+    }
+    prizeText[0]->setText(std::to_string(firstPlacePrize));
+    prizeText[1]->setText(std::to_string(secondPlacePrize));
+    log("ActiveRoomName: " + txtRoomCOde);
+    roomCode.setText(txtRoomCOde);
+    Window.setActive(true);
+
+    // More participants than rows cannot happen in a match; extra ones are not drawn.
+    int row = 0;
+    for (const auto& player : playersFinished) {
+        if (row >= kRows) {
+            break;
+        }
+        fillRow(row++, *player, myId);
+    }
+    for (const auto& player : otherPlayers) {
+        if (row >= kRows) {
+            break;
+        }
+        if (row == 1) {
+            PrizeMainObjects[1]->setActive(false);
+        }
+        fillRow(row, *player, myId);
+        // Those still playing have no ranking among themselves; a single one is the last place.
+        if (otherPlayers.size() >= 2) {
+            placeIndicators[static_cast<std::size_t>(row)]->setActive(false);
+        }
+        ++row;
+    }
+}
+
+}  // namespace ludo

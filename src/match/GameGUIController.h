@@ -1,0 +1,194 @@
+#pragma once
+// The game scene's match flow around the board rules: builds the match on this phone (turn
+// order, screen positions, colours, entry fee, prizes, start barrier), passes the turn between
+// the local player, other phones' players and bots, runs the turn timers, dispatches the room
+// events of the match, and ends it (finishing order, departures, payout, results, leaving).
+//
+// Every phone runs this over the same participant list sorted by id, so a participant index
+// means the same seat everywhere. A human's end of turn travels as NextPlayerTurn; bot turns are
+// played by every phone on its own.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/BoardScene.h"
+#include "board/ITurnFlow.h"
+#include "match/MultiDimensionalObject.h"
+#include "platform/Component.h"
+#include "platform/RealtimeClient.h"
+#include "platform/SocialSdk.h"
+#include "platform/Types.h"
+
+namespace ludo {
+
+class GameManager;
+class PlayerObject;
+class PlayerAvatarController;
+class GameFinishWindowController;
+class GameDiceController;
+class UpdatePlayerTimer;
+
+class GameGUIController : public platform::Component,
+                          public board::ITurnFlow,
+                          public platform::RealtimeListener {
+public:
+    static constexpr int kPositions = 4;
+    using PlayerPtr = std::shared_ptr<PlayerObject>;
+
+    // `board` holds the board's components; board position s is screen position s.
+    GameGUIController(platform::App& app, platform::UiObject& object, const BoardParts& board,
+                      GameFinishWindowController& finishWindow);
+    ~GameGUIController() override;
+
+    void Start() override;
+
+    // --- turns
+    void SetTurn();
+    void SetMyTurn();
+    void SetOpponentTurn();
+    void BotTurn();
+    void setCurrentPlayerIndex(int from);
+    void BotDelay();
+    int GetCurrentPlayerIndex() const { return currentPlayerIndex_; }
+    void StartTimer();
+    void StopTimers();
+
+    // --- board::ITurnFlow
+    int currentPlayerIndex() const override { return currentPlayerIndex_; }
+    void PauseTimers() override;
+    void restartTimer() override;
+    void SendFinishTurn() override;
+    void FinishedGame() override;
+    void PlayMyTurnSound() override;
+
+    // --- room events and departures (platform::RealtimeListener)
+    void OnEvent(int code, const platform::EventContent& content, int senderActor) override;
+    void OnPlayerLeftRoom(const platform::RealtimePlayer& player) override;
+    void OnJoinedRoom() override;
+
+    // --- match end
+    void SetFinishGame(const std::string& id, bool me);
+    int GetPlayerPosition(const std::string& id) const;
+    void CheckPlayersIfShouldFinishGame();
+    void StopAndFinishGame();
+    void ShowGameFinishWindow();
+    bool CheckIfOtherPlayerIsBot();
+    void AddBotToListOfWinners();
+    void setPlayerDisconnected(int index);
+    void LeaveGame(bool finishWindow);
+    void TIPButton();
+
+    // --- chat, player info, sharing
+    void ShowHideChatWindow();
+    void ButtonClick(const std::string& id);
+    void FacebookShare();
+    void ShareCallback(const platform::ShareResult& result);
+    void ShareScreenShot();
+
+    // The panel of a participant (by participant index); nullptr outside the list.
+    PlayerAvatarController* panelOf(int index) const;
+    bool setupDone() const { return setupDone_; }
+
+    // Called at the start of every turn with the participant index (for tools and tests).
+    std::function<void(int participant)> onTurnStart;
+    // Called when the results window opens.
+    std::function<void()> onMatchClosed;
+
+    // --- scene references
+    platform::UiObject& TIPButtonObject;
+    platform::UiObject& TIPObject;
+    platform::UiObject& firstPrizeObject;
+    platform::UiObject& SecondPrizeObject;
+    platform::UiObject& firstPrizeText;
+    platform::UiObject& secondPrizeText;
+    std::string WinSound = "win";
+    std::string oppoTurnSource = "opponentTurn";
+    std::string myTurnSource = "myTurn";
+    // Taken from the board's components at each screen position.
+    std::array<MultiDimensionalObject, kPositions> PlayersPawns{};
+    std::array<GameDiceController*, kPositions> PlayersDices{};
+    std::array<platform::UiObject*, kPositions> HomeLockObjects{};
+    platform::UiObject& ludoBoard;
+    std::array<platform::UiObject*, kPositions> diceBackgrounds{};
+    std::array<MultiDimensionalObject, kPositions> playersPawnsColors{};
+    std::array<MultiDimensionalObject, kPositions> playersPawnsMultiple{};
+    platform::Color colorRed{250 / 255.0F, 12 / 255.0F, 12 / 255.0F, 1};
+    platform::Color colorBlue{0, 86 / 255.0F, 1, 1};
+    platform::Color colorYellow{1, 163 / 255.0F, 0, 1};
+    platform::Color colorGreen{8 / 255.0F, 174 / 255.0F, 30 / 255.0F, 1};
+    GameFinishWindowController& GameFinishWindow;
+    platform::UiObject& ScreenShotController;
+    platform::UiObject& invitiationDialog;
+    platform::UiObject& addedFriendWindow;
+    platform::UiObject& PlayerInfoWindow;
+    platform::UiObject& ChatWindow;
+    platform::UiObject& ChatButton;
+    bool SecondPlayerOnDiagonal = true;
+    std::array<PlayerAvatarController*, kPositions> Players{};
+    std::array<UpdatePlayerTimer*, kPositions> PlayersTimers{};
+    std::array<platform::UiObject*, kPositions> PlayersChatBubbles{};
+    std::array<platform::UiObject*, kPositions> PlayersChatBubblesText{};
+    std::array<platform::UiObject*, kPositions> PlayersChatBubblesImage{};
+    std::array<platform::UiObject*, kPositions> PlayersAvatarsButton{};
+
+    // --- match state
+    int requiredToStart = 0;
+    bool AllPlayersReady = false;
+    std::vector<std::string> PlayersIDs;
+    std::vector<platform::Picture> avatars;
+    std::vector<std::string> names;
+    std::vector<PlayerPtr> playerObjects;
+    int myIndex = 0;
+    std::string myId;
+    int ActivePlayersInRoom = 0;
+    std::string ActiveRoomName;
+    std::vector<PlayerAvatarController*> ActivePlayers;
+    std::vector<platform::Picture> emojiSprites;
+    std::string CurrentPlayerID;
+    std::vector<PlayerPtr> playersFinished;
+    bool iFinished = false;
+    bool FinishWindowActive = false;
+    int firstPlacePrize = 0;
+    int secondPlacePrize = 0;
+    // The colour draw r (0..3) this phone made.
+    int colourDraw = 0;
+
+private:
+    void setupMatch();
+    void applyColours(int r);
+    void chargeEntryFee();
+    void buildParticipants();
+    void assignPositions();
+    void seatAt(int participant, int position, int visit);
+    void setPrizes();
+    void showHomeLocks();
+    void countBotsAndAbsentHumans();
+    void waitForPlayersToStart();
+    void onNextPlayerTurn(const platform::EventContent& content);
+    void onChatMessage(const platform::EventContent& content);
+    void onChatEmojiMessage(const platform::EventContent& content);
+    void onAddFriend(const platform::EventContent& content);
+    void onFinishedGame(const platform::EventContent& content);
+    void payout(int place);
+    PlayerObject* participant(int index) const;
+    PlayerObject* participantById(const std::string& id) const;
+    bool isActive(int index) const;
+    std::size_t currentIndex() const { return static_cast<std::size_t>(currentPlayerIndex_); }
+    platform::RealtimeClient* realtime() const;
+    void raise(int code, const platform::EventContent& content);
+    void setKeepAliveLong();
+
+    GameManager& gm_;
+    BoardParts board_;
+    platform::RealtimeClient* listeningTo_ = nullptr;
+    std::vector<PlayerAvatarController*> panels_;  // by participant index
+    int currentPlayerIndex_ = 0;
+    bool setupDone_ = false;
+    bool setupPending_ = false;
+    bool barrierWaited_ = false;
+};
+
+}  // namespace ludo

@@ -1,0 +1,67 @@
+#include "match/GameScene.h"
+
+#include <string>
+
+#include "board/BoardScene.h"
+#include "board/LudoGameController.h"
+#include "board/UpdatePlayerTimer.h"
+#include "match/ChatWindowController.h"
+#include "match/GameFinishWindowController.h"
+#include "match/GameGUIController.h"
+#include "match/GameSceneStart.h"
+#include "match/PlayerAvatarController.h"
+#include "platform/App.h"
+#include "state/GameManager.h"
+
+namespace ludo::match {
+
+namespace {
+
+const std::string kGui = "GameGUIController";
+
+void connectButtons(platform::App& app, GameGUIController& gui) {
+    platform::Engine& engine = app.engine();
+    gui.TIPButtonObject.addClickListener([&gui] { gui.TIPButton(); });
+    gui.ChatButton.addClickListener([&gui] { gui.ShowHideChatWindow(); });
+    engine.find(kGui + "/ExitButton")->addClickListener([&gui] { gui.LeaveGame(false); });
+    const std::string window = kGui + "/GameFinishWindow/";
+    engine.find(window + "ExitButton")->addClickListener([&gui] { gui.LeaveGame(true); });
+    engine.find(window + "FacebookShareButton")->addClickListener([&gui] { gui.FacebookShare(); });
+    engine.find(window + "ShareScreenShotButton")->addClickListener([&gui] {
+        gui.ShareScreenShot();
+    });
+}
+
+void buildGameScene(platform::App& app, const GameSceneOptions& options) {
+    auto& gm = app.state<GameManager>();
+    if (gm.offlineMode && options.openLocalRoom) {
+        options.openLocalRoom(app);
+    }
+    BoardSceneOptions boardOptions;
+    boardOptions.localColour = 0;  // the local player always sits at the bottom
+    BoardParts parts = buildBoardScene(app, boardOptions);
+
+    auto& finish = app.addSceneComponent<GameFinishWindowController>(kGui + "/GameFinishWindow");
+    auto& gui = app.addSceneComponent<GameGUIController>(kGui, parts, finish);
+    gui.SecondPlayerOnDiagonal = options.secondPlayerOnDiagonal;
+    for (int s = 0; s < GameGUIController::kPositions; ++s) {
+        gui.Players[static_cast<std::size_t>(s)] =
+            &app.addSceneComponent<PlayerAvatarController>(kGui + "/Players/" + std::to_string(s));
+    }
+    parts.controller->setTurnFlow(&gui);
+    for (UpdatePlayerTimer* timer : parts.timers) {
+        timer->setTurnFlow(&gui);
+    }
+    app.addSceneComponent<ChatWindowController>(kGui + "/ChatWindow");
+    app.addSceneComponent<GameSceneStart>("GameSceneStart");
+    connectButtons(app, gui);
+}
+
+}  // namespace
+
+void registerGameScene(platform::App& app, GameSceneOptions options) {
+    app.registerScene("GameScene",
+                      [options = std::move(options)](platform::App& a) { buildGameScene(a, options); });
+}
+
+}  // namespace ludo::match

@@ -1,0 +1,144 @@
+#include "match/offline/LocalRoom.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "core/AuthToken.h"
+#include "online/BotMoves.h"
+#include "online/RoomEvents.h"
+#include "online/RoomProperties.h"
+#include "platform/App.h"
+#include "platform/net/RealtimeLoopbackClient.h"
+#include "state/GameManager.h"
+#include "state/StaticGameVariablesController.h"
+#include "state/StaticStrings.h"
+
+namespace ludo::match {
+
+namespace {
+
+constexpr const char* kFallbackPlayerId = "0000000000000000";
+constexpr double kLocalLatencySeconds = 0.01;
+
+// What an offline match keeps on the App while it runs.
+class LocalRoomState : public platform::RealtimeListener {
+public:
+    ~LocalRoomState() override { restore(); }
+
+    void open(platform::App& app) {
+        restore();
+        app_ = &app;
+        auto& gm = app.state<GameManager>();
+        const std::string secret = randomSecret(app);
+        const std::string appId(StaticStrings::RoomlinkAppID);
+        hub_ = platform::net::RealtimeLoopbackClient::makeHub(secret, appId);
+        auto client = std::make_unique<platform::net::RealtimeLoopbackClient>(
+            app.engine(), hub_, kLocalLatencySeconds);
+        client_ = client.get();
+        parked_ = std::move(app.services().realtime);
+        userId_ = parked_ != nullptr && !parked_->nickName().empty() ? parked_->nickName()
+                                                                     : kFallbackPlayerId;
+        app.services().realtime = std::move(client);
+
+        fillBots(app, gm);
+        schedule_ = generateBotMoves(gm.playerTime, app.random());
+        extractBotMoves(schedule_);
+        gm.firstPlayerInGame = app.random().range(0, gm.requiredPlayers);
+        gm.roomOwner = true;
+
+        client_->addListener(this);
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        const std::string token =
+            server::mintAuthToken(secret, {userId_, appId, now + 24 * 3600});
+        client_->connect({userId_, {{"username", userId_}, {"Token", token}}}, appId);
+        client_->setNickName(userId_);
+        // Back to the App's own client once the game scene has gone.
+        app.scheduler().addFrameUpdate(this, [this](double) {
+            if (app_ != nullptr && app_->sceneName() != "GameScene") {
+                restore();
+            }
+        });
+    }
+
+    void OnConnectedToMaster() override {
+        if (client_ == nullptr || client_->inRoom()) {
+            return;
+        }
+        auto& gm = app_->state<GameManager>();
+        platform::RoomOptions options;
+        options.maxPlayers = 1;
+        options.properties = {{std::string(RoomPropertyKeys::BotMoves), schedule_},
+                              {std::string(RoomPropertyKeys::FirstPlayer), gm.firstPlayerInGame}};
+        client_->createRoom(std::nullopt, options);
+    }
+
+    void restore() {
+        if (app_ == nullptr || client_ == nullptr) {
+            return;
+        }
+        app_->scheduler().removeFrameUpdates(this);
+        client_->removeListener(this);
+        client_->disconnect();
+        // The local client goes; the App's own comes back.
+        app_->services().realtime = std::move(parked_);
+        client_ = nullptr;
+        hub_.reset();
+    }
+
+private:
+    static std::string randomSecret(platform::App& app) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string secret;
+        for (int i = 0; i < 48; ++i) {
+            secret += kHex[app.random().range(0, 16)];
+        }
+        return secret;
+    }
+
+    static void fillBots(platform::App& app, GameManager& gm) {
+        auto* pictures = app.findPersistentAs<StaticGameVariablesController>(
+            std::string(StaticGameVariablesController::ObjectName));
+        gm.opponentsIDs.resize(GameManager::kOpponentSlots);
+        gm.opponentsNames.resize(GameManager::kOpponentSlots);
+        gm.opponentsAvatars.resize(GameManager::kOpponentSlots);
+        for (int slot = 0; slot <= gm.requiredPlayers - 2 && slot < GameManager::kOpponentSlots;
+             ++slot) {
+            const auto i = static_cast<std::size_t>(slot);
+            if (gm.opponentsIDs[i] && !gm.opponentsIDs[i]->empty()) {
+                continue;
+            }
+            gm.opponentsIDs[i] = botId(slot);
+            gm.opponentsNames[i] = "Guest" + std::to_string(app.random().range(100000, 999999));
+            const int avatars =
+                pictures != nullptr ? static_cast<int>(pictures->avatars.size()) : 12;
+            const int pick = app.random().range(0, std::max(1, avatars - 1));
+            gm.opponentsAvatars[i] = pictures != nullptr && pick < avatars
+                                         ? pictures->avatars[static_cast<std::size_t>(pick)]
+                                         : platform::Picture{"avatar:" + std::to_string(pick)};
+        }
+    }
+
+    platform::App* app_ = nullptr;
+    std::shared_ptr<realtime::LoopbackHub> hub_;
+    platform::RealtimeClient* client_ = nullptr;
+    std::unique_ptr<platform::RealtimeClient> parked_;
+    std::string userId_;
+    std::string schedule_;
+};
+
+}  // namespace
+
+void openLocalRoom(platform::App& app) {
+    app.state<LocalRoomState>().open(app);
+}
+
+GameSceneOptions offlineCapableSceneOptions() {
+    GameSceneOptions options;
+    options.openLocalRoom = [](platform::App& app) { openLocalRoom(app); };
+    return options;
+}
+
+}  // namespace ludo::match

@@ -1,0 +1,411 @@
+#include "RealtimeClientBase.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "realtime/Protocol.h"
+#include "realtime/RoomService.h"
+
+namespace ludo::platform::net {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kBackgroundTimer = "RealtimeKeepAliveInBackground";
+
+json propertiesToJson(const Properties& properties) {
+    json out = json::object();
+    for (const auto& [key, value] : properties) {
+        std::visit([&](const auto& v) { out[key] = v; }, value);
+    }
+    return out;
+}
+
+Properties propertiesFromJson(const json& in) {
+    Properties out;
+    if (!in.is_object()) {
+        return out;
+    }
+    for (const auto& [key, value] : in.items()) {
+        if (value.is_string()) {
+            out[key] = value.get<std::string>();
+        } else if (value.is_number_integer()) {
+            out[key] = static_cast<std::int32_t>(value.get<std::int64_t>());
+        } else if (value.is_boolean()) {
+            out[key] = static_cast<std::int32_t>(value.get<bool>() ? 1 : 0);
+        }
+    }
+    return out;
+}
+
+template <typename T>
+T field(const json& in, const char* key, T fallback) {
+    auto it = in.find(key);
+    if (it == in.end() || it->is_null()) {
+        return fallback;
+    }
+    try {
+        return it->get<T>();
+    } catch (const json::exception&) {
+        return fallback;
+    }
+}
+
+RoomInfo roomInfoFromJson(const json& in) {
+    RoomInfo info;
+    info.name = field<std::string>(in, "name", "");
+    info.isOpen = field<bool>(in, "open", false);
+    info.isVisible = field<bool>(in, "visible", false);
+    info.removedFromList = field<bool>(in, "removed", false);
+    info.playerCount = field<int>(in, "playerCount", 0);
+    info.maxPlayers = field<int>(in, "maxPlayers", 0);
+    info.properties = propertiesFromJson(in.value("props", json::object()));
+    return info;
+}
+
+}  // namespace
+
+RealtimeClientBase::RealtimeClientBase(Engine& engine) : engine_(engine) {
+    engine_.addPauseListener(this, [this](bool paused) { onPause(paused); });
+}
+
+RealtimeClientBase::~RealtimeClientBase() {
+    engine_.removePauseListeners(this);
+    engine_.scheduler().cancelAll(this);
+}
+
+void RealtimeClientBase::addListener(RealtimeListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+        listeners_.push_back(listener);
+    }
+}
+
+void RealtimeClientBase::removeListener(RealtimeListener* listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+template <typename F>
+void RealtimeClientBase::notify(F&& call) {
+    // A listener may remove itself or others while being notified.
+    const auto snapshot = listeners_;
+    for (RealtimeListener* listener : snapshot) {
+        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) {
+            call(*listener);
+        }
+    }
+}
+
+void RealtimeClientBase::inOwner(const std::function<void()>& fn) {
+    if (owner_ != nullptr && App::current() != owner_) {
+        App::Scope scope(owner_);
+        fn();
+    } else {
+        fn();
+    }
+}
+
+void RealtimeClientBase::connect(const AuthValues& auth, const std::string& appId) {
+    if (state_ != State::Disconnected) {
+        return;
+    }
+    owner_ = App::current();
+    state_ = State::Connecting;
+    userId_ = auth.userId;
+    if (nickName_.empty()) {
+        nickName_ = auth.userId;
+    }
+    closeReason_.clear();
+    json params = json::object();
+    for (const auto& [key, value] : auth.parameters) {
+        params[key] = value;
+    }
+    openTransport();
+    transmit(json{{"op", "hello"},
+                  {"v", realtime::kProtocolVersion},
+                  {"appId", appId},
+                  {"userId", auth.userId},
+                  {"params", std::move(params)}}
+                 .dump());
+    if (nickName_ != auth.userId) {
+        request(json{{"op", "setNickname"}, {"nickname", nickName_}}.dump());
+    }
+}
+
+void RealtimeClientBase::disconnect() {
+    if (state_ == State::Disconnected) {
+        return;
+    }
+    closeTransport();
+    resetSession();
+    // Reported later on the main thread, never inside the call.
+    inOwner([this] {
+        engine_.scheduler().invoke(this, "RealtimeDisconnected", 0, [this] {
+            notify([](RealtimeListener& l) { l.OnDisconnected("disconnected by the client"); });
+        });
+    });
+}
+
+void RealtimeClientBase::request(const std::string& text) {
+    if (state_ == State::Disconnected) {
+        return;
+    }
+    transmit(text);
+}
+
+void RealtimeClientBase::setNickName(const std::string& nickName) {
+    nickName_ = nickName;
+    request(json{{"op", "setNickname"}, {"nickname", nickName}}.dump());
+}
+
+void RealtimeClientBase::joinLobby() {
+    request(R"({"op":"joinLobby"})");
+}
+
+void RealtimeClientBase::leaveLobby() {
+    request(R"({"op":"leaveLobby"})");
+}
+
+void RealtimeClientBase::joinRandomRoom(const Properties& expected, int expectedMaxPlayers) {
+    request(json{{"op", "joinRandom"},
+                 {"expected", propertiesToJson(expected)},
+                 {"maxPlayers", expectedMaxPlayers}}
+                .dump());
+}
+
+void RealtimeClientBase::createRoom(const std::optional<std::string>& name,
+                                    const RoomOptions& options) {
+    json message = {{"op", "createRoom"},
+                    {"options",
+                     {{"maxPlayers", options.maxPlayers},
+                      {"open", options.isOpen},
+                      {"visible", options.isVisible},
+                      {"lobbyKeys", options.lobbyKeys},
+                      {"props", propertiesToJson(options.properties)}}}};
+    if (name) {
+        message["name"] = *name;
+    }
+    request(message.dump());
+}
+
+void RealtimeClientBase::joinRoom(const std::string& name) {
+    request(json{{"op", "joinRoom"}, {"name", name}}.dump());
+}
+
+void RealtimeClientBase::leaveRoom(bool becomeInactive) {
+    if (!room_) {
+        return;
+    }
+    request(json{{"op", "leaveRoom"}, {"becomeInactive", becomeInactive}}.dump());
+}
+
+void RealtimeClientBase::setRoomOpen(bool open) {
+    if (!room_) {
+        return;
+    }
+    room_->isOpen = open;
+    request(json{{"op", "setRoomFlags"}, {"open", open}}.dump());
+}
+
+void RealtimeClientBase::setRoomVisible(bool visible) {
+    if (!room_) {
+        return;
+    }
+    room_->isVisible = visible;
+    request(json{{"op", "setRoomFlags"}, {"visible", visible}}.dump());
+}
+
+void RealtimeClientBase::raiseEvent(int code, const EventContent& content, bool reliable) {
+    // Outside a room an event has no receivers: nothing is sent.
+    if (!room_) {
+        return;
+    }
+    json message = {{"op", "raise"}, {"code", code}, {"reliable", reliable}};
+    if (const auto* number = std::get_if<std::int32_t>(&content)) {
+        message["content"] = *number;
+    } else if (const auto* text = std::get_if<std::string>(&content)) {
+        message["content"] = *text;
+    }
+    request(message.dump());
+}
+
+bool RealtimeClientBase::isConnectedAndReady() const {
+    return state_ == State::Ready;
+}
+
+std::optional<RealtimePlayer> RealtimeClientBase::localPlayer() const {
+    if (room_) {
+        for (const RealtimePlayer& player : room_->players) {
+            if (player.isLocal) {
+                return player;
+            }
+        }
+    }
+    if (state_ == State::Disconnected) {
+        return std::nullopt;
+    }
+    RealtimePlayer self;
+    self.nickName = nickName_;
+    self.userId = userId_;
+    self.isLocal = true;
+    return self;
+}
+
+bool RealtimeClientBase::isMasterClient() const {
+    return room_ && localActor_ != 0 && room_->masterActorNumber == localActor_;
+}
+
+RealtimePlayer RealtimeClientBase::playerFromJson(const void* raw) const {
+    const json& in = *static_cast<const json*>(raw);
+    RealtimePlayer player;
+    player.actorNumber = field<int>(in, "actor", 0);
+    player.userId = field<std::string>(in, "userId", "");
+    player.nickName = field<std::string>(in, "nickname", "");
+    player.isLocal = player.actorNumber == localActor_;
+    player.isMasterClient = room_ && room_->masterActorNumber == player.actorNumber;
+    return player;
+}
+
+void RealtimeClientBase::receive(const std::string& text) {
+    const json message = json::parse(text, nullptr, false);
+    if (!message.is_object() || state_ == State::Disconnected) {
+        return;
+    }
+    const std::string op = field<std::string>(message, "op", "");
+    if (op == "event") {
+        EventContent content;
+        if (auto it = message.find("content"); it != message.end()) {
+            if (it->is_string()) {
+                content = it->get<std::string>();
+            } else if (it->is_number_integer()) {
+                content = static_cast<std::int32_t>(it->get<std::int64_t>());
+            }
+        }
+        const int code = field<int>(message, "code", 0);
+        const int sender = field<int>(message, "sender", 0);
+        notify([&](RealtimeListener& l) { l.OnEvent(code, content, sender); });
+    } else if (op == "welcome") {
+        state_ = State::Ready;
+        notify([](RealtimeListener& l) { l.OnConnectedToMaster(); });
+    } else if (op == "authFailed" || op == "error") {
+        closeReason_ = field<std::string>(message, "reason", op);
+        engine_.log().write("Realtime " + op + ": " + field<std::string>(message, "code", "") +
+                            " " + closeReason_);
+    } else if (op == "joinedLobby") {
+        inLobby_ = true;
+        notify([](RealtimeListener& l) { l.OnJoinedLobby(); });
+    } else if (op == "leftLobby") {
+        inLobby_ = false;
+        notify([](RealtimeListener& l) { l.OnLeftLobby(); });
+    } else if (op == "roomList") {
+        std::vector<RoomInfo> rooms;
+        for (const json& entry : message.value("rooms", json::array())) {
+            rooms.push_back(roomInfoFromJson(entry));
+        }
+        notify([&](RealtimeListener& l) { l.OnRoomListUpdate(rooms); });
+    } else if (op == "createdRoom") {
+        notify([](RealtimeListener& l) { l.OnCreatedRoom(); });
+    } else if (op == "joinedRoom") {
+        const json room = message.value("room", json::object());
+        RoomState state;
+        state.name = field<std::string>(room, "name", "");
+        state.maxPlayers = field<int>(room, "maxPlayers", 0);
+        state.isOpen = field<bool>(room, "open", false);
+        state.isVisible = field<bool>(room, "visible", false);
+        state.properties = propertiesFromJson(room.value("props", json::object()));
+        state.masterActorNumber = field<int>(room, "master", 0);
+        localActor_ = field<int>(room, "actor", 0);
+        room_ = state;
+        for (const json& entry : room.value("players", json::array())) {
+            room_->players.push_back(playerFromJson(&entry));
+        }
+        notify([](RealtimeListener& l) { l.OnJoinedRoom(); });
+    } else if (op == "playerEntered" && room_) {
+        const json entry = message.value("player", json::object());
+        RealtimePlayer player = playerFromJson(&entry);
+        room_->players.push_back(player);
+        notify([&](RealtimeListener& l) { l.OnPlayerEnteredRoom(player); });
+    } else if (op == "playerLeft" && room_) {
+        const int actor = field<int>(message, "actor", 0);
+        auto& players = room_->players;
+        auto it = std::find_if(players.begin(), players.end(),
+                               [&](const RealtimePlayer& p) { return p.actorNumber == actor; });
+        if (it != players.end()) {
+            RealtimePlayer player = *it;
+            players.erase(it);
+            notify([&](RealtimeListener& l) { l.OnPlayerLeftRoom(player); });
+        }
+    } else if (op == "masterChanged" && room_) {
+        room_->masterActorNumber = field<int>(message, "master", 0);
+        RealtimePlayer master;
+        for (RealtimePlayer& player : room_->players) {
+            player.isMasterClient = player.actorNumber == room_->masterActorNumber;
+            if (player.isMasterClient) {
+                master = player;
+            }
+        }
+        notify([&](RealtimeListener& l) { l.OnMasterClientSwitched(master); });
+    } else if (op == "playerUpdated" && room_) {
+        const int actor = field<int>(message, "actor", 0);
+        for (RealtimePlayer& player : room_->players) {
+            if (player.actorNumber == actor) {
+                player.nickName = field<std::string>(message, "nickname", player.nickName);
+            }
+        }
+    } else if (op == "leftRoom") {
+        room_.reset();
+        localActor_ = 0;
+        notify([](RealtimeListener& l) { l.OnLeftRoom(); });
+        // Leaving a room puts the client back on the master server.
+        if (state_ == State::Ready) {
+            notify([](RealtimeListener& l) { l.OnConnectedToMaster(); });
+        }
+    } else if (op == "joinRandomFailed" || op == "createRoomFailed" || op == "joinRoomFailed") {
+        const std::string code = field<std::string>(message, "code", "");
+        const int number = realtime::failureNumber(code);
+        const std::string reason = field<std::string>(message, "reason", code);
+        if (op == "joinRandomFailed") {
+            notify([&](RealtimeListener& l) { l.OnJoinRandomFailed(number, reason); });
+        } else if (op == "createRoomFailed") {
+            notify([&](RealtimeListener& l) { l.OnCreateRoomFailed(number, reason); });
+        } else {
+            notify([&](RealtimeListener& l) { l.OnJoinRoomFailed(number, reason); });
+        }
+    }
+}
+
+void RealtimeClientBase::resetSession() {
+    state_ = State::Disconnected;
+    inLobby_ = false;
+    room_.reset();
+    localActor_ = 0;
+    engine_.scheduler().cancelInvoke(this, kBackgroundTimer);
+}
+
+void RealtimeClientBase::transportClosed(const std::string& reason) {
+    if (state_ == State::Disconnected) {
+        return;
+    }
+    const std::string cause = closeReason_.empty() ? reason : closeReason_;
+    resetSession();
+    notify([&](RealtimeListener& l) { l.OnDisconnected(cause); });
+}
+
+void RealtimeClientBase::onPause(bool paused) {
+    auto& scheduler = engine_.scheduler();
+    scheduler.cancelInvoke(this, kBackgroundTimer);
+    if (!paused || state_ == State::Disconnected) {
+        return;
+    }
+    inOwner([&] {
+        scheduler.invoke(this, kBackgroundTimer, keepAlive_, [this] {
+            if (state_ != State::Disconnected) {
+                closeTransport();
+                transportClosed("the app stayed in the background too long");
+            }
+        });
+    });
+}
+
+}  // namespace ludo::platform::net

@@ -1,0 +1,285 @@
+// The /realtime wire protocol over real WebSocket connections: authentication, bad input and
+// limits, heartbeats.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "TestServer.h"
+
+namespace ludo::test {
+namespace {
+
+using nlohmann::json;
+
+server::ServerConfig smallLimits() {
+    server::ServerConfig config;
+    config.realtime.maxFrameBytes = 2048;
+    config.realtime.maxContentBytes = 64;
+    config.realtime.maxProperties = 4;
+    config.realtime.maxNameLength = 16;
+    config.realtime.messagesPerSecond = 20;
+    config.realtime.messageBurst = 20;
+    return config;
+}
+
+// The count of one refusal reason in the metrics text (0 when absent).
+long refusals(TestServer& server, const std::string& reason) {
+    const std::string metrics = server.metrics();
+    const std::string key = "reason=\"" + reason + "\"} ";
+    const auto at = metrics.find(key);
+    return at == std::string::npos ? 0 : std::stol(metrics.substr(at + key.size()));
+}
+
+std::unique_ptr<RawWsClient> inRoom(TestServer& server, const std::string& user,
+                                    const std::string& room) {
+    auto client = server.authenticated(user);
+    client->send(json{{"op", "joinRoom"}, {"name", room}});
+    auto joined = client->waitForAny({"joinedRoom", "joinRoomFailed"});
+    if (joined && (*joined)["op"] != "joinedRoom") {
+        client->send(json{{"op", "createRoom"}, {"name", room}, {"options", {{"maxPlayers", 4}}}});
+        joined = client->waitFor("joinedRoom");
+    }
+    EXPECT_TRUE(joined) << user;
+    return client;
+}
+
+TEST(RealtimeAuth, RefusedHelloGetsAReasonAndTheConnectionCloses) {
+    TestServer server;
+    const std::string appId = server.server().config().realtimeAppId;
+    struct Case {
+        const char* name;
+        std::function<json()> hello;
+        const char* code;
+    };
+    const std::vector<Case> cases = {
+        {"expired token", [&] { return server.hello("P1", server.token("P1", -10)); },
+         "token_expired"},
+        {"token of another player", [&] { return server.hello("P1", server.token("P2")); },
+         "token_wrong_player"},
+        {"token of another app",
+         [&] { return server.hello("P1", server.token("P1", 3600, "other-app")); },
+         "token_wrong_app"},
+        {"forged token",
+         [&] {
+             return server.hello("P1", server::mintAuthToken("not-the-server-secret-at-all-xx",
+                                                             {"P1", appId, 4102444800}));
+         },
+         "token_bad_signature"},
+        {"garbage token", [&] { return server.hello("P1", "abc"); }, "token_malformed"},
+        {"username differs from user id",
+         [&] {
+             json hello = server.hello("P1", server.token("P1"));
+             hello["params"]["username"] = "P2";
+             return hello;
+         },
+         "username_mismatch"},
+        {"wrong application id",
+         [&] {
+             json hello = server.hello("P1", server.token("P1"));
+             hello["appId"] = "something-else";
+             return hello;
+         },
+         "wrong_app"},
+        {"old protocol version",
+         [&] {
+             json hello = server.hello("P1", server.token("P1"));
+             hello["v"] = 0;
+             return hello;
+         },
+         "unsupported_version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawWsClient client(server.port());
+        client.send(c.hello());
+        client.send(json{{"op", "joinLobby"}});
+        auto failed = client.waitFor("authFailed");
+        ASSERT_TRUE(failed);
+        EXPECT_EQ((*failed)["code"], c.code);
+        EXPECT_FALSE((*failed)["reason"].get<std::string>().empty());
+        ASSERT_TRUE(client.waitClosed());
+        EXPECT_NE(client.closeReason().find("authentication failed"), std::string::npos);
+        EXPECT_GE(refusals(server, std::string("auth_") + c.code), 1);
+    }
+    // None of them reached the lobby.
+    EXPECT_NE(server.metrics().find("ludo_realtime_lobby_members 0"), std::string::npos);
+}
+
+TEST(RealtimeLimits, BadInputGetsADocumentedErrorAndIsCounted) {
+    TestServer server(smallLimits());
+    auto client = inRoom(server, "P1", "r1");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* replyOp;
+        const char* code;
+    };
+    const std::string longName(17, 'n');
+    const std::vector<Case> cases = {
+        {"malformed JSON", "{\"op\":", "error", "bad_json"},
+        {"not an object", "[1,2]", "error", "bad_request"},
+        {"unknown operation", R"({"op":"teleport"})", "error", "unknown_op"},
+        {"reserved event code", R"({"op":"raise","code":200})", "error", "bad_code"},
+        {"negative event code", R"({"op":"raise","code":-1})", "error", "bad_code"},
+        {"content too large",
+         json{{"op", "raise"}, {"code", 50}, {"content", std::string(65, 'x')}}.dump(), "error",
+         "content_too_large"},
+        {"content of a wrong type", R"({"op":"raise","code":50,"content":[1]})", "error",
+         "bad_content"},
+        {"integer content beyond 32 bits", R"({"op":"raise","code":50,"content":4294967296})",
+         "error", "bad_content"},
+        {"joining while in a room", R"({"op":"joinRoom","name":"x"})", "joinRoomFailed", "in_room"},
+        {"nickname too long", json{{"op", "setNickname"}, {"nickname", longName}}.dump(), "error",
+         "name_too_long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->send(c.text);
+        auto reply = client->waitFor(c.replyOp);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ((*reply)["code"], c.code);
+        EXPECT_FALSE((*reply)["reason"].get<std::string>().empty());
+    }
+    EXPECT_GE(refusals(server, "bad_json"), 1);
+    EXPECT_GE(refusals(server, "bad_code"), 2);
+    EXPECT_GE(refusals(server, "content_too_large"), 1);
+}
+
+TEST(RealtimeLimits, RoomCreationLimitsAndOrder) {
+    TestServer server(smallLimits());
+    auto lobby = server.authenticated("P1");
+    struct Case {
+        const char* name;
+        std::string request;
+        const char* code;
+    };
+    const std::vector<Case> cases = {
+        {"too many properties",
+         R"({"op":"createRoom","options":{"props":{"a":1,"b":2,"c":3,"d":4,"e":5}}})",
+         "too_many_properties"},
+        {"room name too long", R"({"op":"createRoom","name":"rrrrrrrrrrrrrrrrr"})",
+         "name_too_long"},
+        {"property key too long",
+         R"({"op":"createRoom","options":{"props":{"kkkkkkkkkkkkkkkkk":1}}})", "name_too_long"},
+        {"property of a wrong type", R"({"op":"createRoom","options":{"props":{"k":[1,2]}}})",
+         "bad_property"},
+        {"too many players", R"({"op":"createRoom","options":{"maxPlayers":99}})",
+         "bad_max_players"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lobby->send(c.request);
+        auto reply = lobby->waitFor("createRoomFailed");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ((*reply)["code"], c.code);
+    }
+    // Out of order: raising and leaving before being in a room.
+    lobby->send(json{{"op", "raise"}, {"code", 50}, {"id", 7}});
+    auto raised = lobby->waitFor("error");
+    ASSERT_TRUE(raised);
+    EXPECT_EQ((*raised)["code"], "not_in_room");
+    EXPECT_EQ((*raised)["id"], 7);
+    lobby->send(json{{"op", "leaveRoom"}});
+    auto left = lobby->waitFor("error");
+    ASSERT_TRUE(left);
+    EXPECT_EQ((*left)["code"], "not_in_room");
+
+    // Before hello nothing but ping is served.
+    RawWsClient stranger(server.port());
+    stranger.send(json{{"op", "joinLobby"}});
+    auto refused = stranger.waitFor("error");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ((*refused)["code"], "not_authenticated");
+    EXPECT_GE(refusals(server, "not_authenticated"), 1);
+}
+
+TEST(RealtimeLimits, AbuseClosesTheConnectionWithAReasonAndSparesOtherRooms) {
+    TestServer server(smallLimits());
+    auto calmA = inRoom(server, "CALM1", "calm");
+    auto calmB = inRoom(server, "CALM2", "calm");
+
+    {
+        SCOPED_TRACE("oversized frame");
+        auto abuser = server.authenticated("BIG");
+        abuser->send(std::string(4096, ' '));
+        ASSERT_TRUE(abuser->waitClosed());
+        EXPECT_EQ(abuser->closeCode(), 1009);
+    }
+    {
+        SCOPED_TRACE("invalid UTF-8");
+        auto abuser = server.authenticated("UTF");
+        abuser->send(std::string("{\"op\":\"ping\",\"x\":\"\xC3\x28\"}"));
+        ASSERT_TRUE(abuser->waitClosed());
+        EXPECT_EQ(abuser->closeCode(), 1007);
+    }
+    {
+        SCOPED_TRACE("binary frame");
+        auto abuser = server.authenticated("BIN");
+        abuser->send(R"({"op":"ping"})", true);
+        ASSERT_TRUE(abuser->waitClosed());
+        EXPECT_NE(abuser->closeReason().find("binary"), std::string::npos);
+    }
+    {
+        SCOPED_TRACE("flood");
+        auto abuser = inRoom(server, "FLOOD", "flooded");
+        for (int i = 0; i < 200; ++i) {
+            abuser->send(json{{"op", "raise"}, {"code", 50}, {"content", i}});
+        }
+        auto limited = abuser->waitFor("error");
+        ASSERT_TRUE(limited);
+        EXPECT_EQ((*limited)["code"], "rate_limited");
+        ASSERT_TRUE(abuser->waitClosed());
+        EXPECT_NE(abuser->closeReason().find("flood"), std::string::npos);
+    }
+    EXPECT_GE(refusals(server, "frame_too_large"), 1);
+    EXPECT_GE(refusals(server, "invalid_utf8"), 1);
+    EXPECT_GE(refusals(server, "binary_frame"), 1);
+    EXPECT_GE(refusals(server, "rate_limited"), 1);
+    EXPECT_GE(refusals(server, "flood"), 1);
+
+    // The calm room still works.
+    calmA->send(json{{"op", "raise"}, {"code", 172}, {"content", 1}});
+    auto event = calmB->waitFor("event");
+    ASSERT_TRUE(event);
+    EXPECT_EQ((*event)["code"], 172);
+    EXPECT_EQ((*event)["content"], 1);
+}
+
+TEST(RealtimeHeartbeat, ASilentConnectionIsDroppedAndTheRoomSeesThePlayerLeave) {
+    server::ServerConfig config;
+    config.realtime.heartbeatTimeoutSeconds = 0.4;
+    config.realtime.lobbyUpdateIntervalSeconds = 0.02;
+    TestServer server(config);
+    auto silent = inRoom(server, "SILENT", "hb");
+    auto alive = inRoom(server, "ALIVE", "hb");
+    // ALIVE keeps pinging; SILENT says nothing from now on.
+    std::optional<json> left;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!left && std::chrono::steady_clock::now() < deadline) {
+        alive->send(json{{"op", "ping"}});
+        left = alive->waitFor("playerLeft", 0.1);
+    }
+    ASSERT_TRUE(left);
+    EXPECT_EQ((*left)["actor"], 1);
+    ASSERT_TRUE(silent->waitClosed());
+    EXPECT_EQ(silent->closeReason(), "heartbeat timeout");
+    EXPECT_GE(refusals(server, "heartbeat_timeout"), 1);
+    // The one who kept pinging is still served.
+    alive->send(json{{"op", "ping"}, {"t", 5}});
+    auto pong = alive->waitFor("pong");
+    ASSERT_TRUE(pong);
+    EXPECT_EQ((*pong)["t"], 5);
+}
+
+TEST(RealtimeServer, HealthAndMetricsShareThePortWithTheWebSocket) {
+    TestServer server;
+    auto client = inRoom(server, "M1", "metrics");
+    const std::string metrics = server.metrics();
+    EXPECT_NE(metrics.find("ludo_realtime_rooms 1"), std::string::npos);
+    EXPECT_NE(metrics.find("ludo_realtime_players_in_rooms 1"), std::string::npos);
+    EXPECT_NE(metrics.find("ludo_websocket_connections 1"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ludo::test
