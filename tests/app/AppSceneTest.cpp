@@ -29,8 +29,10 @@ TEST_P(AppSceneTest, SceneStartsAndEveryLookedUpObjectExists) {
     ASSERT_TRUE(app.loadSceneNow(scene)) << "see the log for the missing object";
     EXPECT_EQ(engine.sceneName(), scene);
     for (const std::string& path : engine.lookedUpPaths()) {
-        EXPECT_NE(engine.resolve(engine.sceneRoot(), path), nullptr)
-            << scene << " has no object " << path;
+        // Components kept across scenes have their objects in the kept layer.
+        const bool found = engine.resolve(engine.sceneRoot(), path) != nullptr ||
+                           engine.resolve(engine.keptLayer(), path) != nullptr;
+        EXPECT_TRUE(found) << scene << " has no object " << path;
     }
     QTest::qWait(50);  // a few frames with the scene's components running
     for (const auto& line : engine.log().lines()) {

@@ -128,7 +128,7 @@ ZPanel {
                     text: "Screenshot"
                 }
                 ZButton {
-                    objectName: "LeaveButton"
+                    objectName: "ExitButton"
                     width: 96; height: 40
                     tint: "#fa0c0c"
                     text: "Exit"

@@ -37,14 +37,18 @@ Item {
 
             Board { objectName: "ludoBoard"; z: -1 }
 
-            Repeater {
-                model: BoardData.squareCount
-                delegate: ZPanel {
-                    readonly property point p: BoardData.squarePosition(index)
-                    readonly property bool isProtectedPlace: BoardData.isProtected(index)
-                    objectName: "Square" + index
-                    width: BoardData.cell; height: BoardData.cell
-                    x: p.x - width / 2; y: p.y - height / 2
+            ZPanel {
+                objectName: "Squares"
+                anchors.fill: parent
+                Repeater {
+                    model: BoardData.squareCount
+                    delegate: ZPanel {
+                        readonly property point p: BoardData.squarePosition(index)
+                        readonly property bool isProtectedPlace: BoardData.isProtected(index)
+                        objectName: String(index)
+                        width: BoardData.cell; height: BoardData.cell
+                        x: p.x - width / 2; y: p.y - height / 2
+                    }
                 }
             }
             Repeater {
@@ -59,16 +63,21 @@ Item {
                     z: 50
                 }
             }
-            Repeater {
-                model: 16
-                delegate: Pawn {
-                    readonly property int colourIndex: Math.floor(index / 4)
-                    readonly property point p: BoardData.baseSpot(colourIndex, index % 4)
-                    objectName: "Pawn" + colourIndex + "_" + (index % 4)
-                    width: 36; height: 36
-                    colour: scene.colours[scene.seatOfColour(colourIndex)]
-                    x: p.x - width / 2; y: p.y - height / 2
-                    z: 10
+            // Over the squares, at the same origin: pawns use the squares' coordinates.
+            ZPanel {
+                objectName: "Pawns"
+                anchors.fill: parent
+                z: 10
+                Repeater {
+                    model: 16
+                    delegate: Pawn {
+                        readonly property int colourIndex: Math.floor(index / 4)
+                        readonly property point p: BoardData.baseSpot(colourIndex, index % 4)
+                        objectName: colourIndex + "_" + (index % 4)
+                        width: 36; height: 36
+                        colour: scene.colours[scene.seatOfColour(colourIndex)]
+                        x: p.x - width / 2; y: p.y - height / 2
+                    }
                 }
             }
         }
@@ -107,13 +116,15 @@ Item {
                     model: 4
                     delegate: ZRef {
                         objectName: String(index)
-                        refTarget: "GameSpecific/gameBoard/Pawn" + colourPawns.colourIndex + "_"
+                        refTarget: "GameSpecific/gameBoard/Pawns/" + colourPawns.colourIndex + "_"
                                    + index
                     }
                 }
             }
         }
     }
+
+    ZPanel { objectName: "GameSceneStart"; width: 0; height: 0 }
 
     ZPanel {
         id: gui
@@ -246,7 +257,7 @@ Item {
                                 model: 4
                                 delegate: ZRef {
                                     objectName: String(index)
-                                    refTarget: "GameSpecific/gameBoard/Pawn"
+                                    refTarget: "GameSpecific/gameBoard/Pawns/"
                                                + scene.colourOfSeat(position.seat) + "_" + index
                                                + pawnRefs.suffix
                                 }
