@@ -84,8 +84,8 @@ TEST_F(QtEngineTest, PositionScaleRotationAndDrawOrder) {
 }
 
 TEST_F(QtEngineTest, FindFollowsReferencesAndRemembersEveryPath) {
-    // Screen position 2 (top right) sits at board position 1's base.
-    auto* viaPlayers = engine().find("GameGUIController/PlayersPawns/2/objectsArray/1");
+    // Screen position 1 (top left) is board position 1: the board is turned, not the seats.
+    auto* viaPlayers = engine().find("GameGUIController/PlayersPawns/1/objectsArray/1");
     auto* viaColour = engine().find("GameSpecific/Pawns2/1");
     auto* physical = engine().find("GameSpecific/gameBoard/Pawns/1_1");
     ASSERT_NE(physical, nullptr);
@@ -102,7 +102,7 @@ TEST_F(QtEngineTest, FindFollowsReferencesAndRemembersEveryPath) {
     EXPECT_TRUE(engine().lookedUpPaths().count("GameSpecific/Pawns2/1"));
 
     // The children of a list of other names are the objects themselves.
-    const auto pawns = object("GameGUIController/PlayersPawns/2/objectsArray").children();
+    const auto pawns = object("GameGUIController/PlayersPawns/1/objectsArray").children();
     ASSERT_EQ(pawns.size(), 4U);
     EXPECT_EQ(pawns[1], physical);
 
