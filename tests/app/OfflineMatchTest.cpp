@@ -176,6 +176,12 @@ TEST_F(OfflineMatchTest, FourPlayerMatchAgainstBotsRunsToTheResults) {
     }
     EXPECT_EQ(rows, 4) << "every participant has a row in the results";
     EXPECT_TRUE(match->FinishWindowActive);
+    // Kept for a look when asked for, as the other scene pictures.
+    const QString dir = qEnvironmentVariable("LUDO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QTest::qWait(300);
+        EXPECT_TRUE(engine_->saveScreenshot(dir + QStringLiteral("/offline-results.png")));
+    }
 }
 
 }  // namespace
