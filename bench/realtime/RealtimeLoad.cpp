@@ -467,7 +467,7 @@ int main(int argc, char** argv) {
     cli.add_option("--warmup", o.warmup, "unmeasured seconds before each run")
         ->check(CLI::Range(0.0, 60.0));
     cli.add_option("--idle", o.idle, "idle connections (idle mode)");
-    cli.add_option("--steps", o.steps, "room counts to try (capacity mode)");
+    cli.add_option("--steps", o.steps, "room counts to try (capacity mode)")->delimiter(',');
     cli.add_option("--p99-limit", o.p99LimitMs, "p99 latency limit in ms (capacity mode)");
     cli.add_option("--server-pid", o.serverPid, "server process, for CPU and memory");
     cli.add_option("--threads", o.threads, "client I/O threads")->check(CLI::Range(1, 64));

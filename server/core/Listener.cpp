@@ -91,18 +91,27 @@ public:
     std::string remoteAddress() const override { return remote_; }
     std::size_t queuedMessages() const override { return queued_.load(std::memory_order_relaxed); }
 
+    // Called under the service's lock, often many times in a row for one connection: queue the
+    // text and wake the strand once per batch.
     void sendText(std::string text) override {
         queued_.fetch_add(1, std::memory_order_relaxed);
-        net::post(socket_.get_executor(),
-                  [self = shared_from_this(), text = std::move(text)]() mutable {
-                      self->enqueueText(text);
-                  });
+        bool wake = false;
+        {
+            std::lock_guard lock(postedMutex_);
+            posted_.push_back(std::move(text));
+            wake = !wakePending_;
+            wakePending_ = true;
+        }
+        if (wake) {
+            net::post(socket_.get_executor(), [self = shared_from_this()] { self->takePosted(); });
+        }
     }
 
     void close(std::string reason) override {
-        net::post(socket_.get_executor(), [self = shared_from_this(), reason = std::move(reason)]() {
-            self->beginClose(kPolicyViolation, reason);
-        });
+        net::post(socket_.get_executor(),
+                  [self = shared_from_this(), reason = std::move(reason)]() {
+                      self->beginClose(kPolicyViolation, reason);
+                  });
     }
 
     // Takes over after the upgrade request was read: `handshake` is the 101 response, `early`
@@ -110,6 +119,8 @@ public:
     void run(std::string handshake, std::string early) {
         boost::system::error_code ec;
         socket_.non_blocking(true, ec);
+        // Room events are small and latency-bound: never hold one back to coalesce.
+        socket_.set_option(tcp::no_delay(true), ec);
         pending_ = std::move(early);
         queueFrame(std::move(handshake));
         listener_->track(shared_from_this());
@@ -134,8 +145,9 @@ private:
         if (finished_) {
             return;
         }
-        socket_.async_wait(tcp::socket::wait_read,
-                           [self = shared_from_this()](beast::error_code ec) { self->onReadable(ec); });
+        socket_.async_wait(
+            tcp::socket::wait_read,
+            [self = shared_from_this()](beast::error_code ec) { self->onReadable(ec); });
     }
 
     void onReadable(beast::error_code ec) {
@@ -306,11 +318,24 @@ private:
         } else {
             frame += static_cast<char>(127);
             for (int shift = 56; shift >= 0; shift -= 8) {
-                frame += static_cast<char>((static_cast<std::uint64_t>(payload.size()) >> shift) & 0xFF);
+                frame +=
+                    static_cast<char>((static_cast<std::uint64_t>(payload.size()) >> shift) & 0xFF);
             }
         }
         frame += payload;
         return frame;
+    }
+
+    void takePosted() {
+        std::vector<std::string> batch;
+        {
+            std::lock_guard lock(postedMutex_);
+            batch.swap(posted_);
+            wakePending_ = false;
+        }
+        for (const std::string& text : batch) {
+            enqueueText(text);
+        }
     }
 
     void enqueueText(const std::string& text) {
@@ -334,32 +359,41 @@ private:
         }
     }
 
+    // Everything queued goes out in one gather write: under load that is one system call for
+    // many events. The batch being written is never touched until the write completes.
     void write() {
         writing_ = true;
-        net::async_write(socket_, net::buffer(outbox_[head_]),
-                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                             self->onWrite(ec);
-                         });
+        inflight_.swap(outbox_);
+        std::vector<net::const_buffer> buffers;
+        buffers.reserve(inflight_.size());
+        for (const std::string& frame : inflight_) {
+            buffers.push_back(net::buffer(frame));
+        }
+        net::async_write(
+            socket_, buffers,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
     }
 
     void onWrite(beast::error_code ec) {
-        queuedBytes_ -= outbox_[head_].size();
-        ++head_;
+        for (const std::string& frame : inflight_) {
+            queuedBytes_ -= frame.size();
+        }
+        inflight_.clear();
+        if (inflight_.capacity() > 16) {
+            inflight_.shrink_to_fit();
+        }
         writing_ = false;
         if (ec) {
             outbox_.clear();
-            head_ = 0;
             queuedBytes_ = 0;
             beast::error_code ignored;
             socket_.close(ignored);
             return;
         }
-        if (head_ < outbox_.size()) {
+        if (!outbox_.empty()) {
             write();
             return;
         }
-        outbox_.clear();
-        head_ = 0;
         if (outbox_.capacity() > 16) {
             outbox_.shrink_to_fit();
         }
@@ -377,20 +411,15 @@ private:
         }
         closeSent_ = true;
         // Drop what is not yet on the wire; the close frame goes next.
-        if (writing_) {
-            outbox_.resize(head_ + 1);
-        } else {
-            outbox_.clear();
-            head_ = 0;
+        outbox_.clear();
+        queuedBytes_ = 0;
+        for (const std::string& frame : inflight_) {
+            queuedBytes_ += frame.size();
         }
         std::string payload;
         payload += static_cast<char>(code >> 8);
         payload += static_cast<char>(code & 0xFF);
         payload += reason.substr(0, 120);  // a control frame holds 125 bytes
-        queuedBytes_ = 0;
-        for (std::size_t i = head_; i < outbox_.size(); ++i) {
-            queuedBytes_ += outbox_[i].size();
-        }
         queueFrame(encodeFrame(0x8, payload));
     }
 
@@ -428,8 +457,11 @@ private:
     std::string remote_;
     std::string pending_;  // received bytes not yet framed; empty when idle
     std::string message_;  // a fragmented message being gathered
-    std::vector<std::string> outbox_;
-    std::size_t head_ = 0;
+    std::mutex postedMutex_;
+    std::vector<std::string> posted_;  // texts from other threads, not yet framed
+    bool wakePending_ = false;
+    std::vector<std::string> outbox_;    // frames waiting for the next write
+    std::vector<std::string> inflight_;  // frames of the write in progress
     std::size_t queuedBytes_ = 0;
     std::atomic<std::size_t> queued_{0};
     std::unique_ptr<net::steady_timer> closeTimer_;
@@ -525,8 +557,8 @@ private:
         std::string early = beast::buffers_to_string(buffer_.data());
         stream_.expires_never();
         handedOver_ = true;
-        auto session = std::make_shared<WsSession>(stream_.release_socket(), std::move(service),
-                                                   listener_);
+        auto session =
+            std::make_shared<WsSession>(stream_.release_socket(), std::move(service), listener_);
         session->run(std::move(handshake), std::move(early));
     }
 

@@ -40,6 +40,12 @@ public:
     std::uint16_t open(const std::string& host, std::uint16_t port);
     // Stops accepting and asks every WebSocket to close.
     void shutdown();
+    // After the I/O threads stopped: lets go of the services, and with them any connection a
+    // service still holds, so nothing outlives the server.
+    void releaseServices() {
+        webSockets_.clear();
+        routes_.clear();
+    }
     std::size_t openConnections() const { return connections_.load(); }
     std::size_t openWebSockets() const;
 

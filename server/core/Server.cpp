@@ -179,6 +179,7 @@ void Server::stop() {
     s.threads.clear();
     s.timers.clear();
     s.ticks.clear();
+    s.listener->releaseServices();
     s.listener.reset();
     s.io.reset();
     s.log.info("server_stopped");

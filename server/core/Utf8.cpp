@@ -1,7 +1,7 @@
 #include "Utf8.h"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 namespace ludo::server {
 

@@ -9,6 +9,7 @@ RealtimeWsService::RealtimeWsService(server::ServiceContext& context)
           "ludo_realtime_unreliable_dropped_total",
           "unreliable events not sent because the receiver had fallen behind")),
       maxQueuedUnreliable_(context.config.realtime.maxQueuedUnreliable),
+      limits_(context.config.realtime),
       epoch_(std::chrono::steady_clock::now()) {
     RoomServiceOptions options;
     options.limits = context.config.realtime;
@@ -36,8 +37,10 @@ void RealtimeWsService::onOpen(const std::shared_ptr<server::WsConnection>& conn
 
 void RealtimeWsService::onMessage(const std::shared_ptr<server::WsConnection>& connection,
                                   std::string_view text) {
+    // Parsing is the costly part and touches no shared state: keep it out of the lock.
+    auto message = RoomService::parse(text, limits_);
     std::lock_guard lock(mutex_);
-    rooms_->receive(connection->id(), text, now());
+    rooms_->receive(connection->id(), std::move(message), now());
 }
 
 void RealtimeWsService::onClose(const std::shared_ptr<server::WsConnection>& connection) {

@@ -34,6 +34,7 @@ private:
     server::Metrics& metrics_;
     server::Metrics::Counter& droppedUnreliable_;
     std::size_t maxQueuedUnreliable_;
+    server::RealtimeSettings limits_;
     std::chrono::steady_clock::time_point epoch_;
     mutable std::mutex mutex_;
     std::unique_ptr<RoomService> rooms_;

@@ -53,19 +53,6 @@ bool isInt32(const json& value) {
 
 }  // namespace
 
-// One parsed client message.
-struct RoomService::Request {
-    std::string op;
-    json body;
-    json id;  // echoed in the replies when the client set one
-
-    void tag(json& reply) const {
-        if (!id.is_null()) {
-            reply["id"] = id;
-        }
-    }
-};
-
 RoomService::RoomService(RoomServiceOptions options, Outbox& outbox)
     : options_(std::move(options)), outbox_(outbox) {
     if (!options_.unixNow) {
@@ -83,7 +70,43 @@ void RoomService::open(SessionId id, double now) {
     session.tokens = options_.limits.messageBurst;
 }
 
-void RoomService::receive(SessionId id, std::string_view text, double now) {
+RoomService::Message RoomService::parse(std::string_view text,
+                                        const server::RealtimeSettings& limits) {
+    Message message;
+    auto refuse = [&](const char* code, std::string reason, std::string detail = {}) {
+        message.refusal = code;
+        message.reason = std::move(reason);
+        message.detail = std::move(detail);
+        return message;
+    };
+    if (text.size() > limits.maxFrameBytes) {
+        return refuse("frame_too_large",
+                      "messages are limited to " + std::to_string(limits.maxFrameBytes) + " bytes",
+                      std::to_string(text.size()) + " bytes");
+    }
+    if (!isValidUtf8(text)) {
+        return refuse("invalid_utf8", "messages must be UTF-8 text");
+    }
+    message.body = json::parse(text, nullptr, false);
+    if (message.body.is_discarded()) {
+        message.body = json();
+        return refuse("bad_json", "the message is not valid JSON");
+    }
+    auto op = message.body.is_object() ? message.body.find("op") : message.body.end();
+    if (!message.body.is_object() || op == message.body.end() || !op->is_string()) {
+        return refuse("bad_request", "a message is a JSON object with a string \"op\"", "no op");
+    }
+    message.op = op->get<std::string>();
+    if (auto tag = message.body.find("id"); tag != message.body.end()) {
+        if (tag->is_number_integer() ||
+            (tag->is_string() && tag->get_ref<const std::string&>().size() <= 64)) {
+            message.id = *tag;
+        }
+    }
+    return message;
+}
+
+void RoomService::receive(SessionId id, Message message, double now) {
     auto it = sessions_.find(id);
     if (it == sessions_.end()) {
         return;
@@ -93,39 +116,12 @@ void RoomService::receive(SessionId id, std::string_view text, double now) {
     if (!admit(id, session, now)) {
         return;
     }
-    if (text.size() > options_.limits.maxFrameBytes) {
-        refuse(id, "frame_too_large", std::to_string(text.size()) + " bytes");
-        sendError(
-            id, nullptr, "frame_too_large",
-            "messages are limited to " + std::to_string(options_.limits.maxFrameBytes) + " bytes");
+    if (!message.refusal.empty()) {
+        refuse(id, message.refusal, message.detail);
+        sendError(id, nullptr, message.refusal, message.reason);
         return;
     }
-    if (!isValidUtf8(text)) {
-        refuse(id, "invalid_utf8", {});
-        sendError(id, nullptr, "invalid_utf8", "messages must be UTF-8 text");
-        return;
-    }
-    Request request;
-    request.body = json::parse(text, nullptr, false);
-    if (request.body.is_discarded()) {
-        refuse(id, "bad_json", {});
-        sendError(id, nullptr, "bad_json", "the message is not valid JSON");
-        return;
-    }
-    if (!request.body.is_object() || !request.body.contains("op") ||
-        !request.body["op"].is_string()) {
-        refuse(id, "bad_request", "no op");
-        sendError(id, nullptr, "bad_request", "a message is a JSON object with a string \"op\"");
-        return;
-    }
-    request.op = request.body["op"].get<std::string>();
-    if (auto tag = request.body.find("id"); tag != request.body.end()) {
-        if (tag->is_number_integer() ||
-            (tag->is_string() && tag->get_ref<const std::string&>().size() <= 64)) {
-            request.id = *tag;
-        }
-    }
-    dispatch(id, session, request);
+    dispatch(id, session, message);
 }
 
 // Token bucket per connection. A client that keeps sending after the first refusal of a streak

@@ -57,8 +57,30 @@ public:
     RoomService(const RoomService&) = delete;
     RoomService& operator=(const RoomService&) = delete;
 
+    // A client message parsed and checked for form. Parsing needs no room state, so a caller
+    // that serialises the room logic can parse outside its lock.
+    struct Message {
+        std::string op;
+        nlohmann::json body;
+        nlohmann::json id;    // echoed in the replies when the client set one
+        std::string refusal;  // set when the message is refused before it is handled
+        std::string reason;
+        std::string detail;
+
+        void tag(nlohmann::json& reply) const {
+            if (!id.is_null()) {
+                reply["id"] = id;
+            }
+        }
+    };
+    using Request = Message;
+    static Message parse(std::string_view text, const server::RealtimeSettings& limits);
+
     void open(SessionId session, double now);
-    void receive(SessionId session, std::string_view text, double now);
+    void receive(SessionId session, std::string_view text, double now) {
+        receive(session, parse(text, options_.limits), now);
+    }
+    void receive(SessionId session, Message message, double now);
     // The transport lost the session (peer closed, network error). No reply is sent.
     void closed(SessionId session);
     // Lobby updates and the heartbeat sweep; call often (every lobby interval or so).
@@ -100,7 +122,6 @@ private:
         std::uint64_t roomSeq = 0;  // 0: not in a room
         int actor = 0;
     };
-    struct Request;
 
     bool admit(SessionId id, Session& session, double now);
     void dispatch(SessionId id, Session& session, const Request& request);

@@ -271,7 +271,8 @@ void GameGUIController::assignPositions() {
                 continue;
             }
             Players[static_cast<std::size_t>(s)]->object().setActive(false);
-            for (platform::UiObject* pawn : PlayersPawns[static_cast<std::size_t>(s)].objectsArray) {
+            for (platform::UiObject* pawn :
+                 PlayersPawns[static_cast<std::size_t>(s)].objectsArray) {
                 pawn->setActive(false);
             }
         }
@@ -372,9 +373,10 @@ void GameGUIController::countBotsAndAbsentHumans() {
         if (isBotId(id)) {
             continue;
         }
-        const bool present =
-            room && std::any_of(room->players.begin(), room->players.end(),
-                                [&](const platform::RealtimePlayer& rp) { return rp.nickName == id; });
+        const bool present = room && std::any_of(room->players.begin(), room->players.end(),
+                                                 [&](const platform::RealtimePlayer& rp) {
+                                                     return rp.nickName == id;
+                                                 });
         if (!present) {
             ++gm_.readyPlayersCount;
             log("Ready players: " + std::to_string(gm_.readyPlayersCount));
@@ -932,8 +934,9 @@ void GameGUIController::FacebookShare() {
         log("ShareLink Error: no social network");
         return;
     }
-    social->shareLink(StaticStrings::StoreLink(), std::string(StaticStrings::facebookShareLinkTitle),
-                      "", [this](const platform::ShareResult& result) { ShareCallback(result); });
+    social->shareLink(StaticStrings::StoreLink(),
+                      std::string(StaticStrings::facebookShareLinkTitle), "",
+                      [this](const platform::ShareResult& result) { ShareCallback(result); });
 }
 
 void GameGUIController::ShareCallback(const platform::ShareResult& result) {
@@ -947,9 +950,9 @@ void GameGUIController::ShareCallback(const platform::ShareResult& result) {
     }
     MyPlayerData* data = gm_.myPlayerData.get();
     if (data != nullptr) {
-        data->UpdateUserData({{std::string(MyPlayerData::CoinsKey),
-                               std::to_string(data->GetCoins() +
-                                              StaticStrings::rewardCoinsForShareViaFacebook)}});
+        data->UpdateUserData(
+            {{std::string(MyPlayerData::CoinsKey),
+              std::to_string(data->GetCoins() + StaticStrings::rewardCoinsForShareViaFacebook)}});
     } else {
         log("No player record: the share reward is not paid");
     }

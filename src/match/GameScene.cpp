@@ -60,8 +60,9 @@ void buildGameScene(platform::App& app, const GameSceneOptions& options) {
 }  // namespace
 
 void registerGameScene(platform::App& app, GameSceneOptions options) {
-    app.registerScene("GameScene",
-                      [options = std::move(options)](platform::App& a) { buildGameScene(a, options); });
+    app.registerScene("GameScene", [options = std::move(options)](platform::App& a) {
+        buildGameScene(a, options);
+    });
 }
 
 }  // namespace ludo::match

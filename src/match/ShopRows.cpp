@@ -18,8 +18,7 @@ platform::UiObject& addRow(platform::Engine& engine, platform::UiObject& rowTemp
 }
 }  // namespace
 
-AddChatBubbles::AddChatBubbles(platform::App& app, platform::UiObject& object,
-                               ShopRowFiller filler)
+AddChatBubbles::AddChatBubbles(platform::App& app, platform::UiObject& object, ShopRowFiller filler)
     : Component(app, object),
       rowTemplate(wire("rowTemplate")),
       list(wire("list")),

@@ -272,6 +272,20 @@ TEST(RealtimeHeartbeat, ASilentConnectionIsDroppedAndTheRoomSeesThePlayerLeave) 
     EXPECT_EQ((*pong)["t"], 5);
 }
 
+TEST(RealtimeServer, FragmentedMessagesAndPingFramesAreUnderstood) {
+    TestServer server;
+    auto a = inRoom(server, "F1", "frag");
+    auto b = inRoom(server, "F2", "frag");
+    a->fragmentInto(16);
+    const std::string content(3000, 'z');
+    a->send(json{{"op", "raise"}, {"code", 175}, {"content", content + ";F1"}});
+    auto event = b->waitFor("event");
+    ASSERT_TRUE(event);
+    EXPECT_EQ((*event)["content"], content + ";F1");  // a 16-bit length, in fragments
+    a->ping();
+    EXPECT_TRUE(a->waitPong());
+}
+
 TEST(RealtimeServer, HealthAndMetricsShareThePortWithTheWebSocket) {
     TestServer server;
     auto client = inRoom(server, "M1", "metrics");

@@ -31,6 +31,14 @@ public:
         beast::get_lowest_layer(ws_).connect(resolver.resolve("127.0.0.1", std::to_string(port)));
         ws_.handshake("127.0.0.1", path);
         ws_.read_message_max(64 * 1024 * 1024);
+        ws_.control_callback(
+            [this](boost::beast::websocket::frame_type kind, boost::beast::string_view) {
+                if (kind == boost::beast::websocket::frame_type::pong) {
+                    std::lock_guard lock(mutex_);
+                    ++pongs_;
+                    cv_.notify_all();
+                }
+            });
         read();
         thread_ = std::thread([this] { io_.run(); });
     }
@@ -53,6 +61,23 @@ public:
         });
     }
     void send(const nlohmann::json& message) { send(message.dump()); }
+
+    // Later messages go out in fragments of about `bytes`.
+    void fragmentInto(std::size_t bytes) {
+        boost::asio::post(ws_.get_executor(), [this, bytes] {
+            ws_.auto_fragment(true);
+            ws_.write_buffer_bytes(bytes);
+        });
+    }
+    void ping() {
+        boost::asio::post(ws_.get_executor(),
+                          [this] { ws_.async_ping({}, [](boost::beast::error_code) {}); });
+    }
+    bool waitPong(double seconds = 3) {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, std::chrono::duration<double>(seconds),
+                            [this] { return pongs_ > 0; });
+    }
 
     // The next message, or nothing after `seconds`.
     std::optional<nlohmann::json> next(double seconds = 3) {
@@ -147,6 +172,7 @@ private:
     bool closed_ = false;
     std::string closeReason_;
     int closeCode_ = 0;
+    int pongs_ = 0;
 };
 
 }  // namespace ludo::test

@@ -32,6 +32,9 @@ namespace {
 
 constexpr const char* kSecret = "table-secret-known-only-to-this-process";
 constexpr double kMaxVirtualSeconds = 6 * 3600;
+// No turn has started on any phone for this long: the match is stuck.
+constexpr double kStallSeconds = 600;
+constexpr std::uint64_t kStallFrames = 200000;
 
 std::string appId() {
     return std::string(StaticStrings::RoomlinkAppID);
@@ -147,7 +150,16 @@ private:
     }
 
     bool runUntil(const std::function<bool()>& done, double seconds) {
-        return clock_->runUntil(done, seconds);
+        const double end = clock_->scheduler().time() + seconds;
+        while (!done()) {
+            if (clock_->scheduler().time() >= end) {
+                return false;
+            }
+            if (clock_->jumpToNextDue(0.25) < 1e-9) {
+                clock_->advance(clock_->frameSeconds());
+            }
+        }
+        return true;
     }
 
     void gatherInRoom() {
@@ -171,9 +183,9 @@ private:
         const std::string schedule = generateBotMoves(20.0F, roomRandom);
         const int first = roomRandom.range(0, config_.players);
         creator.app->run([&] {
-            creator.client->createRoom(
-                std::nullopt, randomRoomOptions(config_.mode, type(), config_.entryFee,
-                                                config_.players, schedule, first));
+            creator.client->createRoom(std::nullopt,
+                                       randomRoomOptions(config_.mode, type(), config_.entryFee,
+                                                         config_.players, schedule, first));
         });
         if (!runUntil([&] { return creator.client->inRoom(); }, 30)) {
             throw std::runtime_error("the room was not created");
@@ -283,8 +295,8 @@ private:
                     describeDifference(turn, *other, theirs, phone, phone.snapshots.back()));
             }
         }
-        if (config_.leave && config_.leave->phone == phone.number &&
-            config_.leave->turn == turn && !phone.left) {
+        if (config_.leave && config_.leave->phone == phone.number && config_.leave->turn == turn &&
+            !phone.left) {
             Phone* p = &phone;
             phone.app->scheduler().invoke(p, "leave", 0, [p] {
                 if (GameGUIController* g = p->gui()) {
@@ -334,11 +346,10 @@ private:
         const double delay = 0.2 + phone.hands->value();
         phone.actionPending = true;
         Phone* p = &phone;
-        LudoPawnController* pick =
-            highlighted.empty()
-                ? nullptr
-                : highlighted[static_cast<std::size_t>(
-                      phone.hands->range(0, static_cast<int>(highlighted.size())))];
+        LudoPawnController* pick = highlighted.empty()
+                                       ? nullptr
+                                       : highlighted[static_cast<std::size_t>(phone.hands->range(
+                                             0, static_cast<int>(highlighted.size())))];
         phone.app->scheduler().invoke(p, "press", delay, [p, pick, dieButton] {
             p->actionPending = false;
             if (pick != nullptr) {
@@ -373,18 +384,53 @@ private:
         return clock_->scheduler().time() > kMaxVirtualSeconds;
     }
 
+    int turnsSoFar() const {
+        int turns = 0;
+        for (const auto& p : phones_) {
+            turns += static_cast<int>(p->snapshots.size());
+        }
+        return turns;
+    }
+
     void play() {
+        int lastTurns = -1;
+        double lastChange = 0;
+        std::uint64_t lastFrame = 0;
         while (!over() && !tooLong()) {
-            clock_->jumpToNextDue(0.25);
+            // Something that polls every frame keeps "the next due call" at zero: a plain frame
+            // lets time pass as it does on a phone.
+            if (clock_->jumpToNextDue(0.25) < 1e-9) {
+                clock_->advance(clock_->frameSeconds());
+            }
+            const double now = clock_->scheduler().time();
+            const std::uint64_t frame = clock_->scheduler().frameCount();
+            if (const int turns = turnsSoFar(); turns != lastTurns) {
+                lastTurns = turns;
+                lastChange = now;
+                lastFrame = frame;
+            } else if (now - lastChange > kStallSeconds || frame - lastFrame > kStallFrames) {
+                stalled_ = true;
+                break;
+            }
         }
         finished_ = over();
         // Let the last events land.
-        clock_->runUntil([] { return false; }, 2.0);
+        clock_->advance(2.0);
     }
 
     TableResult report() {
         TableResult result;
         result.finished = finished_;
+        result.stalled = stalled_;
+        if (stalled_) {
+            for (const auto& p : phones_) {
+                if (GameGUIController* gui = p->gui()) {
+                    result.stallBoard = boardSnapshot(*gui) + " current " +
+                                        std::to_string(gui->GetCurrentPlayerIndex());
+                    break;
+                }
+            }
+        }
         result.virtualSeconds = clock_->scheduler().time();
         std::optional<std::vector<std::string>> reference;
         for (const auto& p : phones_) {
@@ -419,6 +465,7 @@ private:
     std::vector<std::unique_ptr<Phone>> phones_;
     std::vector<std::string> differences_;
     bool finished_ = false;
+    bool stalled_ = false;
 };
 
 std::optional<std::string> option(const std::vector<std::string>& args, const std::string& name) {
@@ -496,8 +543,7 @@ int runTableCommand(const std::vector<std::string>& args) {
     if (auto leave = option(args, "--leave")) {
         const auto at = leave->find('@');
         const auto phone = number(leave->substr(0, at));
-        const auto turn =
-            at == std::string::npos ? std::nullopt : number(leave->substr(at + 1));
+        const auto turn = at == std::string::npos ? std::nullopt : number(leave->substr(at + 1));
         if (!phone || !turn || *phone >= config.humans || *turn < 1) {
             return bad("leave: expected PHONE@TURN with PHONE below the number of humans");
         }
@@ -516,7 +562,10 @@ int runTableCommand(const std::vector<std::string>& args) {
                   << ")\n";
     }
     if (!result.finished) {
-        std::cout << "match did not finish\n";
+        std::cout << "match did not finish"
+                  << (result.stalled ? " (stuck: " + result.stallBoard + ")" : "") << " after "
+                  << static_cast<long>(result.virtualSeconds) << " s"
+                  << "\n";
     }
     for (const auto& d : result.differences) {
         std::cout << "DIFFERENCE " << d << "\n";

@@ -47,6 +47,8 @@ struct TableResult {
     // Each disagreement: the turn and the squares that differ.
     std::vector<std::string> differences;
     bool finished = false;  // every phone still in the room closed its match
+    bool stalled = false;   // no turn started for ten minutes of match time
+    std::string stallBoard;
     double virtualSeconds = 0;
     bool agreed() const { return differences.empty(); }
 };

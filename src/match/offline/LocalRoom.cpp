@@ -33,8 +33,8 @@ public:
         const std::string secret = randomSecret(app);
         const std::string appId(StaticStrings::RoomlinkAppID);
         hub_ = platform::net::RealtimeLoopbackClient::makeHub(secret, appId);
-        auto client = std::make_unique<platform::net::RealtimeLoopbackClient>(
-            app.engine(), hub_, kLocalLatencySeconds);
+        auto client = std::make_unique<platform::net::RealtimeLoopbackClient>(app.engine(), hub_,
+                                                                              kLocalLatencySeconds);
         client_ = client.get();
         parked_ = std::move(app.services().realtime);
         userId_ = parked_ != nullptr && !parked_->nickName().empty() ? parked_->nickName()
@@ -51,8 +51,7 @@ public:
         const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
-        const std::string token =
-            server::mintAuthToken(secret, {userId_, appId, now + 24 * 3600});
+        const std::string token = server::mintAuthToken(secret, {userId_, appId, now + 24 * 3600});
         client_->connect({userId_, {{"username", userId_}, {"Token", token}}}, appId);
         client_->setNickName(userId_);
         // Back to the App's own client once the game scene has gone.

@@ -289,9 +289,12 @@ void RealtimeClientBase::receive(const std::string& text) {
         state_ = State::Ready;
         notify([](RealtimeListener& l) { l.OnConnectedToMaster(); });
     } else if (op == "authFailed" || op == "error") {
-        closeReason_ = field<std::string>(message, "reason", op);
+        const std::string reason = field<std::string>(message, "reason", op);
         engine_.log().write("Realtime " + op + ": " + field<std::string>(message, "code", "") +
-                            " " + closeReason_);
+                            " " + reason);
+        if (op == "authFailed") {
+            closeReason_ = reason;  // the disconnect that follows reports it
+        }
     } else if (op == "joinedLobby") {
         inLobby_ = true;
         notify([](RealtimeListener& l) { l.OnJoinedLobby(); });

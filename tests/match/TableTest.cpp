@@ -1,0 +1,75 @@
+// Several phones at one table on the loopback room service agree turn by turn.
+
+#include <gtest/gtest.h>
+
+#include "Table.h"
+
+namespace ludo::sim {
+namespace {
+
+struct TableCase {
+    int players;
+    int humans;
+    MyGameMode mode;
+};
+
+class TableAgreement : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(TableAgreement, EveryPhoneHoldsTheSameBoardAndOrder) {
+    const TableCase c = GetParam();
+    for (std::uint64_t seed : {11ULL, 12ULL, 13ULL}) {
+        TableConfig config;
+        config.players = c.players;
+        config.humans = c.humans;
+        config.mode = c.mode;
+        config.seed = seed;
+        const TableResult result = runTable(config);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EXPECT_TRUE(result.agreed()) << (result.differences.empty() ? "" : result.differences[0]);
+        EXPECT_FALSE(result.stalled) << result.stallBoard;
+        EXPECT_TRUE(result.finished);
+        for (const auto& phone : result.phones) {
+            EXPECT_TRUE(phone.closed);
+            EXPECT_EQ(phone.finishingOrder, result.phones.front().finishingOrder);
+            EXPECT_EQ(phone.turns, result.phones.front().turns);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, TableAgreement,
+    ::testing::Values(TableCase{2, 1, MyGameMode::Classic}, TableCase{2, 2, MyGameMode::Quick},
+                      TableCase{4, 1, MyGameMode::Master}, TableCase{4, 2, MyGameMode::Classic},
+                      TableCase{4, 2, MyGameMode::Quick}, TableCase{4, 4, MyGameMode::Classic}),
+    [](const ::testing::TestParamInfo<TableCase>& param) {
+        return std::to_string(param.param.players) + "Seats" + std::to_string(param.param.humans) +
+               "Humans" + std::string(toString(param.param.mode));
+    });
+
+TEST(TableLeave, TheRemainingPhonesFinishAndAgree) {
+    for (int phoneThatLeaves : {0, 1}) {
+        TableConfig config;
+        config.humans = 3;
+        config.seed = 21;
+        config.latencySeconds = 0.08;
+        config.leave = TableConfig::Leave{phoneThatLeaves, 12};
+        const TableResult result = runTable(config);
+        EXPECT_TRUE(result.agreed());
+        EXPECT_FALSE(result.stalled) << result.stallBoard;
+        EXPECT_TRUE(result.finished);
+        const auto& stayers = result.phones[phoneThatLeaves == 0 ? 1 : 0];
+        for (const auto& phone : result.phones) {
+            EXPECT_EQ(phone.left,
+                      &phone == &result.phones[static_cast<std::size_t>(phoneThatLeaves)]);
+            if (!phone.left) {
+                EXPECT_EQ(phone.finishingOrder, stayers.finishingOrder);
+                for (const auto& id : phone.finishingOrder) {
+                    EXPECT_NE(id, result.phones[static_cast<std::size_t>(phoneThatLeaves)].id);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ludo::sim
