@@ -103,9 +103,9 @@ TEST_F(GameSceneTest, SquaresAndBaseSpotsStandWhereTheBoardLayoutPutsThem) {
     }
     for (int c = 0; c < 4; ++c) {
         for (int j = 0; j < 4; ++j) {
-            const auto p =
-                object("GameSpecific/gameBoard/Pawns/" + std::to_string(c) + "_" + std::to_string(j))
-                    .position();
+            const auto p = object("GameSpecific/gameBoard/Pawns/" + std::to_string(c) + "_" +
+                                  std::to_string(j))
+                               .position();
             EXPECT_EQ(QPointF(p.x, p.y), layout.baseSpot(c, j)) << c << "_" << j;
         }
     }
