@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 #include "Scenes.h"
 #include "platform/App.h"
+#include "state/GameManager.h"
 
 namespace ludo::app::test {
 namespace {
@@ -22,6 +23,8 @@ TEST_P(AppSceneTest, SceneStartsAndEveryLookedUpObjectExists) {
     LaunchOptions launch;
     launch.offline = true;
     registerScenes(app, engine, launch);
+    // As `ludo --offline` starts: the game scene then opens its local room and seats bots.
+    app.run([&] { applyLaunchOptions(launch, app.state<GameManager>()); });
     engine.window().show();
     engine.start();
 
