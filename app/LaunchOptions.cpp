@@ -180,6 +180,10 @@ void applyLaunchOptions(const LaunchOptions& options, GameManager& game) {
     game.requiredPlayers = options.players;
     game.payoutCoins = options.fee;
     game.nameMy = options.name.toStdString();
+    // Nobody signed in: the first of our avatars, as the panels and results show it.
+    if (game.avatarMy.empty()) {
+        game.avatarMy = platform::Picture{"avatar:0"};
+    }
 }
 
 }  // namespace ludo::app

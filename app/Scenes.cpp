@@ -1,21 +1,24 @@
 #include "Scenes.h"
 
 #include "engine/QtEngine.h"
+#include "match/GameScene.h"
+#include "match/offline/LocalRoom.h"
 #include "platform/App.h"
+#include "state/StaticGameVariablesController.h"
 
 namespace ludo::app {
 
-void registerScenes(platform::App& app, QtEngine& engine, const LaunchOptions& options) {
+void registerScenes(platform::App& app, QtEngine& /*engine*/, const LaunchOptions& /*options*/) {
     app.registerScene("LoginSplash", [](platform::App&) {});
     app.registerScene("MenuScene", [](platform::App&) {});
-    app.registerScene("GameScene", [&engine, offline = options.offline](platform::App& a) {
-        // The match components are not part of the window yet: say so instead of pretending.
-        const char* notice = offline ? "Offline match is not wired yet: the board is shown "
-                                       "without play."
-                                     : "The match is not wired yet.";
-        a.log().write(notice);
-        engine.ui().setStatus(QString::fromUtf8(notice));
+    // The avatar and emoji tables every scene reads; the login scene makes them once it exists.
+    app.run([&app] {
+        if (app.findPersistent(std::string(StaticGameVariablesController::ObjectName)) == nullptr) {
+            app.addPersistent<StaticGameVariablesController>(
+                std::string(StaticGameVariablesController::ObjectName));
+        }
     });
+    match::registerGameScene(app, match::offlineCapableSceneOptions());
 }
 
 }  // namespace ludo::app

@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 #include "Scenes.h"
 #include "platform/App.h"
+#include "state/GameManager.h"
 
 namespace ludo::app::test {
 namespace {
@@ -22,6 +23,8 @@ TEST_P(AppSceneTest, SceneStartsAndEveryLookedUpObjectExists) {
     LaunchOptions launch;
     launch.offline = true;
     registerScenes(app, engine, launch);
+    // As `ludo --offline` starts: the game scene then opens its local room and seats bots.
+    app.run([&] { applyLaunchOptions(launch, app.state<GameManager>()); });
     engine.window().show();
     engine.start();
 
@@ -29,8 +32,10 @@ TEST_P(AppSceneTest, SceneStartsAndEveryLookedUpObjectExists) {
     ASSERT_TRUE(app.loadSceneNow(scene)) << "see the log for the missing object";
     EXPECT_EQ(engine.sceneName(), scene);
     for (const std::string& path : engine.lookedUpPaths()) {
-        EXPECT_NE(engine.resolve(engine.sceneRoot(), path), nullptr)
-            << scene << " has no object " << path;
+        // Components kept across scenes have their objects in the kept layer.
+        const bool found = engine.resolve(engine.sceneRoot(), path) != nullptr ||
+                           engine.resolve(engine.keptLayer(), path) != nullptr;
+        EXPECT_TRUE(found) << scene << " has no object " << path;
     }
     QTest::qWait(50);  // a few frames with the scene's components running
     for (const auto& line : engine.log().lines()) {

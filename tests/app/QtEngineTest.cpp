@@ -57,8 +57,8 @@ TEST_F(QtEngineTest, ActiveIsTheObjectsOwnFlagAndHierarchyFollowsParents) {
 }
 
 TEST_F(QtEngineTest, PositionScaleRotationAndDrawOrder) {
-    auto& pawn = object("GameSpecific/gameBoard/Pawn3_0");
-    auto& square = object("GameSpecific/gameBoard/Square1");
+    auto& pawn = object("GameSpecific/gameBoard/Pawns/3_0");
+    auto& square = object("GameSpecific/gameBoard/Squares/1");
     // A pawn standing on a square takes the square's position, centre on centre.
     pawn.setPosition(square.position());
     EXPECT_EQ(pawn.position(), square.position());
@@ -76,7 +76,7 @@ TEST_F(QtEngineTest, PositionScaleRotationAndDrawOrder) {
     EXPECT_FLOAT_EQ(board.rotation(), -90);
     EXPECT_DOUBLE_EQ(board.item()->rotation(), 90);
 
-    auto& other = object("GameSpecific/gameBoard/Pawn0_0");
+    auto& other = object("GameSpecific/gameBoard/Pawns/0_0");
     pawn.bringToFront();
     EXPECT_GT(pawn.drawOrder(), other.drawOrder());
     other.bringToFront();
@@ -84,16 +84,16 @@ TEST_F(QtEngineTest, PositionScaleRotationAndDrawOrder) {
 }
 
 TEST_F(QtEngineTest, FindFollowsReferencesAndRemembersEveryPath) {
-    // Screen position 2 (top right) sits at board position 1's base.
-    auto* viaPlayers = engine().find("GameGUIController/PlayersPawns/2/objectsArray/1");
+    // Screen position 1 (top left) is board position 1: the board is turned, not the seats.
+    auto* viaPlayers = engine().find("GameGUIController/PlayersPawns/1/objectsArray/1");
     auto* viaColour = engine().find("GameSpecific/Pawns2/1");
-    auto* physical = engine().find("GameSpecific/gameBoard/Pawn1_1");
+    auto* physical = engine().find("GameSpecific/gameBoard/Pawns/1_1");
     ASSERT_NE(physical, nullptr);
     EXPECT_EQ(viaPlayers, physical);
     EXPECT_EQ(viaColour, physical);
-    EXPECT_EQ(physical->path(), "GameSpecific/gameBoard/Pawn1_1");
+    EXPECT_EQ(physical->path(), "GameSpecific/gameBoard/Pawns/1_1");
     EXPECT_EQ(physical->child("highlight"),
-              engine().find("GameSpecific/gameBoard/Pawn1_1/highlight"));
+              engine().find("GameSpecific/gameBoard/Pawns/1_1/highlight"));
     EXPECT_EQ(physical->child("highlight")->parent(), physical);
 
     EXPECT_EQ(engine().find("GameGUIController/NoSuchThing"), nullptr);
@@ -102,12 +102,12 @@ TEST_F(QtEngineTest, FindFollowsReferencesAndRemembersEveryPath) {
     EXPECT_TRUE(engine().lookedUpPaths().count("GameSpecific/Pawns2/1"));
 
     // The children of a list of other names are the objects themselves.
-    const auto pawns = object("GameGUIController/PlayersPawns/2/objectsArray").children();
+    const auto pawns = object("GameGUIController/PlayersPawns/1/objectsArray").children();
     ASSERT_EQ(pawns.size(), 4U);
     EXPECT_EQ(pawns[1], physical);
 
     std::vector<std::string> names;
-    for (auto* c : object("GameSpecific/gameBoard/Pawn1_1").children()) {
+    for (auto* c : object("GameSpecific/gameBoard/Pawns/1_1").children()) {
         names.push_back(c->name());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"pawnTop", "pawnTopMultiple", "highlight"}));

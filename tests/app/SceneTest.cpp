@@ -66,7 +66,7 @@ TEST_F(GameSceneTest, BoardHasTheLoopTheHomeStretchesAndTheProtectedSquares) {
     int protectedCount = 0;
     std::set<std::pair<int, int>> spots;
     auto square = [&](int id) -> QtUiObject& {
-        return object("GameSpecific/gameBoard/Square" + std::to_string(id));
+        return object("GameSpecific/gameBoard/Squares/" + std::to_string(id));
     };
     for (int id = 0; id < kSquares; ++id) {
         protectedCount += square(id).item()->property("isProtectedPlace").toBool() ? 1 : 0;
@@ -92,9 +92,9 @@ TEST_F(GameSceneTest, BoardHasTheLoopTheHomeStretchesAndTheProtectedSquares) {
 TEST_F(GameSceneTest, SquaresAndBaseSpotsStandWhereTheBoardLayoutPutsThem) {
     const BoardModel layout;
     for (int id = 0; id < layout.squareCount(); ++id) {
-        const auto p = object("GameSpecific/gameBoard/Square" + std::to_string(id)).position();
+        const auto p = object("GameSpecific/gameBoard/Squares/" + std::to_string(id)).position();
         EXPECT_EQ(QPointF(p.x, p.y), layout.squarePosition(id)) << "square " << id;
-        EXPECT_EQ(object("GameSpecific/gameBoard/Square" + std::to_string(id))
+        EXPECT_EQ(object("GameSpecific/gameBoard/Squares/" + std::to_string(id))
                       .item()
                       ->property("isProtectedPlace")
                       .toBool(),
@@ -103,9 +103,9 @@ TEST_F(GameSceneTest, SquaresAndBaseSpotsStandWhereTheBoardLayoutPutsThem) {
     }
     for (int c = 0; c < 4; ++c) {
         for (int j = 0; j < 4; ++j) {
-            const auto p =
-                object("GameSpecific/gameBoard/Pawn" + std::to_string(c) + "_" + std::to_string(j))
-                    .position();
+            const auto p = object("GameSpecific/gameBoard/Pawns/" + std::to_string(c) + "_" +
+                                  std::to_string(j))
+                               .position();
             EXPECT_EQ(QPointF(p.x, p.y), layout.baseSpot(c, j)) << c << "_" << j;
         }
     }

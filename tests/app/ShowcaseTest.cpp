@@ -95,7 +95,7 @@ TEST_F(ShowcaseTest, AFourPlayerBoardReadsAndNothingOverlaps) {
     object("GameGUIController/PlayersDices/1/diceValueObject").setPicture(Picture{"dice:4"});
     auto& pawn = object("GameGUIController/PlayersPawns/1/objectsArray/0");
     pawn.child("highlight")->setActive(true);
-    pawn.setPosition(object("GameSpecific/gameBoard/Square0").position());
+    pawn.setPosition(object("GameSpecific/gameBoard/Squares/0").position());
     object("GameGUIController/PlayersChatBubblesText/2").setText("Well played!");
     object("GameGUIController/PlayersChatBubbles/2").item()->setOpacity(1);
     object("GameGUIController/PlayersChatBubblesText/1").setActive(false);

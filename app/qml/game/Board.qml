@@ -9,8 +9,9 @@ ZPanel {
     id: board
     width: BoardData.size
     height: BoardData.size
-    // board positions 0..3 (top-left, top-right, bottom-right, bottom-left) as first drawn
-    readonly property var colours: ["#08ae1e", "#fa0c0c", "#0056ff", "#ffa300"]
+    // board positions 0..3 (top-left, top-right, bottom-right, bottom-left of the unturned
+    // board) in the first colour draw's colours; the match turns this art for the others
+    readonly property var colours: ["#ffa300", "#08ae1e", "#fa0c0c", "#0056ff"]
     readonly property real cell: BoardData.cell
 
     Rectangle {

@@ -7,7 +7,10 @@ import "../controls"
 ZPanel {
     id: die
     property string diePath
-    property bool arrowBelow: false
+    // the fixed values open below the die on top panels, above it on bottom ones
+    property bool choicesBelow: false
+    // the arrow stands beside the die, on the side where the panel has room
+    property bool arrowRight: true
     property color colour: "#ffa300"
     width: 46
     height: 46
@@ -89,9 +92,11 @@ ZPanel {
         objectName: "arrowObject"
         width: 22
         height: 28
-        x: (die.width - width) / 2
-        y: die.arrowBelow ? die.height + 6 + bob : -height - 6 - bob
-        rotation: die.arrowBelow ? 180 : 0
+        // the picture points down; turned a quarter it points at the die from the side
+        readonly property real reach: 6 + height / 2 + bob
+        x: (die.arrowRight ? die.width + reach : -reach) - width / 2
+        y: (die.height - height) / 2
+        rotation: die.arrowRight ? 90 : -90
         active: false
         picture: "arrow"
         property real bob: 0
@@ -108,7 +113,7 @@ ZPanel {
         width: 6 * 28 + 8
         height: 34
         x: (die.width - width) / 2
-        y: die.arrowBelow ? die.height + 8 : -height - 8
+        y: die.choicesBelow ? die.height + 8 : -height - 8
         tint: "#e0140d24"
         Row {
             anchors.centerIn: parent

@@ -8,6 +8,7 @@ ZPanel {
     width: 22
     height: 22
     interactable: false
+    rotation: 90  // upright on the board, which the scene turns a quarter
 
     ZPanel {
         id: top

@@ -52,7 +52,9 @@ ZPanel {
                             objectName: "Background"
                             anchors.fill: parent
                             radius: 12
-                            tint: "#3a86ff"
+                            tint: "#6b55c9"
+                            border.color: "#f5c518"
+                            border.width: 2
                             active: false
                         }
                         ZImage {
@@ -70,7 +72,8 @@ ZPanel {
                             x: 112; y: 6; width: index < 2 ? 100 : 170; height: 48
                             font.pixelSize: 16
                             font.bold: true
-                            wrapMode: Text.Wrap
+                            // a long single word shrinks instead of breaking in two
+                            wrapMode: Text.WordWrap
                             horizontalAlignment: Text.AlignLeft
                         }
                     }
@@ -128,7 +131,7 @@ ZPanel {
                     text: "Screenshot"
                 }
                 ZButton {
-                    objectName: "LeaveButton"
+                    objectName: "ExitButton"
                     width: 96; height: 40
                     tint: "#fa0c0c"
                     text: "Exit"

@@ -12,10 +12,10 @@ Item {
     height: 640
     // Position colours before the game draws its own (the unturned board's).
     readonly property var colours: ["#ffa300", "#08ae1e", "#fa0c0c", "#0056ff"]
-    // Screen position s (0 bottom-left, the local player, then clockwise) sits at the base of
-    // board position (s + 3) % 4.
-    function colourOfSeat(s) { return (s + 3) % 4 }
-    function seatOfColour(c) { return (c + 1) % 4 }
+    // Screen position s (0 bottom-left, the local player, then clockwise) is board position s:
+    // the match turns the board's art, never the positions.
+    function colourOfSeat(s) { return s }
+    function seatOfColour(c) { return c }
     readonly property var panelSpots: [Qt.point(4, 516), Qt.point(4, 48), Qt.point(182, 48),
                                        Qt.point(182, 516)]
 
@@ -34,17 +34,24 @@ Item {
             width: BoardData.size; height: BoardData.size
             x: (parent.width - width) / 2; y: (parent.height - height) / 2
             scaleX: parent.width / BoardData.size; scaleY: scaleX
+            // Board positions run clockwise from the top-left base; screen positions clockwise
+            // from the bottom-left panel. A quarter turn makes position s sit at panel s.
+            rotation: -90
 
             Board { objectName: "ludoBoard"; z: -1 }
 
-            Repeater {
-                model: BoardData.squareCount
-                delegate: ZPanel {
-                    readonly property point p: BoardData.squarePosition(index)
-                    readonly property bool isProtectedPlace: BoardData.isProtected(index)
-                    objectName: "Square" + index
-                    width: BoardData.cell; height: BoardData.cell
-                    x: p.x - width / 2; y: p.y - height / 2
+            ZPanel {
+                objectName: "Squares"
+                anchors.fill: parent
+                Repeater {
+                    model: BoardData.squareCount
+                    delegate: ZPanel {
+                        readonly property point p: BoardData.squarePosition(index)
+                        readonly property bool isProtectedPlace: BoardData.isProtected(index)
+                        objectName: String(index)
+                        width: BoardData.cell; height: BoardData.cell
+                        x: p.x - width / 2; y: p.y - height / 2
+                    }
                 }
             }
             Repeater {
@@ -56,19 +63,25 @@ Item {
                     x: p.x - width / 2; y: p.y - height / 2
                     active: false
                     picture: "lock"
+                    rotation: 90  // upright on the turned board
                     z: 50
                 }
             }
-            Repeater {
-                model: 16
-                delegate: Pawn {
-                    readonly property int colourIndex: Math.floor(index / 4)
-                    readonly property point p: BoardData.baseSpot(colourIndex, index % 4)
-                    objectName: "Pawn" + colourIndex + "_" + (index % 4)
-                    width: 36; height: 36
-                    colour: scene.colours[scene.seatOfColour(colourIndex)]
-                    x: p.x - width / 2; y: p.y - height / 2
-                    z: 10
+            // Over the squares, at the same origin: pawns use the squares' coordinates.
+            ZPanel {
+                objectName: "Pawns"
+                anchors.fill: parent
+                z: 10
+                Repeater {
+                    model: 16
+                    delegate: Pawn {
+                        readonly property int colourIndex: Math.floor(index / 4)
+                        readonly property point p: BoardData.baseSpot(colourIndex, index % 4)
+                        objectName: colourIndex + "_" + (index % 4)
+                        width: 36; height: 36
+                        colour: scene.colours[scene.seatOfColour(colourIndex)]
+                        x: p.x - width / 2; y: p.y - height / 2
+                    }
                 }
             }
         }
@@ -107,13 +120,15 @@ Item {
                     model: 4
                     delegate: ZRef {
                         objectName: String(index)
-                        refTarget: "GameSpecific/gameBoard/Pawn" + colourPawns.colourIndex + "_"
+                        refTarget: "GameSpecific/gameBoard/Pawns/" + colourPawns.colourIndex + "_"
                                    + index
                     }
                 }
             }
         }
     }
+
+    ZPanel { objectName: "GameSceneStart"; width: 0; height: 0 }
 
     ZPanel {
         id: gui
@@ -197,7 +212,8 @@ Item {
                 delegate: Die {
                     objectName: String(index)
                     diePath: "GameGUIController/PlayersDices/" + index
-                    arrowBelow: index === 1 || index === 2
+                    choicesBelow: index === 1 || index === 2
+                    arrowRight: index < 2
                     colour: scene.colours[index]
                     x: scene.panelSpots[index].x + (index >= 2 ? 46 : 82)
                     y: scene.panelSpots[index].y + 13
@@ -246,7 +262,7 @@ Item {
                                 model: 4
                                 delegate: ZRef {
                                     objectName: String(index)
-                                    refTarget: "GameSpecific/gameBoard/Pawn"
+                                    refTarget: "GameSpecific/gameBoard/Pawns/"
                                                + scene.colourOfSeat(position.seat) + "_" + index
                                                + pawnRefs.suffix
                                 }
