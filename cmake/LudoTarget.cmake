@@ -9,9 +9,13 @@ function(ludo_target_defaults target)
   cmake_parse_arguments(ARG "NO_SANITIZE" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                            -Wold-style-cast -Wcast-align -Woverloaded-virtual
-                                           -Wnull-dereference -Wimplicit-fallthrough)
+                                           -Wimplicit-fallthrough
+                                           # GCC 12 misreports std::string copies inlined at -O3
+                                           -Wno-restrict)
   if(LUDO_WERROR)
-    target_compile_options(${target} PRIVATE -Werror)
+    # At -O3 GCC 12 also misreports null dereferences inside Asio and nlohmann-json; the CI
+    # build (-O2) keeps the check.
+    target_compile_options(${target} PRIVATE -Werror -Wnull-dereference)
   endif()
   if(LUDO_SANITIZE)
     if(NOT ARG_NO_SANITIZE)
