@@ -46,6 +46,10 @@ public:
     virtual std::string remoteAddress() const = 0;
     // Queued; never blocks the caller. Safe from any thread.
     virtual void sendText(std::string text) = 0;
+    // Like sendText, but the text may wait until flush(), which the caller makes outside its
+    // locks: the system call then runs on the caller's thread without holding anyone up.
+    virtual void queueText(std::string text) { sendText(std::move(text)); }
+    virtual void flush() {}
     // Sends a close frame with the reason, then drops the connection.
     virtual void close(std::string reason) = 0;
     // Messages queued and not yet written; lets a service shed droppable traffic to a slow peer.

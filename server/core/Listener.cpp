@@ -1,6 +1,13 @@
 #include "Listener.h"
 
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <array>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <iterator>
 #include <optional>
 
 #include <boost/beast/websocket/detail/hybi13.hpp>
@@ -76,6 +83,11 @@ void splitTarget(std::string_view target, std::string& path,
 // holds no buffers at all (it waits for readability, then reads into a stack chunk), which keeps
 // tens of thousands of idle players cheap. Every operation runs on the connection's strand.
 class WsSession : public WsConnection, public std::enable_shared_from_this<WsSession> {
+    struct Posted {
+        std::string bytes;
+        bool framed;  // the unsent rest of a frame, else a text still to be framed
+    };
+
 public:
     WsSession(tcp::socket socket, std::shared_ptr<WsService> service,
               std::shared_ptr<Listener> listener)
@@ -94,11 +106,11 @@ public:
     // Called under the service's lock, often many times in a row for one connection: queue the
     // text and wake the strand once per batch.
     void sendText(std::string text) override {
-        queued_.fetch_add(1, std::memory_order_relaxed);
         bool wake = false;
         {
             std::lock_guard lock(postedMutex_);
-            posted_.push_back(std::move(text));
+            queued_.fetch_add(1, std::memory_order_relaxed);
+            posted_.push_back({std::move(text), false});
             wake = !wakePending_;
             wakePending_ = true;
         }
@@ -107,7 +119,60 @@ public:
         }
     }
 
+    // While the strand has nothing to write, the caller's flush() puts queued texts straight on
+    // the socket: no hop to the connection's thread. Otherwise the strand takes them as usual.
+    void queueText(std::string text) override {
+        bool wake = false;
+        {
+            std::lock_guard lock(postedMutex_);
+            queued_.fetch_add(1, std::memory_order_relaxed);
+            posted_.push_back({std::move(text), false});
+            if (!direct_) {
+                wake = !wakePending_;
+                wakePending_ = true;
+            }
+        }
+        if (wake) {
+            net::post(socket_.get_executor(), [self = shared_from_this()] { self->takePosted(); });
+        }
+    }
+
+    // The system call runs without postedMutex_ held, so the room logic queueing more texts for
+    // this connection never waits for it; sending_ keeps one sender at a time.
+    void flush() override {
+        bool wake = false;
+        {
+            std::unique_lock lock(postedMutex_);
+            while (direct_ && !sending_ && !posted_.empty()) {
+                std::vector<Posted> batch;
+                batch.swap(posted_);
+                sending_ = true;
+                lock.unlock();
+                const std::size_t done = sendDirect(batch);
+                lock.lock();
+                sending_ = false;
+                if (done < batch.size()) {
+                    // Unsent (the first perhaps cut): ahead of anything queued meanwhile.
+                    posted_.insert(
+                        posted_.begin(),
+                        std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(done)),
+                        std::make_move_iterator(batch.end()));
+                    direct_ = false;
+                }
+                sendDone_.notify_all();
+            }
+            if (!direct_ && !posted_.empty()) {
+                wake = !wakePending_;
+                wakePending_ = true;
+            }
+        }
+        if (wake) {
+            net::post(socket_.get_executor(), [self = shared_from_this()] { self->takePosted(); });
+        }
+    }
+
     void close(std::string reason) override {
+        flush();  // what was queued before the close goes out before the close frame
         net::post(socket_.get_executor(),
                   [self = shared_from_this(), reason = std::move(reason)]() {
                       self->beginClose(kPolicyViolation, reason);
@@ -305,6 +370,105 @@ private:
         beginClose(code, {});
     }
 
+    static std::size_t writeFrameHeader(unsigned char* out, std::size_t size) {
+        out[0] = 0x81;
+        if (size < 126) {
+            out[1] = static_cast<unsigned char>(size);
+            return 2;
+        }
+        if (size <= 0xFFFF) {
+            out[1] = 126;
+            out[2] = static_cast<unsigned char>((size >> 8) & 0xFF);
+            out[3] = static_cast<unsigned char>(size & 0xFF);
+            return 4;
+        }
+        out[1] = 127;
+        for (int i = 0; i < 8; ++i) {
+            out[2 + i] = static_cast<unsigned char>(
+                (static_cast<std::uint64_t>(size) >> (56 - 8 * i)) & 0xFF);
+        }
+        return 10;
+    }
+
+    // Frames texts into non-blocking gather sends. Returns how many went out whole; a text the
+    // kernel took in part becomes the unsent rest of its frame. On a full buffer or an error the
+    // rest is left to the strand, whose write then finds any error itself.
+    std::size_t sendDirect(std::vector<Posted>& batch) {
+        constexpr std::size_t kMaxTexts = 32;  // two parts each, well under IOV_MAX
+        std::size_t done = 0;
+        while (done < batch.size()) {
+            const std::size_t count = std::min(batch.size() - done, kMaxTexts);
+            std::array<std::array<unsigned char, 10>, kMaxTexts> headers{};
+            std::array<iovec, 2 * kMaxTexts> parts{};
+            for (std::size_t i = 0; i < count; ++i) {
+                std::string& text = batch[done + i].bytes;
+                parts[2 * i].iov_base = headers[i].data();
+                parts[2 * i].iov_len = writeFrameHeader(headers[i].data(), text.size());
+                parts[2 * i + 1].iov_base = text.data();
+                parts[2 * i + 1].iov_len = text.size();
+            }
+            msghdr message{};
+            message.msg_iov = parts.data();
+            message.msg_iovlen = 2 * count;
+            ssize_t n = 0;
+            do {
+                n = ::sendmsg(socket_.native_handle(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+            } while (n < 0 && errno == EINTR);
+            std::size_t sent = n < 0 ? 0 : static_cast<std::size_t>(n);
+            std::size_t whole = 0;
+            while (whole < count &&
+                   sent >= parts[2 * whole].iov_len + parts[2 * whole + 1].iov_len) {
+                sent -= parts[2 * whole].iov_len + parts[2 * whole + 1].iov_len;
+                ++whole;
+            }
+            queued_.fetch_sub(whole, std::memory_order_relaxed);
+            done += whole;
+            if (whole < count) {
+                if (sent > 0) {
+                    Posted& cut = batch[done];
+                    cut.bytes = encodeFrame(0x1, cut.bytes).substr(sent);
+                    cut.framed = true;
+                    queued_.fetch_sub(1, std::memory_order_relaxed);
+                }
+                return done;
+            }
+        }
+        return done;
+    }
+
+    // Only the strand writes from here on, until its queue runs dry again. The rest of a frame
+    // the kernel took in part is already on the wire, so it goes before anything else.
+    void stopDirect() {
+        std::unique_lock lock(postedMutex_);
+        direct_ = false;
+        sendDone_.wait(lock, [this] { return !sending_; });
+        if (!posted_.empty() && posted_.front().framed) {
+            queuedBytes_ += posted_.front().bytes.size();
+            outbox_.push_back(std::move(posted_.front().bytes));
+            posted_.erase(posted_.begin());
+        }
+    }
+
+    // The strand has nothing in flight: other threads may write straight to the socket again.
+    void allowDirect() {
+        if (closeSent_ || finished_ || writing_ || !outbox_.empty()) {
+            return;
+        }
+        bool wake = false;
+        {
+            std::lock_guard lock(postedMutex_);
+            if (posted_.empty()) {
+                direct_ = true;
+            } else {
+                wake = !wakePending_;
+                wakePending_ = true;
+            }
+        }
+        if (wake) {
+            net::post(socket_.get_executor(), [self = shared_from_this()] { self->takePosted(); });
+        }
+    }
+
     static std::string encodeFrame(unsigned opcode, std::string_view payload) {
         std::string frame;
         frame.reserve(payload.size() + 10);
@@ -327,14 +491,18 @@ private:
     }
 
     void takePosted() {
-        std::vector<std::string> batch;
+        std::vector<Posted> batch;
         {
             std::lock_guard lock(postedMutex_);
             batch.swap(posted_);
             wakePending_ = false;
         }
-        for (const std::string& text : batch) {
-            enqueueText(text);
+        for (Posted& item : batch) {
+            if (!item.framed) {
+                enqueueText(item.bytes);
+            } else if (!closeSent_ && !finished_) {
+                queueFrame(std::move(item.bytes));
+            }
         }
     }
 
@@ -352,6 +520,7 @@ private:
     }
 
     void queueFrame(std::string frame) {
+        stopDirect();
         queuedBytes_ += frame.size();
         outbox_.push_back(std::move(frame));
         if (!writing_) {
@@ -397,6 +566,7 @@ private:
         if (outbox_.capacity() > 16) {
             outbox_.shrink_to_fit();
         }
+        allowDirect();
         if (closeSent_) {
             // The close frame is out: stop sending, read until the peer hangs up.
             beast::error_code ignored;
@@ -410,12 +580,14 @@ private:
             return;
         }
         closeSent_ = true;
-        // Drop what is not yet on the wire; the close frame goes next.
+        // Drop what is not yet on the wire; the close frame goes next. The rest of a frame the
+        // kernel took in part is on the wire already and must be completed first.
         outbox_.clear();
         queuedBytes_ = 0;
         for (const std::string& frame : inflight_) {
             queuedBytes_ += frame.size();
         }
+        stopDirect();
         std::string payload;
         payload += static_cast<char>(code >> 8);
         payload += static_cast<char>(code & 0xFF);
@@ -439,6 +611,7 @@ private:
             return;
         }
         finished_ = true;
+        stopDirect();  // no other thread may touch the descriptor once it is closed
         if (closeTimer_) {
             closeTimer_->cancel();
         }
@@ -458,8 +631,11 @@ private:
     std::string pending_;  // received bytes not yet framed; empty when idle
     std::string message_;  // a fragmented message being gathered
     std::mutex postedMutex_;
-    std::vector<std::string> posted_;  // texts from other threads, not yet framed
+    std::vector<Posted> posted_;  // from other threads, for the strand
     bool wakePending_ = false;
+    std::condition_variable sendDone_;
+    bool sending_ = false;  // another thread is in a direct send
+    bool direct_ = false;   // other threads may send on the socket themselves (under postedMutex_)
     std::vector<std::string> outbox_;    // frames waiting for the next write
     std::vector<std::string> inflight_;  // frames of the write in progress
     std::size_t queuedBytes_ = 0;

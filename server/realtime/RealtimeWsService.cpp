@@ -29,29 +29,47 @@ double RealtimeWsService::now() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
 }
 
-void RealtimeWsService::onOpen(const std::shared_ptr<server::WsConnection>& connection) {
+// Replies are queued on the connections in the order the room logic made them; the system calls
+// that send them happen after the lock is released, so the I/O threads do not queue behind one
+// another's sends.
+template <typename Call>
+std::vector<std::shared_ptr<server::WsConnection>> RealtimeWsService::locked(Call call) {
+    std::vector<std::shared_ptr<server::WsConnection>> touched;
     std::lock_guard lock(mutex_);
-    connections_[connection->id()] = connection;
-    rooms_->open(connection->id(), now());
+    call();
+    touched.swap(touched_);
+    return touched;
+}
+
+void RealtimeWsService::flush(const std::vector<std::shared_ptr<server::WsConnection>>& touched) {
+    for (const auto& connection : touched) {
+        connection->flush();
+    }
+}
+
+void RealtimeWsService::onOpen(const std::shared_ptr<server::WsConnection>& connection) {
+    flush(locked([&] {
+        connections_[connection->id()] = connection;
+        rooms_->open(connection->id(), now());
+    }));
 }
 
 void RealtimeWsService::onMessage(const std::shared_ptr<server::WsConnection>& connection,
                                   std::string_view text) {
     // Parsing is the costly part and touches no shared state: keep it out of the lock.
     auto message = RoomService::parse(text, limits_);
-    std::lock_guard lock(mutex_);
-    rooms_->receive(connection->id(), std::move(message), now());
+    flush(locked([&] { rooms_->receive(connection->id(), std::move(message), now()); }));
 }
 
 void RealtimeWsService::onClose(const std::shared_ptr<server::WsConnection>& connection) {
-    std::lock_guard lock(mutex_);
-    rooms_->closed(connection->id());
-    connections_.erase(connection->id());
+    flush(locked([&] {
+        rooms_->closed(connection->id());
+        connections_.erase(connection->id());
+    }));
 }
 
 void RealtimeWsService::tick() {
-    std::lock_guard lock(mutex_);
-    rooms_->tick(now());
+    flush(locked([&] { rooms_->tick(now()); }));
 }
 
 RoomServiceStats RealtimeWsService::stats() const {
@@ -68,7 +86,10 @@ void RealtimeWsService::send(SessionId to, const std::string& text, bool droppab
         droppedUnreliable_.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    it->second->sendText(text);
+    it->second->queueText(text);
+    if (touched_.empty() || touched_.back() != it->second) {
+        touched_.push_back(it->second);
+    }
 }
 
 void RealtimeWsService::close(SessionId to, const std::string& reason) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "RoomService.h"
 #include "core/Http.h"
@@ -29,6 +30,10 @@ private:
     void send(SessionId to, const std::string& text, bool droppable) override;
     void close(SessionId to, const std::string& reason) override;
     double now() const;
+    // Runs under mutex_; returns the connections written to, to flush once it is released.
+    template <typename Call>
+    std::vector<std::shared_ptr<server::WsConnection>> locked(Call call);
+    static void flush(const std::vector<std::shared_ptr<server::WsConnection>>& touched);
 
     server::Logger& log_;
     server::Metrics& metrics_;
@@ -39,6 +44,7 @@ private:
     mutable std::mutex mutex_;
     std::unique_ptr<RoomService> rooms_;
     std::unordered_map<SessionId, std::shared_ptr<server::WsConnection>> connections_;
+    std::vector<std::shared_ptr<server::WsConnection>> touched_;  // since the lock was taken
 };
 
 // Registers /realtime and its metrics on the server.
