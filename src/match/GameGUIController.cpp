@@ -786,6 +786,8 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
         payout(place);
     }
     panel->setPositionSprite(place);
+    // A bot's finish ends its turn even when no turn is passed on (one left in play).
+    releaseHeldFinishes();
     CheckPlayersIfShouldFinishGame();
 }
 

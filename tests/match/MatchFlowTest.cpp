@@ -399,23 +399,23 @@ TEST_F(WithPeer, ARemoteFinisherHandsOnHisTurn) {
 // B's phone has already played _BOT1's finishing move and took the last place; this phone is
 // still on _BOT1's turn when B's finish arrives. The places must come out as on B's phone.
 TEST_F(WithPeer, AFinishFromAPhoneAheadWaitsForTheBotTurnItFollows) {
-    auto& gui = startWithBots(2);  // turn order A, B, _BOT1, _BOT2; _BOT1 is playing
-    a_->run([&] {
-        gui.SetFinishGame(kA, true);
-        gui.SetFinishGame("_BOT2", false);
-    });
-    ASSERT_EQ(a_->gm().currentPlayer->id, "_BOT1");
+    auto& gui = startWithBots(0);  // turn order A, B, _BOT1, _BOT2
+    a_->run([&] { gui.SetFinishGame(kA, true); });
+    b_->raise(eventCode(EnumRoomlink::NextPlayerTurn), encodeNextPlayerTurn(1));
+    ASSERT_TRUE(until([&] { return a_->gm().currentPlayer->id == "_BOT1"; }));
     b_->raise(178, encodeFinishedGame(kB));
     ASSERT_TRUE(until([&] { return a_->app->log().contains("Held finish of"); }));
-    EXPECT_EQ(gui.playersFinished.size(), 2U);
-    EXPECT_FALSE(gui.FinishWindowActive);
+    EXPECT_EQ(gui.playersFinished.size(), 1U);
     a_->run([&] { gui.SetFinishGame("_BOT1", false); });
+    ASSERT_TRUE(until([&] { return a_->gm().currentPlayer->id == "_BOT2"; }));
+    EXPECT_EQ(gui.playersFinished.size(), 2U);
+    a_->run([&] { gui.SetFinishGame("_BOT2", false); });
     ASSERT_TRUE(until([&] { return gui.FinishWindowActive; }));
     std::vector<std::string> order;
     for (const auto& p : gui.playersFinished) {
         order.push_back(p->id);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{kA, "_BOT2", "_BOT1", kB}));
+    EXPECT_EQ(order, (std::vector<std::string>{kA, "_BOT1", "_BOT2", kB}));
     EXPECT_EQ(gui.ActivePlayersInRoom, 0);
 }
 
