@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "board/GameDiceController.h"
+#include "board/LudoGameController.h"
 #include "board/LudoPawnController.h"
 #include "board/PlayerObject.h"
 #include "board/UpdatePlayerTimer.h"
@@ -419,6 +420,20 @@ void GameGUIController::SetTurn() {
         current->dice->DisableDiceShadow();
     }
     gm_.currentPlayer = playerObjects[currentIndex()];
+    if (endIfNobodyCanMove()) {
+        return;
+    }
+    if (!heldFinishes_.empty() && !botTurnInProgress("")) {
+        releaseHeldFinishes();
+        if (FinishWindowActive) {
+            return;
+        }
+        if (!isActive(currentPlayerIndex_)) {
+            setCurrentPlayerIndex(currentPlayerIndex_);
+            SetTurn();
+            return;
+        }
+    }
     if (onTurnStart) {
         onTurnStart(currentPlayerIndex_);
     }
@@ -664,7 +679,38 @@ void GameGUIController::onFinishedGame(const platform::EventContent& content) {
         log("Refused FinishedGame: bad content");
         return;
     }
+    if (botTurnInProgress(*id)) {
+        // The sender is past this bot's turn already (it finished as the last one left after
+        // the bot's finishing move): placing it now would put it ahead of that bot here only.
+        log("Held finish of " + *id + " until the bot's turn is over");
+        heldFinishes_.push_back(*id);
+        return;
+    }
     SetFinishGame(*id, false);
+}
+
+bool GameGUIController::botTurnInProgress(const std::string& finisherId) const {
+    const PlayerObject* current = participant(currentPlayerIndex_);
+    return current != nullptr && current->isBot && current->id != finisherId &&
+           isActive(currentPlayerIndex_);
+}
+
+void GameGUIController::releaseHeldFinishes() {
+    if (heldFinishes_.empty() || botTurnInProgress("")) {
+        return;
+    }
+    std::vector<std::string> held;
+    held.swap(heldFinishes_);
+    for (const auto& id : held) {
+        const int index = GetPlayerPosition(id);
+        // Left the room meanwhile: the departure has taken him out of play already.
+        if (index < 0 || !isActive(index)) {
+            log("Dropped held finish of " + id);
+            continue;
+        }
+        log("Released held finish of " + id);
+        SetFinishGame(id, false);
+    }
 }
 
 // --- match end
@@ -716,6 +762,15 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
     if (place == 1) {
         panel->Crown.setActive(true);
     }
+    if (closingStuckMatch_) {
+        if (me) {
+            setKeepAliveLong();
+            iFinished = true;
+            payout(place);
+        }
+        panel->setPositionSprite(place);
+        return;
+    }
     if (!me) {
         if (gm_.currentPlayer != nullptr && gm_.currentPlayer->isBot) {
             SendFinishTurn();
@@ -731,6 +786,8 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
         payout(place);
     }
     panel->setPositionSprite(place);
+    // A bot's finish ends its turn even when no turn is passed on (one left in play).
+    releaseHeldFinishes();
     CheckPlayersIfShouldFinishGame();
 }
 
@@ -779,6 +836,53 @@ void GameGUIController::CheckPlayersIfShouldFinishGame() {
     } else if (a >= 2 && iFinished) {
         TIPButtonObject.setActive(true);
     }
+}
+
+// Every phone shares the board, so every phone reaches this at the same turn and ranks alike:
+// pawns home, then progress along the path, then turn order.
+bool GameGUIController::endIfNobodyCanMove() {
+    if (FinishWindowActive || board_.controller == nullptr) {
+        return false;
+    }
+    std::vector<int> playing;
+    for (std::size_t i = 0; i < playerObjects.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (!isActive(index)) {
+            continue;
+        }
+        if (board_.controller->CanSeatEverMove(index)) {
+            return false;
+        }
+        playing.push_back(index);
+    }
+    if (playing.empty()) {
+        return false;
+    }
+    auto progress = [this](int index) {
+        int sum = 0;
+        for (const auto* pawn : playerObjects[static_cast<std::size_t>(index)]->pawns) {
+            sum += pawn == nullptr ? 0 : pawn->currentPosition + 1;
+        }
+        return sum;
+    };
+    std::stable_sort(playing.begin(), playing.end(), [&](int a, int b) {
+        const int homeA = playerObjects[static_cast<std::size_t>(a)]->finishedPawns;
+        const int homeB = playerObjects[static_cast<std::size_t>(b)]->finishedPawns;
+        return homeA != homeB ? homeA > homeB : progress(a) > progress(b);
+    });
+    log("No participant still playing can ever move: the match ends, placed by pawns home and "
+        "progress");
+    StopTimers();
+    // Each phone places everyone itself, so no finish is announced and the end rule waits.
+    closingStuckMatch_ = true;
+    for (int index : playing) {
+        const std::string id = playerObjects[static_cast<std::size_t>(index)]->id;
+        SetFinishGame(id, id == myId);
+    }
+    closingStuckMatch_ = false;
+    heldFinishes_.clear();
+    ShowGameFinishWindow();
+    return true;
 }
 
 bool GameGUIController::CheckIfOtherPlayerIsBot() {

@@ -172,6 +172,9 @@ private:
     void onChatEmojiMessage(const platform::EventContent& content);
     void onAddFriend(const platform::EventContent& content);
     void onFinishedGame(const platform::EventContent& content);
+    bool botTurnInProgress(const std::string& finisherId) const;
+    void releaseHeldFinishes();
+    bool endIfNobodyCanMove();
     void payout(int place);
     PlayerObject* participant(int index) const;
     PlayerObject* participantById(const std::string& id) const;
@@ -189,6 +192,8 @@ private:
     bool setupDone_ = false;
     bool setupPending_ = false;
     bool barrierWaited_ = false;
+    bool closingStuckMatch_ = false;
+    std::vector<std::string> heldFinishes_;  // remote finishes waiting for a bot turn to end
 };
 
 }  // namespace ludo

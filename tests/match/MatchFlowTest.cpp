@@ -396,6 +396,38 @@ TEST_F(WithPeer, ARemoteFinisherHandsOnHisTurn) {
     EXPECT_EQ(gui.ActivePlayersInRoom, 3);
 }
 
+// B's phone has already played _BOT1's finishing move and took the last place; this phone is
+// still on _BOT1's turn when B's finish arrives. The places must come out as on B's phone.
+TEST_F(WithPeer, AFinishFromAPhoneAheadWaitsForTheBotTurnItFollows) {
+    auto& gui = startWithBots(0);  // turn order A, B, _BOT1, _BOT2
+    a_->run([&] { gui.SetFinishGame(kA, true); });
+    b_->raise(eventCode(EnumRoomlink::NextPlayerTurn), encodeNextPlayerTurn(1));
+    ASSERT_TRUE(until([&] { return a_->gm().currentPlayer->id == "_BOT1"; }));
+    b_->raise(178, encodeFinishedGame(kB));
+    ASSERT_TRUE(until([&] { return a_->app->log().contains("Held finish of"); }));
+    EXPECT_EQ(gui.playersFinished.size(), 1U);
+    a_->run([&] { gui.SetFinishGame("_BOT1", false); });
+    ASSERT_TRUE(until([&] { return a_->gm().currentPlayer->id == "_BOT2"; }));
+    EXPECT_EQ(gui.playersFinished.size(), 2U);
+    a_->run([&] { gui.SetFinishGame("_BOT2", false); });
+    ASSERT_TRUE(until([&] { return gui.FinishWindowActive; }));
+    std::vector<std::string> order;
+    for (const auto& p : gui.playersFinished) {
+        order.push_back(p->id);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{kA, "_BOT1", "_BOT2", kB}));
+    EXPECT_EQ(gui.ActivePlayersInRoom, 0);
+}
+
+// A human who finishes on his own turn is placed at once, ahead of the bots still playing.
+TEST_F(WithPeer, AFinishOnTheFinishersOwnTurnIsPlacedAtOnce) {
+    auto& gui = startWithBots(1);
+    b_->raise(178, encodeFinishedGame(kB));
+    ASSERT_TRUE(until([&] { return gui.playersFinished.size() == 1; }));
+    EXPECT_EQ(gui.playersFinished.front()->id, kB);
+    EXPECT_FALSE(a_->app->log().contains("Held finish of"));
+}
+
 TEST_F(WithPeer, TheRoomOwnersSceneStartIsAnnounced) {
     a_->gm().roomOwner = true;
     startWithBots(0);
