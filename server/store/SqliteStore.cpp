@@ -152,7 +152,7 @@ void SqliteStore::finishCheckpoint() {
     if (copied < 0) {
         return;
     }
-    if (walPages_ - copied > options_.checkpointPages / 4) {
+    if (walPages_ - copied > std::max(options_.checkpointPages / 4, 100)) {
         // Too much left to copy here: let the background thread take another pass.
         backgroundCopied_ = -1;
         {
