@@ -80,11 +80,16 @@ SqliteStore::SqliteStore(SqliteStoreOptions options) : options_(std::move(option
     writer_ = std::make_unique<SqliteConnection>(options_.path, false);
     applyConnectionPragmas(*writer_, true);
     migrate();
+    checkpointer_ = std::make_unique<SqliteConnection>(options_.path, false);
+    applyConnectionPragmas(*checkpointer_, true);
+    // Replaces the automatic checkpoint that would otherwise run inside a commit.
+    sqlite3_wal_hook(writer_->handle(), &SqliteStore::onWalCommit, this);
     for (std::size_t i = 0; i < std::max<std::size_t>(1, options_.readConnections); ++i) {
         auto reader = std::make_unique<SqliteConnection>(options_.path, true);
         applyConnectionPragmas(*reader, false);
         idleReaders_.push_back(std::move(reader));
     }
+    checkpointThread_ = std::thread([this] { checkpointLoop(); });
     writerThread_ = std::thread([this] { writerLoop(); });
 }
 
@@ -95,6 +100,72 @@ SqliteStore::~SqliteStore() {
     }
     writeReady_.notify_all();
     writerThread_.join();
+    {
+        std::lock_guard lock(checkpointMutex_);
+        checkpointStopping_ = true;
+    }
+    checkpointWanted_.notify_all();
+    checkpointThread_.join();
+}
+
+int SqliteStore::onWalCommit(void* self, sqlite3*, const char*, int pages) {
+    auto& store = *static_cast<SqliteStore*>(self);
+    store.walPages_ = pages;
+    if (pages >= store.options_.checkpointPages && store.backgroundCopied_.load() < 0) {
+        {
+            std::lock_guard lock(store.checkpointMutex_);
+            store.checkpointDue_ = true;
+        }
+        store.checkpointWanted_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void SqliteStore::checkpointLoop() {
+    for (;;) {
+        {
+            std::unique_lock lock(checkpointMutex_);
+            checkpointWanted_.wait(lock, [this] { return checkpointDue_ || checkpointStopping_; });
+            if (checkpointStopping_) {
+                return;
+            }
+            checkpointDue_ = false;
+        }
+        // Passive: copies what no reader still needs and never waits for the writer, which
+        // keeps appending meanwhile; the log restarts from the top once it is fully copied.
+        // A busy or failed pass is retried at the next threshold commit, and closing the last
+        // connection checkpoints whatever is left.
+        int logFrames = 0;
+        int copied = 0;
+        if (sqlite3_wal_checkpoint_v2(checkpointer_->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                      &logFrames, &copied) == SQLITE_OK) {
+            backgroundCopied_ = copied;
+        }
+    }
+}
+
+// The log only starts over once every frame in it has been copied, and under steady writes
+// the background pass never quite catches up. So the writer, between two batches, copies the
+// few frames appended since that pass; its next transaction then restarts the log.
+void SqliteStore::finishCheckpoint() {
+    const int copied = backgroundCopied_.load();
+    if (copied < 0) {
+        return;
+    }
+    if (walPages_ - copied > std::max(options_.checkpointPages / 4, 100)) {
+        // Too much left to copy here: let the background thread take another pass.
+        backgroundCopied_ = -1;
+        {
+            std::lock_guard lock(checkpointMutex_);
+            checkpointDue_ = true;
+        }
+        checkpointWanted_.notify_one();
+        return;
+    }
+    if (sqlite3_wal_checkpoint_v2(writer_->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                  nullptr) == SQLITE_OK) {
+        backgroundCopied_ = -1;
+    }
 }
 
 void SqliteStore::migrate() {
@@ -192,6 +263,7 @@ void SqliteStore::writerLoop() {
             }
         }
         commitBatch(batch);
+        finishCheckpoint();
     }
 }
 

@@ -3,6 +3,7 @@
 // to one writer thread that commits them in groups, so each acknowledged write is on disk
 // while many concurrent writers share one fsync. Reads use a pool of read-only connections.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -16,6 +17,8 @@
 
 #include "Store.h"
 
+struct sqlite3;
+
 namespace ludo::server {
 
 class SqliteConnection;
@@ -24,6 +27,8 @@ struct SqliteStoreOptions {
     std::string path;  // the database file
     std::size_t readConnections = 8;
     std::size_t maxBatch = 512;  // writes committed together at most
+    // WAL size, in pages, at which the checkpoint thread copies the log back into the file.
+    int checkpointPages = 1000;
 };
 
 class SqliteStore final : public Store, public SocialStore {
@@ -110,6 +115,9 @@ private:
     void migrate();
     void writerLoop();
     void commitBatch(std::vector<PendingWrite>& batch);
+    void checkpointLoop();
+    static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
+    void finishCheckpoint();
 
     SqliteStoreOptions options_;
     std::unique_ptr<SqliteConnection> writer_;
@@ -119,6 +127,18 @@ private:
     std::deque<PendingWrite> pending_;
     bool stopping_ = false;
     std::thread writerThread_;
+
+    // Checkpoints run on their own connection and thread: copying the log back and syncing
+    // the database file must not hold up the commits that acknowledged writes wait for.
+    std::unique_ptr<SqliteConnection> checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWanted_;
+    bool checkpointDue_ = false;
+    bool checkpointStopping_ = false;
+    int walPages_ = 0;  // log size after the last commit; writer thread only
+    // Log frames the last background pass copied, or -1 while none is waiting to be finished.
+    std::atomic<int> backgroundCopied_{-1};
+    std::thread checkpointThread_;
 
     std::mutex readMutex_;
     std::condition_variable readAvailable_;

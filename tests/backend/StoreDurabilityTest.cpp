@@ -109,5 +109,47 @@ TEST(StoreConcurrency, ConcurrentWritersAreAllCommitted) {
     std::filesystem::remove_all(dir, ignored);
 }
 
+TEST(StoreCheckpoints, TheLogStaysSmallUnderSteadyWritesAndEveryWriteIsKept) {
+    auto dir = makeTempDir("checkpoints");
+    const std::string path = (dir / "ludo.sqlite").string();
+    constexpr int kThreads = 8;
+    constexpr int kWrites = 150;
+    std::vector<std::string> players;
+    {
+        SqliteStoreOptions options{path, 2, 512};
+        options.checkpointPages = 20;
+        SqliteStore store(options);
+        for (int i = 0; i < kThreads; ++i) {
+            players.push_back(store
+                                  .loginOrCreate(
+                                      LoginKind::CustomId, "c" + std::to_string(i), true,
+                                      [] { return randomHex(8, true); }, 1)
+                                  .playerId);
+        }
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kWrites; ++i) {
+                    store.writeUserData(players[static_cast<std::size_t>(t)],
+                                        {{"K" + std::to_string(i), std::string(600, 'x')}},
+                                        "Public", 1, 300);
+                }
+            });
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+        // Without the log restarting, these writes alone grow it past 1,200 frames.
+        EXPECT_LT(std::filesystem::file_size(path + "-wal"), 400u * 4120u);
+        EXPECT_EQ(store.readUserData(players[0], {})->size(), static_cast<std::size_t>(kWrites));
+    }
+    SqliteStore reopened({path, 1, 512});
+    for (const auto& player : players) {
+        EXPECT_EQ(reopened.readUserData(player, {})->size(), static_cast<std::size_t>(kWrites));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
 }  // namespace
 }  // namespace ludo::server::testing
