@@ -21,6 +21,7 @@
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "state/GameManager.h"
+#include "support/RecordingRealtimeClient.h"
 
 namespace ludo::testing {
 
@@ -52,43 +53,7 @@ struct RecordingFlow : platform::Component, board::ITurnFlow {
 };
 
 // Records what the board raises; no room service stands behind it.
-struct RaisedEvents : platform::RealtimeClient {
-    struct Raised {
-        int code;
-        platform::EventContent content;
-        bool reliable;
-    };
-    std::vector<Raised> raised;
-    std::vector<platform::RealtimeListener*> listeners;
-
-    void addListener(platform::RealtimeListener* l) override { listeners.push_back(l); }
-    void removeListener(platform::RealtimeListener* l) override { std::erase(listeners, l); }
-    void connect(const platform::AuthValues&, const std::string&) override {}
-    void disconnect() override {}
-    void setNickName(const std::string&) override {}
-    void joinLobby() override {}
-    void leaveLobby() override {}
-    void joinRandomRoom(const platform::Properties&, int) override {}
-    void createRoom(const std::optional<std::string>&, const platform::RoomOptions&) override {}
-    void joinRoom(const std::string&) override {}
-    void leaveRoom(bool) override {}
-    void setRoomOpen(bool) override {}
-    void setRoomVisible(bool) override {}
-    void raiseEvent(int code, const platform::EventContent& content, bool reliable) override {
-        raised.push_back({code, content, reliable});
-    }
-    void setKeepAliveInBackground(double) override {}
-    double keepAliveInBackground() const override { return 0; }
-    void sendOutgoingCommands() override {}
-    bool isConnected() const override { return true; }
-    bool isConnectedAndReady() const override { return true; }
-    bool inLobby() const override { return false; }
-    bool inRoom() const override { return true; }
-    std::optional<platform::RoomState> currentRoom() const override { return std::nullopt; }
-    std::optional<platform::RealtimePlayer> localPlayer() const override { return std::nullopt; }
-    bool isMasterClient() const override { return false; }
-    std::string nickName() const override { return "me"; }
-};
+using RaisedEvents = test::RecordingRealtimeClient;
 
 struct BoardOptions {
     MyGameMode mode = MyGameMode::Classic;

@@ -5,52 +5,14 @@
 #include <vector>
 
 #include "state/Enums.h"
+#include "support/RecordingRealtimeClient.h"
 
 using namespace ludo;
 using platform::EventContent;
 
 namespace {
 
-// Records raised events; only the room state matters to the code under test.
-class RaiseRecorder final : public platform::RealtimeClient {
-public:
-    struct Raised {
-        int code;
-        EventContent content;
-        bool reliable;
-    };
-    bool room = true;
-    std::vector<Raised> raised;
-
-    void raiseEvent(int code, const EventContent& content, bool reliable) override {
-        raised.push_back(Raised{code, content, reliable});
-    }
-    bool inRoom() const override { return room; }
-
-    void addListener(platform::RealtimeListener*) override {}
-    void removeListener(platform::RealtimeListener*) override {}
-    void connect(const platform::AuthValues&, const std::string&) override {}
-    void disconnect() override {}
-    void setNickName(const std::string&) override {}
-    void joinLobby() override {}
-    void leaveLobby() override {}
-    void joinRandomRoom(const platform::Properties&, int) override {}
-    void createRoom(const std::optional<std::string>&, const platform::RoomOptions&) override {}
-    void joinRoom(const std::string&) override {}
-    void leaveRoom(bool) override {}
-    void setRoomOpen(bool) override {}
-    void setRoomVisible(bool) override {}
-    void setKeepAliveInBackground(double) override {}
-    double keepAliveInBackground() const override { return 0; }
-    void sendOutgoingCommands() override {}
-    bool isConnected() const override { return true; }
-    bool isConnectedAndReady() const override { return true; }
-    bool inLobby() const override { return false; }
-    std::optional<platform::RoomState> currentRoom() const override { return std::nullopt; }
-    std::optional<platform::RealtimePlayer> localPlayer() const override { return std::nullopt; }
-    bool isMasterClient() const override { return false; }
-    std::string nickName() const override { return {}; }
-};
+using RaiseRecorder = test::RecordingRealtimeClient;
 
 EventContent text(const char* value) {
     return std::string(value);
