@@ -222,9 +222,9 @@ void LudoPawnController::startMove(bool local) {
     }
     // Both pawns of a joint carry the move's origin: whichever takes the turn decision must know
     // whether this device continues the turn.
-    myTurn = local;
+    recordMover(local);
     if (inJoint()) {
-        pawnInJoint->myTurn = local;
+        pawnInJoint->recordMover(local);
     }
     if (local) {
         gm_.diceShot = true;
@@ -242,6 +242,12 @@ void LudoPawnController::startMove(bool local) {
         MoveBySteps(controller.steps);
     }
     isOnBoard = true;
+}
+
+void LudoPawnController::recordMover(bool local) {
+    myTurn = local;
+    moveSeat_ = currentSeat();
+    moveByBot_ = !local && currentSeatIsBot();
 }
 
 void LudoPawnController::GoToStartPosition() {
@@ -476,8 +482,8 @@ void LudoPawnController::capture(LudoPawnController& victim) {
 }
 
 bool LudoPawnController::countHome() {
-    PlayerObject* seat = currentSeat();
-    const bool continuesHere = myTurn || currentSeatIsBot();
+    PlayerObject* seat = moveSeat_;
+    const bool continuesHere = myTurn || moveByBot_;
     if (!continuesHere || seat == nullptr || currentPosition != pathLength() - 1) {
         return false;
     }
@@ -495,13 +501,13 @@ bool LudoPawnController::countHome() {
 
 void LudoPawnController::takeTurnDecision() {
     LudoGameController& controller = *ludoController;
-    const bool continuesHere = (myTurn && gm_.diceShot) || currentSeatIsBot();
+    const bool continuesHere = (myTurn && gm_.diceShot) || moveByBot_;
     if (!continuesHere) {
         controller.flow().restartTimer();
         return;
     }
     if (controller.nextShotPossible) {
-        PlayerObject* seat = currentSeat();
+        PlayerObject* seat = moveSeat_;
         if (seat != nullptr && seat->dice != nullptr) {
             seat->dice->EnableShot();
         }

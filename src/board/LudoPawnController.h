@@ -82,12 +82,18 @@ public:
     int currentAudioSource = 0;
 
 private:
+    // Who played the move under way, taken when it starts: a remote player's move can still be
+    // walking when his turn has been handed on, and must not count for the seat now playing.
+    PlayerObject* moveSeat_ = nullptr;
+    bool moveByBot_ = false;
+
     bool legalMove(int dieValue, bool writeLog) const;
     LudoPathObjectController* squareAt(int position) const;
     PlayerObject* seatOf(int seatIndex) const;
     PlayerObject* currentSeat() const;
     bool currentSeatIsBot() const;
     void startMove(bool local);
+    void recordMover(bool local);
     void scheduleHop(int delayHops, platform::Vec2 from, platform::Vec2 to, double duration,
                      bool last, bool withSound);
     void startHopTween(platform::Vec2 from, platform::Vec2 to, double duration, bool last);

@@ -865,9 +865,16 @@ bool GameGUIController::endIfNobodyCanMove() {
         }
         return sum;
     };
+    // Read off the board: a seat's finishedPawns counts only the moves played on this phone.
+    auto home = [this](int index) {
+        const auto& pawns = playerObjects[static_cast<std::size_t>(index)]->pawns;
+        return std::count_if(pawns.begin(), pawns.end(), [](const LudoPawnController* pawn) {
+            return pawn != nullptr && pawn->currentPosition == pawn->pathLength() - 1;
+        });
+    };
     std::stable_sort(playing.begin(), playing.end(), [&](int a, int b) {
-        const int homeA = playerObjects[static_cast<std::size_t>(a)]->finishedPawns;
-        const int homeB = playerObjects[static_cast<std::size_t>(b)]->finishedPawns;
+        const auto homeA = home(a);
+        const auto homeB = home(b);
         return homeA != homeB ? homeA > homeB : progress(a) > progress(b);
     });
     log("No participant still playing can ever move: the match ends, placed by pawns home and "

@@ -46,6 +46,30 @@ INSTANTIATE_TEST_SUITE_P(
                "Humans" + std::string(toString(param.param.mode));
     });
 
+// Seeds that once split the phones: a remote human's finishing move still walking on one phone
+// when his turn had reached a bot there (Quick), and a match nobody can end, which each phone
+// ranks by the pawns home on its own board (Master).
+TEST(TableRegressions, PhonesAgreeWhereTheyOnceSplit) {
+    struct Case {
+        MyGameMode mode;
+        std::uint64_t seed;
+    };
+    for (const Case c : {Case{MyGameMode::Quick, 1}, Case{MyGameMode::Quick, 6},
+                         Case{MyGameMode::Master, 755}}) {
+        TableConfig config;
+        config.mode = c.mode;
+        config.seed = c.seed;
+        const TableResult result = runTable(config);
+        SCOPED_TRACE(std::string(toString(c.mode)) + " seed " + std::to_string(c.seed));
+        EXPECT_TRUE(result.agreed()) << (result.differences.empty() ? "" : result.differences[0]);
+        EXPECT_TRUE(result.finished);
+        for (const auto& phone : result.phones) {
+            EXPECT_EQ(phone.finishingOrder, result.phones.front().finishingOrder);
+            EXPECT_EQ(phone.finishingOrder.size(), 4U);
+        }
+    }
+}
+
 TEST(TableLeave, TheRemainingPhonesFinishAndAgree) {
     for (int phoneThatLeaves : {0, 1}) {
         TableConfig config;
