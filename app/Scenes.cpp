@@ -3,6 +3,7 @@
 #include "engine/QtEngine.h"
 #include "match/GameScene.h"
 #include "match/offline/LocalRoom.h"
+#include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/StaticGameVariablesController.h"
 
@@ -11,11 +12,15 @@ namespace ludo::app {
 void registerScenes(platform::App& app, QtEngine& /*engine*/, const LaunchOptions& /*options*/) {
     app.registerScene("LoginSplash", [](platform::App&) {});
     app.registerScene("MenuScene", [](platform::App&) {});
-    // The avatar and emoji tables every scene reads; the login scene makes them once it exists.
+    // The avatar and emoji tables every scene reads and the online manager; the login scene makes
+    // them once it exists.
     app.run([&app] {
         if (app.findPersistent(std::string(StaticGameVariablesController::ObjectName)) == nullptr) {
             app.addPersistent<StaticGameVariablesController>(
                 std::string(StaticGameVariablesController::ObjectName));
+        }
+        if (app.findPersistent(std::string(TallyhubManager::ObjectName)) == nullptr) {
+            app.addPersistent<TallyhubManager>(std::string(TallyhubManager::ObjectName));
         }
     });
     match::registerGameScene(app, match::offlineCapableSceneOptions());

@@ -11,6 +11,7 @@
 #include "match/GameFinishWindowController.h"
 #include "match/PlayerAvatarController.h"
 #include "online/RoomEvents.h"
+#include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
 #include "state/LocalPreferences.h"
@@ -1003,6 +1004,9 @@ void GameGUIController::LeaveGame(bool finishWindow) {
     if (auto* client = realtime()) {
         client->leaveRoom(true);
     }
+    if (gm_.tallyhubManager != nullptr) {
+        gm_.tallyhubManager->roomOwner = false;
+    }
     gm_.roomOwner = false;
     gm_.resetAllData();
 }
@@ -1059,8 +1063,10 @@ void GameGUIController::ShareCallback(const platform::ShareResult& result) {
         log(result.postId);
         return;
     }
-    MyPlayerData* data = gm_.myPlayerData.get();
-    if (data != nullptr) {
+    if (gm_.tallyhubManager != nullptr) {
+        gm_.tallyhubManager->addCoinsRequest(StaticStrings::rewardCoinsForShareViaFacebook);
+    } else if (MyPlayerData* data = gm_.myPlayerData.get()) {
+        // No online manager (a scene run on its own): the reward is written the same way.
         data->UpdateUserData(
             {{std::string(MyPlayerData::CoinsKey),
               std::to_string(data->GetCoins() + StaticStrings::rewardCoinsForShareViaFacebook)}});

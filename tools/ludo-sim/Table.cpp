@@ -18,6 +18,7 @@
 #include "online/BotMoves.h"
 #include "online/RoomEvents.h"
 #include "online/RoomProperties.h"
+#include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
 #include "platform/net/RealtimeLoopbackClient.h"
@@ -254,6 +255,8 @@ private:
             phone->app->run([&] {
                 phone->app->addPersistent<StaticGameVariablesController>(
                     std::string(StaticGameVariablesController::ObjectName));
+                phone->app->addPersistent<TallyhubManager>(
+                    std::string(TallyhubManager::ObjectName));
                 match::registerGameScene(*phone->app);
                 phone->app->registerScene("MenuScene", [](platform::App&) {});
                 prepare(*phone);

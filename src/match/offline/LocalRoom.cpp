@@ -8,6 +8,7 @@
 #include "online/BotMoves.h"
 #include "online/RoomEvents.h"
 #include "online/RoomProperties.h"
+#include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/net/RealtimeLoopbackClient.h"
 #include "state/GameManager.h"
@@ -40,6 +41,9 @@ public:
         userId_ = parked_ != nullptr && !parked_->nickName().empty() ? parked_->nickName()
                                                                      : kFallbackPlayerId;
         app.services().realtime = std::move(client);
+        if (auto* manager = onlineManager(app)) {
+            manager->followRealtimeClient(client_);
+        }
 
         fillBots(app, gm);
         schedule_ = generateBotMoves(gm.playerTime, app.random());
@@ -82,12 +86,21 @@ public:
         client_->removeListener(this);
         client_->disconnect();
         // The local client goes; the App's own comes back.
+        if (auto* manager = onlineManager(*app_)) {
+            manager->followRealtimeClient(parked_.get());
+        }
         app_->services().realtime = std::move(parked_);
         client_ = nullptr;
         hub_.reset();
     }
 
 private:
+    // Looked up among the persistent components rather than through the shared state, which may
+    // already be gone when the App is being destroyed.
+    static TallyhubManager* onlineManager(platform::App& app) {
+        return app.findPersistentAs<TallyhubManager>(std::string(TallyhubManager::ObjectName));
+    }
+
     static std::string randomSecret(platform::App& app) {
         static constexpr char kHex[] = "0123456789abcdef";
         std::string secret;
