@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Table.h"
 
 namespace ludo::sim {
@@ -54,8 +59,8 @@ TEST(TableRegressions, PhonesAgreeWhereTheyOnceSplit) {
         MyGameMode mode;
         std::uint64_t seed;
     };
-    for (const Case c : {Case{MyGameMode::Quick, 1}, Case{MyGameMode::Quick, 6},
-                         Case{MyGameMode::Master, 755}}) {
+    for (const Case c :
+         {Case{MyGameMode::Quick, 1}, Case{MyGameMode::Quick, 6}, Case{MyGameMode::Master, 755}}) {
         TableConfig config;
         config.mode = c.mode;
         config.seed = c.seed;
@@ -68,6 +73,33 @@ TEST(TableRegressions, PhonesAgreeWhereTheyOnceSplit) {
             EXPECT_EQ(phone.finishingOrder.size(), 4U);
         }
     }
+}
+
+TEST(TableCommand, BadArgumentsAreRefusedNamingTheField) {
+    using Args = std::vector<std::string>;
+    const Args good{"--players", "2", "--humans", "1", "--mode", "Quick", "--seed", "4"};
+    const std::vector<std::pair<std::string, std::string>> bad{
+        {"--players", "3"}, {"--humans", "0"},   {"--humans", "5"},      {"--mode", "Fast"},
+        {"--seed", "x"},    {"--latency", "-1"}, {"--latency", "99999"}, {"--leave", "1@5"},
+        {"--leave", "0"},   {"--leave", "0@-2"},
+    };
+    for (const auto& [flag, value] : bad) {
+        SCOPED_TRACE(flag + " " + value);
+        Args args = good;
+        const auto at = std::find(args.begin(), args.end(), flag);
+        if (at == args.end()) {
+            args.insert(args.end(), {flag, value});
+        } else {
+            *(at + 1) = value;
+        }
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(runTableCommand(args), 2);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind("ludo-sim table: " + flag.substr(2) + ":", 0), 0U) << said;
+    }
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(runTableCommand(good), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("phones agree"), std::string::npos);
 }
 
 TEST(TableLeave, TheRemainingPhonesFinishAndAgree) {

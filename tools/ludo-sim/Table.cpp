@@ -565,7 +565,8 @@ int runTableCommand(const std::vector<std::string>& args) {
         std::cout << "DIFFERENCE " << d << "\n";
     }
     std::cout << (result.agreed() ? "phones agree" : "phones disagree") << "\n";
-    return result.agreed() ? 0 : 1;
+    // A table that never closes is as much a fault as one that disagrees.
+    return result.agreed() && result.finished ? 0 : 1;
 }
 
 }  // namespace ludo::sim
