@@ -117,6 +117,32 @@ TEST_F(RoomLifecycle, BotsFillTheEmptySeatsOnEveryPhoneAndTheMatchStartsTogether
     EXPECT_TRUE(a.gm().gameSceneStarted);
 }
 
+TEST_F(RoomLifecycle, APrivateRoomGetsNoBotsAndStartsWithBeginPrivateGame) {
+    Phone& a = phone(kA);
+    Phone& b = phone(kB);
+    meet({&a, &b});
+    Seen seenA;
+    Seen seenB;
+    TallyhubManager& manager = manage(a, seenA, {kB});
+    manage(b, seenB, {kA});
+    for (Phone* p : {&a, &b}) {
+        p->gm().type = MyGameType::Private;
+    }
+    a.run([&] { manager.WaitForNewPlayer(); });
+    settle(15);
+    EXPECT_TRUE(roomOpen(a));
+    EXPECT_EQ(a.gm().opponentsIDs[1], std::nullopt);
+    EXPECT_EQ(seenA.sceneLoads, 0);
+    // The creator's start button: two of four seats are enough in a private room.
+    a.run([&] { manager.StartGame(); });
+    ASSERT_TRUE(until([&] { return seenB.sceneLoads == 1; }, 5));
+    EXPECT_EQ(seenA.sceneLoads, 1);
+    EXPECT_FALSE(roomOpen(a));
+    EXPECT_EQ(b.recorder.count(eventCode(EnumRoomlink::BeginPrivateGame)), 1);
+    EXPECT_EQ(b.recorder.count(eventCode(EnumRoomlink::StartGame)), 0);
+    EXPECT_EQ(b.gm().opponentsIDs[1], std::nullopt);
+}
+
 TEST_F(RoomLifecycle, StartEventsLoadTheSceneOnceAndReadyPhonesAreCounted) {
     Phone& a = phone(kA);
     Phone& b = phone(kB);
