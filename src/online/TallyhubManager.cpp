@@ -23,7 +23,9 @@ std::string packEntry(int index) {
 }  // namespace
 
 TallyhubManager::TallyhubManager(platform::App& app, platform::UiObject& object)
-    : Component(app, object) {}
+    : Component(app, object) {
+    log("Tallyhub awake");
+}
 
 TallyhubManager::~TallyhubManager() {
     if (followed_ != nullptr) {
