@@ -84,14 +84,15 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     // Every route holds the stack, so the store outlives the last request the listener serves.
     for (const auto& path : stack->backend()->paths()) {
         for (const char* method : {"POST", "GET", "PUT", "DELETE"}) {
-            registry.addHttpRoute(method, path, [stack](const HttpRequest& r) {
+            registry.addBlockingHttpRoute(method, path, [stack](const HttpRequest& r) {
                 return stack->backend()->handle(r);
             });
         }
     }
     for (const char* method : {"GET", "POST"}) {
-        registry.addHttpRoute(method, "/social/",
-                              [stack](const HttpRequest& r) { return stack->social()->handle(r); });
+        registry.addBlockingHttpRoute(method, "/social/", [stack](const HttpRequest& r) {
+            return stack->social()->handle(r);
+        });
     }
     registry.addWebSocket("/chat", stack->chat());
     context.log.info("backend_installed", {{"data_dir", config.dataDir}, {"mail", mailMode}});

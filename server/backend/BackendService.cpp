@@ -676,7 +676,7 @@ void registerBackend(ServiceRegistry& registry, std::shared_ptr<BackendService> 
         auto handler = [backend](const HttpRequest& request) { return backend->handle(request); };
         // Other methods reach the handler too, so they get a clear MethodNotAllowed.
         for (const char* method : {"POST", "GET", "PUT", "DELETE"}) {
-            registry.addHttpRoute(method, path, handler);
+            registry.addBlockingHttpRoute(method, path, handler);
         }
     }
 }

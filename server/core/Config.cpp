@@ -129,6 +129,8 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
          size(c.maxHttpBodyBytes, 1024, 64 * 1024 * 1024)},
         {"http-timeout", "seconds a client has to send an HTTP request",
          seconds(c.httpTimeoutSeconds, 1, 3600)},
+        {"http-workers", "threads for HTTP requests that wait for the disk or a password hash",
+         size(c.httpWorkers, 1, 1024)},
         {"title-id", "backend title id", text(c.titleId)},
         {"realtime-app-id", "application id the realtime service accepts", text(c.realtimeAppId)},
         {"chat-app-id", "application id the chat service accepts", text(c.chatAppId)},
