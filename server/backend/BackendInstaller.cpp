@@ -5,6 +5,7 @@
 #include "BackendStack.h"
 #include "server/core/AuthToken.h"
 #include "server/core/Logger.h"
+#include "server/core/Metrics.h"
 
 namespace ludo::server {
 
@@ -42,6 +43,49 @@ LogSink serverLogSink(Logger& logger) {
     };
 }
 
+// The store's metrics are looked up once, the per-operation ones as operations come.
+void countIntoMetrics(BackendStackOptions& options, Metrics& metrics) {
+    Metrics* m = &metrics;
+    options.monitor.request = [m](std::string_view operation, std::string_view result,
+                                  double seconds) {
+        const std::string op = metricLabel("operation", std::string(operation));
+        m->increment("ludo_backend_requests_total", "backend requests, by operation and result",
+                     op + "," + metricLabel("result", std::string(result)));
+        m->histogram("ludo_backend_request_seconds", "time to answer a backend request",
+                     latencyBuckets(), op)
+            .observe(seconds);
+    };
+    options.monitor.refusal = [m](std::string_view reason) {
+        countRefusal(*m, "backend", std::string(reason));
+    };
+    auto& commits = metrics.counter("ludo_store_commits_total", "group commits of the store",
+                                    metricLabel("result", "ok"));
+    auto& failedCommits = metrics.counter("ludo_store_commits_total", "group commits of the store",
+                                          metricLabel("result", "failed"));
+    auto& writes =
+        metrics.counter("ludo_store_writes_total", "writes acknowledged durable by the store");
+    auto& commitSeconds = metrics.histogram(
+        "ludo_store_commit_seconds", "time of one group commit, sync included", latencyBuckets());
+    auto& writesPerCommit =
+        metrics.histogram("ludo_store_commit_writes", "writes sharing one group commit",
+                          {1, 2, 4, 8, 16, 32, 64, 128, 256, 512});
+    options.onCommit = [&commits, &failedCommits, &writes, &commitSeconds,
+                        &writesPerCommit](const CommitReport& report) {
+        (report.committed ? commits : failedCommits).fetch_add(1, std::memory_order_relaxed);
+        if (report.committed) {
+            writes.fetch_add(report.writes, std::memory_order_relaxed);
+        }
+        commitSeconds.observe(report.seconds);
+        writesPerCommit.observe(static_cast<double>(report.writes));
+    };
+    options.onMail = [m](std::string_view outcome) {
+        m->increment("ludo_backend_mails_total",
+                     "mails sent to the relay, written to the outbox "
+                     "or failed",
+                     metricLabel("result", std::string(outcome)));
+    };
+}
+
 }  // namespace
 
 void installBackendServices(ServiceRegistry& registry, ServiceContext& context) {
@@ -64,6 +108,7 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     options.smtp.password = environment("LUDO_SMTP_PASSWORD");
     options.smtp.requireTls = environment("LUDO_SMTP_REQUIRE_TLS") == "1";
     options.log = serverLogSink(context.log);
+    countIntoMetrics(options, context.metrics);
     options.clock = systemUnixClock();
     // The secret lives as long as the server; the services never log it.
     const std::string& secret = context.secret;

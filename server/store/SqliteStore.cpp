@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 
 #include "Migrations.h"
@@ -268,10 +269,20 @@ void SqliteStore::writerLoop() {
 }
 
 void SqliteStore::commitBatch(std::vector<PendingWrite>& batch) {
+    const auto started = std::chrono::steady_clock::now();
+    auto report = [&](bool committed) {
+        if (options_.onCommit) {
+            options_.onCommit(CommitReport{
+                batch.size(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                committed});
+        }
+    };
     std::vector<std::exception_ptr> errors(batch.size());
     try {
         writer_->exec("BEGIN IMMEDIATE");
     } catch (...) {
+        report(false);
         for (auto& write : batch) {
             write.done.set_exception(std::current_exception());
         }
@@ -302,11 +313,13 @@ void SqliteStore::commitBatch(std::vector<PendingWrite>& batch) {
         } catch (...) {
             // the transaction may already be gone
         }
+        report(false);
         for (auto& write : batch) {
             write.done.set_exception(failure);
         }
         return;
     }
+    report(true);
     for (std::size_t i = 0; i < batch.size(); ++i) {
         if (errors[i]) {
             batch[i].done.set_exception(errors[i]);

@@ -23,12 +23,21 @@ namespace ludo::server {
 
 class SqliteConnection;
 
+// One group commit as the writer saw it.
+struct CommitReport {
+    std::size_t writes = 0;  // jobs in the transaction
+    double seconds = 0;      // from BEGIN to the end of COMMIT (the sync included)
+    bool committed = false;  // false: the transaction failed and every job in it with it
+};
+
 struct SqliteStoreOptions {
     std::string path;  // the database file
     std::size_t readConnections = 8;
     std::size_t maxBatch = 512;  // writes committed together at most
     // WAL size, in pages, at which the checkpoint thread copies the log back into the file.
     int checkpointPages = 1000;
+    // Called on the writer thread after every group commit; keep it quick.
+    std::function<void(const CommitReport&)> onCommit = {};
 };
 
 class SqliteStore final : public Store, public SocialStore {
