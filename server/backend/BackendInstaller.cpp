@@ -1,7 +1,5 @@
 #include "BackendInstaller.h"
 
-#include <cstdlib>
-
 #include "BackendStack.h"
 #include "server/core/AuthToken.h"
 #include "server/core/Logger.h"
@@ -10,28 +8,6 @@
 namespace ludo::server {
 
 namespace {
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-// A positive rate from the environment (bursts are four times the rate), or the default.
-void rateFromEnvironment(const char* name, double& rate, double& burst) {
-    std::string text = environment(name);
-    if (text.empty()) {
-        return;
-    }
-    try {
-        double value = std::stod(text);
-        if (value > 0) {
-            rate = value;
-            burst = value * 4;
-        }
-    } catch (const std::exception&) {
-        // a malformed value keeps the default
-    }
-}
 
 LogSink serverLogSink(Logger& logger) {
     return [&logger](EventLevel level, std::string_view component, std::string_view message) {
@@ -95,18 +71,17 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     options.backend.titleId = config.titleId;
     options.backend.tokenAppIds = {config.realtimeAppId, config.chatAppId};
     options.backend.authTokenTtlSeconds = config.tokenLifetimeSeconds;
-    rateFromEnvironment("LUDO_BACKEND_LOGINS_PER_SECOND_PER_ADDRESS",
-                        options.backend.loginsPerSecondPerAddress,
-                        options.backend.loginBurstPerAddress);
-    rateFromEnvironment("LUDO_BACKEND_CALLS_PER_SECOND_PER_PLAYER",
-                        options.backend.callsPerSecondPerPlayer,
-                        options.backend.callBurstPerPlayer);
+    const BackendSettings& settings = config.backend;
+    options.backend.loginsPerSecondPerAddress = settings.loginsPerSecondPerAddress;
+    options.backend.loginBurstPerAddress = settings.loginsPerSecondPerAddress * 4;
+    options.backend.callsPerSecondPerPlayer = settings.callsPerSecondPerPlayer;
+    options.backend.callBurstPerPlayer = settings.callsPerSecondPerPlayer * 4;
     options.chat.appId = config.chatAppId;
     options.chat.appVersion = config.chatAppVersion;
-    options.smtp.url = environment("LUDO_SMTP_URL");
-    options.smtp.username = environment("LUDO_SMTP_USERNAME");
-    options.smtp.password = environment("LUDO_SMTP_PASSWORD");
-    options.smtp.requireTls = environment("LUDO_SMTP_REQUIRE_TLS") == "1";
+    options.smtp.url = settings.smtpUrl;
+    options.smtp.username = settings.smtpUsername;
+    options.smtp.password = settings.smtpPassword;
+    options.smtp.requireTls = settings.smtpRequireTls;
     options.log = serverLogSink(context.log);
     countIntoMetrics(options, context.metrics);
     options.clock = systemUnixClock();
