@@ -35,7 +35,7 @@ struct SqliteStoreOptions {
     std::size_t readConnections = 8;
     std::size_t maxBatch = 512;  // writes committed together at most
     // Pages appended to the WAL after which the checkpoint thread copies them into the file.
-    int checkpointPages = 1000;
+    int checkpointPages = 2500;
     // WAL length, in pages, at which the writer, between two commits, copies the last few
     // frames so that the log starts over. That step pauses the commits; the passes in between
     // keep what it has to copy small.
