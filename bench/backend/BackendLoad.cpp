@@ -5,6 +5,7 @@
 //   backend_load [--port P] [--clients 64] [--seconds 5] [--rate R] [--server-cpus 0,1] [--data
 //   DIR]
 //   --rate R paces the clients to R requests/s in total (0: as fast as they can).
+//   --scenarios new,existing,write,read,email picks what runs (default: all, in that order).
 //   backend_load serve --data DIR [--max-seconds 600]      (prints "port N", serves)
 
 #include <utility>  // before Asio: Boost 1.74 with g++ 12
@@ -264,77 +265,92 @@ Session guestLogin(Connection& connection, const std::string& customId) {
     return {body["playerId"], body["sessionTicket"]};
 }
 
-int load(unsigned short port, int clients, double seconds) {
+int load(unsigned short port, int clients, double seconds, const std::string& scenarios) {
     std::string run = std::to_string(::getpid());
-    report("custom-id login, new account",
-           runScenario(
-               port, clients, seconds, [](Connection&, int) { return 0; },
-               [&](Connection& c, int&, int client, std::size_t i) {
-                   return c.post("/api/v1/login/custom-id",
-                                 {{"titleId", "5E1A7"},
-                                  {"customId", "new-" + run + "-" + std::to_string(client) + "-" +
-                                                   std::to_string(i)},
-                                  {"createAccount", true}})
-                              .first == 200;
-               }));
-    report("custom-id login, existing account",
-           runScenario(
-               port, clients, seconds,
-               [&](Connection& c, int client) {
-                   guestLogin(c, "known-" + run + "-" + std::to_string(client));
-                   return 0;
-               },
-               [&](Connection& c, int&, int client, std::size_t) {
-                   return c.post("/api/v1/login/custom-id",
-                                 {{"titleId", "5E1A7"},
-                                  {"customId", "known-" + run + "-" + std::to_string(client)},
-                                  {"createAccount", true}})
-                              .first == 200;
-               }));
-    report("user-data write (durable)",
-           runScenario(
-               port, clients, seconds,
-               [&](Connection& c, int client) {
-                   return guestLogin(c, "writer-" + run + "-" + std::to_string(client));
-               },
-               [](Connection& c, Session& s, int, std::size_t i) {
-                   return c.post(
-                               "/api/v1/user-data/update",
-                               {{"data", {{"Coins", std::to_string(i)}}}, {"permission", "Public"}},
-                               s.ticket)
-                              .first == 200;
-               }));
-    report("user-data read",
-           runScenario(
-               port, clients, seconds,
-               [&](Connection& c, int client) {
-                   Session s = guestLogin(c, "reader-" + run + "-" + std::to_string(client));
-                   c.post("/api/v1/user-data/update",
-                          {{"data",
-                            {{"Coins", "5000"}, {"PlayerName", "Reader"}, {"AvatarIndex", "3"}}}},
-                          s.ticket);
-                   return s;
-               },
-               [](Connection& c, Session& s, int, std::size_t) {
-                   return c.post("/api/v1/user-data/read", {{"playerId", s.playerId}}, s.ticket)
-                              .first == 200;
-               }));
-    report("e-mail login (argon2id)",
-           runScenario(
-               port, clients, seconds,
-               [&](Connection& c, int client) {
-                   std::string email =
-                       "bench" + run + "x" + std::to_string(client) + "@example.org";
-                   c.post("/api/v1/register",
-                          {{"titleId", "5E1A7"}, {"email", email}, {"password", "bench-password"}});
-                   return email;
-               },
-               [](Connection& c, std::string& email, int, std::size_t) {
-                   return c.post("/api/v1/login/email", {{"titleId", "5E1A7"},
-                                                         {"email", email},
-                                                         {"password", "bench-password"}})
-                              .first == 200;
-               }));
+    auto wanted = [&scenarios](const std::string& name) {
+        return ("," + scenarios + ",").find("," + name + ",") != std::string::npos;
+    };
+    if (wanted("new")) {
+        report("custom-id login, new account",
+               runScenario(
+                   port, clients, seconds, [](Connection&, int) { return 0; },
+                   [&](Connection& c, int&, int client, std::size_t i) {
+                       return c.post("/api/v1/login/custom-id",
+                                     {{"titleId", "5E1A7"},
+                                      {"customId", "new-" + run + "-" + std::to_string(client) +
+                                                       "-" + std::to_string(i)},
+                                      {"createAccount", true}})
+                                  .first == 200;
+                   }));
+    }
+    if (wanted("existing")) {
+        report("custom-id login, existing account",
+               runScenario(
+                   port, clients, seconds,
+                   [&](Connection& c, int client) {
+                       guestLogin(c, "known-" + run + "-" + std::to_string(client));
+                       return 0;
+                   },
+                   [&](Connection& c, int&, int client, std::size_t) {
+                       return c.post("/api/v1/login/custom-id",
+                                     {{"titleId", "5E1A7"},
+                                      {"customId", "known-" + run + "-" + std::to_string(client)},
+                                      {"createAccount", true}})
+                                  .first == 200;
+                   }));
+    }
+    if (wanted("write")) {
+        report("user-data write (durable)",
+               runScenario(
+                   port, clients, seconds,
+                   [&](Connection& c, int client) {
+                       return guestLogin(c, "writer-" + run + "-" + std::to_string(client));
+                   },
+                   [](Connection& c, Session& s, int, std::size_t i) {
+                       return c.post("/api/v1/user-data/update",
+                                     {{"data", {{"Coins", std::to_string(i)}}},
+                                      {"permission", "Public"}},
+                                     s.ticket)
+                                  .first == 200;
+                   }));
+    }
+    if (wanted("read")) {
+        report("user-data read",
+               runScenario(
+                   port, clients, seconds,
+                   [&](Connection& c, int client) {
+                       Session s = guestLogin(c, "reader-" + run + "-" + std::to_string(client));
+                       c.post(
+                           "/api/v1/user-data/update",
+                           {{"data",
+                             {{"Coins", "5000"}, {"PlayerName", "Reader"}, {"AvatarIndex", "3"}}}},
+                           s.ticket);
+                       return s;
+                   },
+                   [](Connection& c, Session& s, int, std::size_t) {
+                       return c.post("/api/v1/user-data/read", {{"playerId", s.playerId}}, s.ticket)
+                                  .first == 200;
+                   }));
+    }
+    if (wanted("email")) {
+        report("e-mail login (argon2id)",
+               runScenario(
+                   port, clients, seconds,
+                   [&](Connection& c, int client) {
+                       std::string email =
+                           "bench" + run + "x" + std::to_string(client) + "@example.org";
+                       c.post("/api/v1/register", {{"titleId", "5E1A7"},
+                                                   {"email", email},
+                                                   {"password", "bench-password"}});
+                       return email;
+                   },
+                   [](Connection& c, std::string& email, int, std::size_t) {
+                       return c.post("/api/v1/login/email", {{"titleId", "5E1A7"},
+                                                             {"email", email},
+                                                             {"password", "bench-password"}})
+                                  .first == 200;
+                   }));
+    }
     return 0;
 }
 
@@ -358,6 +374,8 @@ int main(int argc, char** argv) {
     double seconds = std::clamp(std::stod(argValue(argc, argv, "--seconds", "5")), 0.5, 60.0);
     std::filesystem::path dataDir = argValue(argc, argv, "--data", "");
     gRate = std::clamp(std::stod(argValue(argc, argv, "--rate", "0")), 0.0, 1e6);
+    const std::string scenarios =
+        argValue(argc, argv, "--scenarios", "new,existing,write,read,email");
     if (argc > 1 && std::string(argv[1]) == "serve") {
         return serve(
             dataDir.empty() ? std::filesystem::temp_directory_path() / "ludo-bench" : dataDir,
@@ -365,7 +383,7 @@ int main(int argc, char** argv) {
     }
     std::string portText = argValue(argc, argv, "--port", "");
     if (!portText.empty()) {
-        return load(static_cast<unsigned short>(std::stoi(portText)), clients, seconds);
+        return load(static_cast<unsigned short>(std::stoi(portText)), clients, seconds, scenarios);
     }
 
     // Own server process, in a fresh data directory, killed when the run ends.
@@ -409,7 +427,7 @@ int main(int argc, char** argv) {
         port, clients, seconds,
         gRate > 0 ? (std::to_string(static_cast<long>(gRate)) + "/s").c_str() : "unpaced",
         cpus.empty() ? "any" : argValue(argc, argv, "--server-cpus", "").c_str(), dataDir.c_str());
-    int rc = load(static_cast<unsigned short>(port), clients, seconds);
+    int rc = load(static_cast<unsigned short>(port), clients, seconds, scenarios);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     std::error_code ignored;

@@ -1,36 +1,13 @@
 #include "BackendInstaller.h"
 
-#include <cstdlib>
-
 #include "BackendStack.h"
 #include "server/core/AuthToken.h"
 #include "server/core/Logger.h"
+#include "server/core/Metrics.h"
 
 namespace ludo::server {
 
 namespace {
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-// A positive rate from the environment (bursts are four times the rate), or the default.
-void rateFromEnvironment(const char* name, double& rate, double& burst) {
-    std::string text = environment(name);
-    if (text.empty()) {
-        return;
-    }
-    try {
-        double value = std::stod(text);
-        if (value > 0) {
-            rate = value;
-            burst = value * 4;
-        }
-    } catch (const std::exception&) {
-        // a malformed value keeps the default
-    }
-}
 
 LogSink serverLogSink(Logger& logger) {
     return [&logger](EventLevel level, std::string_view component, std::string_view message) {
@@ -39,6 +16,49 @@ LogSink serverLogSink(Logger& logger) {
                           : level == EventLevel::Warning ? LogLevel::Warn
                                                          : LogLevel::Error;
         logger.log(mapped, component, {{"message", std::string(message)}});
+    };
+}
+
+// The store's metrics are looked up once, the per-operation ones as operations come.
+void countIntoMetrics(BackendStackOptions& options, Metrics& metrics) {
+    Metrics* m = &metrics;
+    options.monitor.request = [m](std::string_view operation, std::string_view result,
+                                  double seconds) {
+        const std::string op = metricLabel("operation", std::string(operation));
+        m->increment("ludo_backend_requests_total", "backend requests, by operation and result",
+                     op + "," + metricLabel("result", std::string(result)));
+        m->histogram("ludo_backend_request_seconds", "time to answer a backend request",
+                     latencyBuckets(), op)
+            .observe(seconds);
+    };
+    options.monitor.refusal = [m](std::string_view reason) {
+        countRefusal(*m, "backend", std::string(reason));
+    };
+    auto& commits = metrics.counter("ludo_store_commits_total", "group commits of the store",
+                                    metricLabel("result", "ok"));
+    auto& failedCommits = metrics.counter("ludo_store_commits_total", "group commits of the store",
+                                          metricLabel("result", "failed"));
+    auto& writes =
+        metrics.counter("ludo_store_writes_total", "writes acknowledged durable by the store");
+    auto& commitSeconds = metrics.histogram(
+        "ludo_store_commit_seconds", "time of one group commit, sync included", latencyBuckets());
+    auto& writesPerCommit =
+        metrics.histogram("ludo_store_commit_writes", "writes sharing one group commit",
+                          {1, 2, 4, 8, 16, 32, 64, 128, 256, 512});
+    options.onCommit = [&commits, &failedCommits, &writes, &commitSeconds,
+                        &writesPerCommit](const CommitReport& report) {
+        (report.committed ? commits : failedCommits).fetch_add(1, std::memory_order_relaxed);
+        if (report.committed) {
+            writes.fetch_add(report.writes, std::memory_order_relaxed);
+        }
+        commitSeconds.observe(report.seconds);
+        writesPerCommit.observe(static_cast<double>(report.writes));
+    };
+    options.onMail = [m](std::string_view outcome) {
+        m->increment("ludo_backend_mails_total",
+                     "mails sent to the relay, written to the outbox "
+                     "or failed",
+                     metricLabel("result", std::string(outcome)));
     };
 }
 
@@ -51,19 +71,19 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     options.backend.titleId = config.titleId;
     options.backend.tokenAppIds = {config.realtimeAppId, config.chatAppId};
     options.backend.authTokenTtlSeconds = config.tokenLifetimeSeconds;
-    rateFromEnvironment("LUDO_BACKEND_LOGINS_PER_SECOND_PER_ADDRESS",
-                        options.backend.loginsPerSecondPerAddress,
-                        options.backend.loginBurstPerAddress);
-    rateFromEnvironment("LUDO_BACKEND_CALLS_PER_SECOND_PER_PLAYER",
-                        options.backend.callsPerSecondPerPlayer,
-                        options.backend.callBurstPerPlayer);
+    const BackendSettings& settings = config.backend;
+    options.backend.loginsPerSecondPerAddress = settings.loginsPerSecondPerAddress;
+    options.backend.loginBurstPerAddress = settings.loginsPerSecondPerAddress * 4;
+    options.backend.callsPerSecondPerPlayer = settings.callsPerSecondPerPlayer;
+    options.backend.callBurstPerPlayer = settings.callsPerSecondPerPlayer * 4;
     options.chat.appId = config.chatAppId;
     options.chat.appVersion = config.chatAppVersion;
-    options.smtp.url = environment("LUDO_SMTP_URL");
-    options.smtp.username = environment("LUDO_SMTP_USERNAME");
-    options.smtp.password = environment("LUDO_SMTP_PASSWORD");
-    options.smtp.requireTls = environment("LUDO_SMTP_REQUIRE_TLS") == "1";
+    options.smtp.url = settings.smtpUrl;
+    options.smtp.username = settings.smtpUsername;
+    options.smtp.password = settings.smtpPassword;
+    options.smtp.requireTls = settings.smtpRequireTls;
     options.log = serverLogSink(context.log);
+    countIntoMetrics(options, context.metrics);
     options.clock = systemUnixClock();
     // The secret lives as long as the server; the services never log it.
     const std::string& secret = context.secret;
@@ -84,14 +104,15 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     // Every route holds the stack, so the store outlives the last request the listener serves.
     for (const auto& path : stack->backend()->paths()) {
         for (const char* method : {"POST", "GET", "PUT", "DELETE"}) {
-            registry.addHttpRoute(method, path, [stack](const HttpRequest& r) {
+            registry.addBlockingHttpRoute(method, path, [stack](const HttpRequest& r) {
                 return stack->backend()->handle(r);
             });
         }
     }
     for (const char* method : {"GET", "POST"}) {
-        registry.addHttpRoute(method, "/social/",
-                              [stack](const HttpRequest& r) { return stack->social()->handle(r); });
+        registry.addBlockingHttpRoute(method, "/social/", [stack](const HttpRequest& r) {
+            return stack->social()->handle(r);
+        });
     }
     registry.addWebSocket("/chat", stack->chat());
     context.log.info("backend_installed", {{"data_dir", config.dataDir}, {"mail", mailMode}});

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace ludo::server {
@@ -39,6 +40,22 @@ HttpResponse errorResponse(const ApiError& error) {
                            {"details", details}}}}
                         .dump();
     return response;
+}
+
+// "InvalidEmailOrPassword" -> "invalid_email_or_password"
+std::string snakeCase(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (std::isupper(static_cast<unsigned char>(c))) {
+            if (!out.empty()) {
+                out += '_';
+            }
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 const std::string& text(const json& body, const char* field) {
@@ -184,21 +201,52 @@ std::vector<std::string> BackendService::paths() const {
 }
 
 HttpResponse BackendService::handle(const HttpRequest& request) {
+    const auto started = std::chrono::steady_clock::now();
+    HttpResponse response;
+    std::string_view result = "OK";
     try {
-        return dispatch(request);
+        response = dispatch(request);
     } catch (const ApiError& error) {
         deps_.log(EventLevel::Info, "backend",
                   "refused " + request.path + " from " + request.remoteAddress + ": " +
                       errorName(error.code));
-        return errorResponse(error);
+        response = errorResponse(error);
+        result = errorName(error.code);
     } catch (const MailError& error) {
         deps_.log(EventLevel::Warning, "backend", std::string("mail failed: ") + error.what());
-        return errorResponse({502, BackendError::MailFailed, "The mail could not be sent", {}});
+        response = errorResponse({502, BackendError::MailFailed, "The mail could not be sent", {}});
+        result = errorName(BackendError::MailFailed);
     } catch (const std::exception& error) {
         deps_.log(EventLevel::Error, "backend",
                   "internal error on " + request.path + ": " + error.what());
-        return errorResponse({500, BackendError::Internal, "Internal server error", {}});
+        response = errorResponse({500, BackendError::Internal, "Internal server error", {}});
+        result = errorName(BackendError::Internal);
     }
+    report(request, response, result, started);
+    return response;
+}
+
+void BackendService::report(const HttpRequest& request, const HttpResponse& response,
+                            std::string_view result,
+                            std::chrono::steady_clock::time_point started) const {
+    const BackendMonitor& monitor = deps_.monitor;
+    if (monitor.refusal && response.status >= 400 && response.status < 500) {
+        monitor.refusal(snakeCase(result));
+    }
+    if (!monitor.request) {
+        return;
+    }
+    // Only names from the route table become labels, never what a client wrote.
+    std::string_view operation = "unknown";
+    if (request.path.rfind(kApi, 0) == 0) {
+        auto route = routes_.find(request.path.substr(std::string_view(kApi).size()));
+        if (route != routes_.end()) {
+            operation = route->first;
+        }
+    }
+    monitor.request(
+        operation, result,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
 HttpResponse BackendService::dispatch(const HttpRequest& request) {
@@ -676,7 +724,7 @@ void registerBackend(ServiceRegistry& registry, std::shared_ptr<BackendService> 
         auto handler = [backend](const HttpRequest& request) { return backend->handle(request); };
         // Other methods reach the handler too, so they get a clear MethodNotAllowed.
         for (const char* method : {"POST", "GET", "PUT", "DELETE"}) {
-            registry.addHttpRoute(method, path, handler);
+            registry.addBlockingHttpRoute(method, path, handler);
         }
     }
 }

@@ -4,10 +4,12 @@
 // all but the logins carry the session ticket of a login in the X-Session-Ticket header.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <semaphore>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -64,6 +66,16 @@ struct BackendConfig {
 using AuthTokenMinter = std::function<std::string(
     const std::string& playerId, const std::string& appId, std::int64_t expiresAt)>;
 
+// What the backend reports for /metrics; either member may be empty.
+struct BackendMonitor {
+    // After every request: the operation ("login/custom-id"; "unknown" for a path that names
+    // none), "OK" or the error name, and the seconds it took.
+    std::function<void(std::string_view operation, std::string_view result, double seconds)>
+        request;
+    // A refused request (a 4xx reply), by its error in snake case: "rate_limited".
+    std::function<void(std::string_view reason)> refusal;
+};
+
 struct BackendDependencies {
     Store& store;
     Mailer& mailer;
@@ -71,6 +83,7 @@ struct BackendDependencies {
     AuthTokenMinter mintToken;
     LogSink log;
     UnixClock clock;
+    BackendMonitor monitor = {};
 };
 
 class BackendService {
@@ -98,6 +111,8 @@ private:
     };
 
     HttpResponse dispatch(const HttpRequest& request);
+    void report(const HttpRequest& request, const HttpResponse& response, std::string_view result,
+                std::chrono::steady_clock::time_point started) const;
     SessionInfo authenticate(const HttpRequest& request);
     nlohmann::json openSession(const std::string& playerId, bool created);
     // Logs in by a login key and opens the session in the same write.

@@ -10,13 +10,18 @@ BackendStack::BackendStack(BackendStackOptions options) {
         options.clock = systemUnixClock();
     }
     std::filesystem::create_directories(options.dataDir);
-    store_ = std::make_unique<SqliteStore>(
-        SqliteStoreOptions{(options.dataDir / "ludo.sqlite").string()});
-    mailer_ = makeMailer(options.smtp, options.dataDir, options.log);
+    SqliteStoreOptions storeOptions;
+    storeOptions.path = (options.dataDir / "ludo.sqlite").string();
+    storeOptions.onCommit = std::move(options.onCommit);
+    store_ = std::make_unique<SqliteStore>(std::move(storeOptions));
+    mailer_ =
+        observeMails(makeMailer(options.smtp, options.dataDir, options.log),
+                     options.smtp.url.empty() ? "written" : "sent", std::move(options.onMail));
     social_ = std::make_shared<SocialSandbox>(options.social, *store_, options.log, options.clock);
     backend_ = std::make_shared<BackendService>(
-        options.backend, BackendDependencies{*store_, *mailer_, social_.get(), options.mintToken,
-                                             options.log, options.clock});
+        options.backend,
+        BackendDependencies{*store_, *mailer_, social_.get(), options.mintToken, options.log,
+                            options.clock, std::move(options.monitor)});
     chat_ = std::make_shared<ChatService>(options.chat, options.checkChatToken, options.log);
 }
 

@@ -24,6 +24,10 @@ struct BackendStackOptions {
     ChatTokenCheck checkChatToken;
     LogSink log;
     UnixClock clock;  // empty: system clock
+    // For /metrics; each may be empty.
+    BackendMonitor monitor;
+    std::function<void(const CommitReport&)> onCommit;
+    MailObserver onMail;
 };
 
 class BackendStack {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -12,6 +13,12 @@ extern char** environ;
 
 namespace ludo::server {
 namespace {
+
+std::string formatBound(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 std::size_t parseSize(const std::string& text, std::size_t low, std::size_t high) {
     std::size_t value = 0;
@@ -33,10 +40,35 @@ double parseSeconds(const std::string& text, double low, double high) {
         used = 0;
     }
     if (used != text.size() || text.empty() || !(value >= low && value <= high)) {
-        throw std::invalid_argument("expected a number from " + std::to_string(low) + " to " +
-                                    std::to_string(high));
+        throw std::invalid_argument("expected a number from " + formatBound(low) + " to " +
+                                    formatBound(high));
     }
     return value;
+}
+
+bool parseSwitch(const std::string& text) {
+    if (text == "1" || text == "true") {
+        return true;
+    }
+    if (text == "0" || text == "false") {
+        return false;
+    }
+    throw std::invalid_argument("expected 1, 0, true or false");
+}
+
+// Empty (no relay), or smtp:// or smtps:// followed by a host.
+void checkSmtpUrl(const std::string& url) {
+    if (url.empty()) {
+        return;
+    }
+    const bool known = url.rfind("smtp://", 0) == 0 || url.rfind("smtps://", 0) == 0;
+    const auto host = url.find("://") + 3;
+    const bool clean = std::none_of(url.begin(), url.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= ' ' || c == 0x7F;
+    });
+    if (!known || host >= url.size() || !clean) {
+        throw std::invalid_argument("expected smtp://host[:port] or smtps://host[:port]");
+    }
 }
 
 std::string envName(const std::string& name) {
@@ -105,6 +137,7 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
         return [&field, low, high](const std::string& v) { field = parseSeconds(v, low, high); };
     };
     RealtimeSettings& r = c.realtime;
+    BackendSettings& b = c.backend;
     return {
         {"listen", "address and port to listen on (host:port; port 0 picks one)",
          [&c](const std::string& v) {
@@ -129,6 +162,8 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
          size(c.maxHttpBodyBytes, 1024, 64 * 1024 * 1024)},
         {"http-timeout", "seconds a client has to send an HTTP request",
          seconds(c.httpTimeoutSeconds, 1, 3600)},
+        {"http-workers", "threads for HTTP requests that wait for the disk or a password hash",
+         size(c.httpWorkers, 1, 1024)},
         {"title-id", "backend title id", text(c.titleId)},
         {"realtime-app-id", "application id the realtime service accepts", text(c.realtimeAppId)},
         {"chat-app-id", "application id the chat service accepts", text(c.chatAppId)},
@@ -156,6 +191,22 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
          seconds(r.heartbeatTimeoutSeconds, 0.05, 3600)},
         {"lobby-interval", "seconds between lobby room-list updates",
          seconds(r.lobbyUpdateIntervalSeconds, 0.001, 60)},
+        {"smtp-url", "mail relay, smtp://host:25 or smtps://host:465 (empty: mails go to outbox/)",
+         [&b](const std::string& v) {
+             checkSmtpUrl(v);
+             b.smtpUrl = v;
+         }},
+        {"smtp-username", "user name at the mail relay", text(b.smtpUsername)},
+        {"smtp-password", "password at the mail relay (config file or environment only)",
+         text(b.smtpPassword), false},
+        {"smtp-require-tls", "1: refuse to send mail unencrypted",
+         [&b](const std::string& v) { b.smtpRequireTls = parseSwitch(v); }},
+        {"backend-logins-per-second-per-address",
+         "logins, registrations and recoveries per second from one address (burst: 4 times)",
+         seconds(b.loginsPerSecondPerAddress, 0.001, 1e9)},
+        {"backend-calls-per-second-per-player",
+         "backend requests per second of one player (burst: 4 times)",
+         seconds(b.callsPerSecondPerPlayer, 0.001, 1e9)},
     };
 }
 
@@ -205,7 +256,11 @@ ConfigLoad loadConfig(int argc, const char* const* argv,
     cli.add_option("--config", configPath, "JSON file of settings (keys as the long options)");
     std::map<std::string, std::string> given;
     for (const Setting& setting : settings) {
-        cli.add_option("--" + setting.name, given[setting.name], setting.help);
+        // A secret's option exists only to be refused without its value in the message.
+        auto* option = cli.add_option("--" + setting.name, given[setting.name], setting.help);
+        if (!setting.onCommandLine) {
+            option->group("");
+        }
     }
     try {
         cli.parse(argc, argv);
@@ -229,6 +284,13 @@ ConfigLoad loadConfig(int argc, const char* const* argv,
             auto env = environment.find(envName(setting.name));
             if (env != environment.end()) {
                 apply(settings, setting.name, env->second, "environment " + env->first);
+            }
+        }
+        for (const Setting& setting : settings) {
+            if (!setting.onCommandLine && cli.count("--" + setting.name) > 0) {
+                throw std::invalid_argument(
+                    "command line: " + setting.name + ": give it in the config file or " +
+                    envName(setting.name) + ", a command line is visible to other users");
             }
         }
         for (const Setting& setting : settings) {

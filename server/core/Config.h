@@ -25,6 +25,16 @@ struct RealtimeSettings {
     std::size_t maxQueuedUnreliable = 256;  // an unreliable event is dropped past this backlog
 };
 
+// Mail relay and request limits of the backend.
+struct BackendSettings {
+    std::string smtpUrl;  // smtp://host:25 or smtps://host:465; empty: mails go to the outbox
+    std::string smtpUsername;
+    std::string smtpPassword;  // from the file or the environment; never logged
+    bool smtpRequireTls = false;
+    double loginsPerSecondPerAddress = 50;  // bursts are four times the rate
+    double callsPerSecondPerPlayer = 50;
+};
+
 struct ServerConfig {
     std::string listen = "127.0.0.1:8720";  // host:port; port 0 picks a free one
     std::string dataDir;                    // empty: $XDG_DATA_HOME/ludo-zarnico
@@ -33,6 +43,7 @@ struct ServerConfig {
     std::size_t maxConnections = 19500;
     std::size_t maxHttpBodyBytes = 1024 * 1024;
     double httpTimeoutSeconds = 30;
+    std::size_t httpWorkers = 32;  // run the handlers that wait for disk or hashing
 
     std::string titleId = "5E1A7";
     std::string realtimeAppId = "7c0d5a8e-3b1f-4e62-9a57-2f4d8c1b6e90";
@@ -41,6 +52,7 @@ struct ServerConfig {
     std::int64_t tokenLifetimeSeconds = 24 * 3600;
 
     RealtimeSettings realtime;
+    BackendSettings backend;
 };
 
 // One named setting: "--name" on the command line, "name" in the file, LUDO_NAME in the
@@ -49,6 +61,7 @@ struct Setting {
     std::string name;
     std::string help;
     std::function<void(const std::string&)> set;  // throws std::invalid_argument
+    bool onCommandLine = true;  // false for secrets: other users can read a command line
 };
 std::vector<Setting> settingsOf(ServerConfig& config);
 

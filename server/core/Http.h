@@ -74,6 +74,13 @@ public:
     // Routes match on method and exact path, or on a path prefix ending in "/".
     virtual void addHttpRoute(std::string method, std::string pathOrPrefix,
                               HttpHandler handler) = 0;
+    // For a handler that may block (a durable write, password hashing, a mail relay): the
+    // listener runs it off the threads that serve sockets. A registry without such threads
+    // treats it as a plain route.
+    virtual void addBlockingHttpRoute(std::string method, std::string pathOrPrefix,
+                                      HttpHandler handler) {
+        addHttpRoute(std::move(method), std::move(pathOrPrefix), std::move(handler));
+    }
     virtual void addWebSocket(std::string path, std::shared_ptr<WsService> service) = 0;
 };
 

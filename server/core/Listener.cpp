@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -753,8 +754,17 @@ private:
         }
         request.body = std::move(raw.body());
         request.remoteAddress = remoteOf(stream_.socket());
-        HttpResponse response = listener_->route(request);
-        respond(response, raw.keep_alive());
+        const bool keepAlive = raw.keep_alive();
+        listener_->serve(std::move(request),
+                         [self = shared_from_this(), keepAlive](HttpResponse response) mutable {
+                             // Inline for a plain route; a worker's answer goes back to the
+                             // connection's strand, which alone touches the socket.
+                             auto executor = self->stream_.get_executor();
+                             net::dispatch(executor, [self = std::move(self), keepAlive,
+                                                      response = std::move(response)] {
+                                 self->respond(response, keepAlive);
+                             });
+                         });
     }
 
     void respond(int status, std::string body, bool keepAlive) {
@@ -776,6 +786,9 @@ private:
         response->body() = from.body;
         response->keep_alive(keepAlive);
         response->prepare_payload();
+        // The read's deadline may have passed while a worker ran the handler.
+        stream_.expires_after(std::chrono::milliseconds(
+            static_cast<std::int64_t>(listener_->limits().httpTimeoutSeconds * 1000)));
         http::async_write(
             stream_, *response,
             [self = shared_from_this(), response, keepAlive](beast::error_code ec, std::size_t) {
@@ -803,13 +816,35 @@ private:
 }  // namespace
 
 Listener::Listener(net::io_context& io, ListenerLimits limits, Logger& log, Metrics& metrics)
-    : io_(io), acceptor_(io), limits_(limits), log_(log), metrics_(metrics) {}
+    : io_(io),
+      acceptor_(io),
+      limits_(limits),
+      log_(log),
+      metrics_(metrics),
+      workers_(std::make_unique<net::thread_pool>(std::max<std::size_t>(1, limits.httpWorkers))) {}
 
-Listener::~Listener() = default;
+Listener::~Listener() {
+    releaseServices();
+}
+
+void Listener::releaseServices() {
+    // Handlers still running finish first; queued ones are dropped with their connections.
+    workers_.reset();
+    webSockets_.clear();
+    routes_.clear();
+}
 
 void Listener::addHttpRoute(std::string method, std::string pathOrPrefix, HttpHandler handler) {
     const bool prefix = !pathOrPrefix.empty() && pathOrPrefix.back() == '/';
-    routes_.push_back({std::move(method), std::move(pathOrPrefix), prefix, std::move(handler)});
+    routes_.push_back(
+        {std::move(method), std::move(pathOrPrefix), prefix, false, std::move(handler)});
+}
+
+void Listener::addBlockingHttpRoute(std::string method, std::string pathOrPrefix,
+                                    HttpHandler handler) {
+    const bool prefix = !pathOrPrefix.empty() && pathOrPrefix.back() == '/';
+    routes_.push_back(
+        {std::move(method), std::move(pathOrPrefix), prefix, true, std::move(handler)});
 }
 
 void Listener::addWebSocket(std::string path, std::shared_ptr<WsService> service) {
@@ -882,8 +917,8 @@ std::size_t Listener::openWebSockets() const {
     return sessions_.size();
 }
 
-HttpResponse Listener::route(const HttpRequest& request) const {
-    bool pathKnown = false;
+const Listener::Route* Listener::match(const HttpRequest& request, bool& pathKnown) const {
+    pathKnown = false;
     for (const Route& route : routes_) {
         const bool matches =
             route.prefix ? request.path.rfind(route.path, 0) == 0 : request.path == route.path;
@@ -891,24 +926,48 @@ HttpResponse Listener::route(const HttpRequest& request) const {
             continue;
         }
         pathKnown = true;
-        if (route.method != request.method) {
-            continue;
-        }
-        try {
-            return route.handler(request);
-        } catch (const std::exception& error) {
-            log_.error("http_handler_failed", {{"path", request.path}, {"error", error.what()}});
-            HttpResponse failed;
-            failed.status = 500;
-            failed.body = jsonError("internal", "the request could not be handled");
-            return failed;
+        if (route.method == request.method) {
+            return &route;
         }
     }
-    HttpResponse missing;
-    missing.status = pathKnown ? 405 : 404;
-    missing.body = pathKnown ? jsonError("method_not_allowed", "method not allowed here")
-                             : jsonError("not_found", "no such resource");
-    return missing;
+    return nullptr;
+}
+
+HttpResponse Listener::run(const Route* route, bool pathKnown, const HttpRequest& request) const {
+    if (route == nullptr) {
+        HttpResponse missing;
+        missing.status = pathKnown ? 405 : 404;
+        missing.body = pathKnown ? jsonError("method_not_allowed", "method not allowed here")
+                                 : jsonError("not_found", "no such resource");
+        return missing;
+    }
+    try {
+        return route->handler(request);
+    } catch (const std::exception& error) {
+        log_.error("http_handler_failed", {{"path", request.path}, {"error", error.what()}});
+        HttpResponse failed;
+        failed.status = 500;
+        failed.body = jsonError("internal", "the request could not be handled");
+        return failed;
+    }
+}
+
+HttpResponse Listener::route(const HttpRequest& request) const {
+    bool pathKnown = false;
+    const Route* found = match(request, pathKnown);
+    return run(found, pathKnown, request);
+}
+
+void Listener::serve(HttpRequest request, std::function<void(HttpResponse)> done) {
+    bool pathKnown = false;
+    const Route* found = match(request, pathKnown);
+    if (found == nullptr || !found->blocking || !workers_) {
+        done(run(found, pathKnown, request));
+        return;
+    }
+    // The pool is joined before the listener goes, so `this` outlives the job.
+    net::post(*workers_, [this, found, request = std::move(request),
+                          done = std::move(done)]() mutable { done(run(found, true, request)); });
 }
 
 std::shared_ptr<WsService> Listener::webSocketAt(const std::string& path) const {

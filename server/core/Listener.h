@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,7 @@ struct ListenerLimits {
     std::size_t maxWsMessageBytes = 16 * 1024;
     std::size_t maxQueuedBytes = 4 * 1024 * 1024;  // per connection, before it counts as stuck
     double httpTimeoutSeconds = 30;
+    std::size_t httpWorkers = 32;  // threads for blocking HTTP handlers
 };
 
 class Listener : public ServiceRegistry, public std::enable_shared_from_this<Listener> {
@@ -34,6 +36,8 @@ public:
     ~Listener() override;
 
     void addHttpRoute(std::string method, std::string pathOrPrefix, HttpHandler handler) override;
+    void addBlockingHttpRoute(std::string method, std::string pathOrPrefix,
+                              HttpHandler handler) override;
     void addWebSocket(std::string path, std::shared_ptr<WsService> service) override;
 
     // Binds and starts accepting; returns the bound port. Throws boost::system::system_error.
@@ -42,15 +46,14 @@ public:
     void shutdown();
     // After the I/O threads stopped: lets go of the services, and with them any connection a
     // service still holds, so nothing outlives the server.
-    void releaseServices() {
-        webSockets_.clear();
-        routes_.clear();
-    }
+    void releaseServices();
     std::size_t openConnections() const { return connections_.load(); }
     std::size_t openWebSockets() const;
 
-    // Used by the sessions.
+    // Used by the sessions. serve() answers through done: at once for a plain route, from a
+    // worker thread for a blocking one.
     HttpResponse route(const HttpRequest& request) const;
+    void serve(HttpRequest request, std::function<void(HttpResponse)> done);
     std::shared_ptr<WsService> webSocketAt(const std::string& path) const;
     void track(const std::shared_ptr<WsSession>& session);
     void untrack(WsSession* session);
@@ -67,8 +70,13 @@ private:
         std::string method;
         std::string path;
         bool prefix;
+        bool blocking;
         HttpHandler handler;
     };
+    // The route for the request's path and method; null when none (pathKnown: some route has
+    // the path under another method).
+    const Route* match(const HttpRequest& request, bool& pathKnown) const;
+    HttpResponse run(const Route* route, bool pathKnown, const HttpRequest& request) const;
 
     boost::asio::io_context& io_;
     boost::asio::ip::tcp::acceptor acceptor_;
@@ -82,6 +90,7 @@ private:
     mutable std::mutex sessionsMutex_;
     std::map<WsSession*, std::weak_ptr<WsSession>> sessions_;
     std::atomic<bool> stopping_{false};
+    std::unique_ptr<boost::asio::thread_pool> workers_;
 };
 
 }  // namespace ludo::server

@@ -101,6 +101,7 @@ std::uint16_t Server::start(const ServerConfig& config) {
     limits.maxHttpBodyBytes = config.maxHttpBodyBytes;
     limits.maxWsMessageBytes = config.realtime.maxFrameBytes;
     limits.httpTimeoutSeconds = config.httpTimeoutSeconds;
+    limits.httpWorkers = config.httpWorkers;
     s.listener = std::make_shared<Listener>(*s.io, limits, s.log, s.metrics);
 
     s.metrics.addGauge("ludo_connections", "open TCP connections (HTTP and WebSocket)", [&s] {

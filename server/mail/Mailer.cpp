@@ -165,6 +165,29 @@ private:
     LogSink log_;
 };
 
+class ObservedMailer final : public Mailer {
+public:
+    ObservedMailer(std::unique_ptr<Mailer> inner, std::string delivered, MailObserver observer)
+        : inner_(std::move(inner)),
+          delivered_(std::move(delivered)),
+          observer_(std::move(observer)) {}
+
+    void send(const MailMessage& message) override {
+        try {
+            inner_->send(message);
+        } catch (...) {
+            observer_("failed");
+            throw;
+        }
+        observer_(delivered_);
+    }
+
+private:
+    std::unique_ptr<Mailer> inner_;
+    std::string delivered_;
+    MailObserver observer_;
+};
+
 }  // namespace
 
 std::string formatMail(const MailMessage& message, std::string_view messageId) {
@@ -199,6 +222,15 @@ std::unique_ptr<Mailer> makeMailer(const SmtpSettings& settings, std::filesystem
         return makeOutboxMailer(std::move(dataDir), std::move(log));
     }
     return makeSmtpMailer(settings, std::move(log));
+}
+
+std::unique_ptr<Mailer> observeMails(std::unique_ptr<Mailer> inner, std::string delivered,
+                                     MailObserver observer) {
+    if (!observer) {
+        return inner;
+    }
+    return std::make_unique<ObservedMailer>(std::move(inner), std::move(delivered),
+                                            std::move(observer));
 }
 
 }  // namespace ludo::server

@@ -3,9 +3,11 @@
 // <data-dir>/outbox/ as .eml files an operator (or a test) can read.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "server/backend/ServiceSupport.h"
 
@@ -46,5 +48,10 @@ std::unique_ptr<Mailer> makeSmtpMailer(SmtpSettings settings, LogSink log);
 // A relay when settings.url is set, the outbox otherwise.
 std::unique_ptr<Mailer> makeMailer(const SmtpSettings& settings, std::filesystem::path dataDir,
                                    LogSink log);
+
+// Told after each mail: `delivered` ("sent" for a relay, "written" for the outbox) or "failed".
+using MailObserver = std::function<void(std::string_view outcome)>;
+std::unique_ptr<Mailer> observeMails(std::unique_ptr<Mailer> inner, std::string delivered,
+                                     MailObserver observer);
 
 }  // namespace ludo::server

@@ -502,8 +502,8 @@ HttpResponse SocialSandbox::picture(const HttpRequest& request) {
 
 void registerSocialSandbox(ServiceRegistry& registry, std::shared_ptr<SocialSandbox> sandbox) {
     auto handler = [sandbox](const HttpRequest& request) { return sandbox->handle(request); };
-    registry.addHttpRoute("GET", "/social/", handler);
-    registry.addHttpRoute("POST", "/social/", handler);
+    registry.addBlockingHttpRoute("GET", "/social/", handler);
+    registry.addBlockingHttpRoute("POST", "/social/", handler);
 }
 
 }  // namespace ludo::server

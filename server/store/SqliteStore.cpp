@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 
 #include "Migrations.h"
@@ -111,14 +112,22 @@ SqliteStore::~SqliteStore() {
 int SqliteStore::onWalCommit(void* self, sqlite3*, const char*, int pages) {
     auto& store = *static_cast<SqliteStore*>(self);
     store.walPages_ = pages;
-    if (pages >= store.options_.checkpointPages && store.backgroundCopied_.load() < 0) {
-        {
-            std::lock_guard lock(store.checkpointMutex_);
-            store.checkpointDue_ = true;
-        }
-        store.checkpointWanted_.notify_one();
+    if (pages < store.passAskedAt_) {
+        store.passAskedAt_ = 0;  // the log started over
+    }
+    if (pages - store.passAskedAt_ >= store.options_.checkpointPages) {
+        store.passAskedAt_ = pages;
+        store.askForPass();
     }
     return SQLITE_OK;
+}
+
+void SqliteStore::askForPass() {
+    {
+        std::lock_guard lock(checkpointMutex_);
+        checkpointDue_ = true;
+    }
+    checkpointWanted_.notify_one();
 }
 
 void SqliteStore::checkpointLoop() {
@@ -145,27 +154,26 @@ void SqliteStore::checkpointLoop() {
 }
 
 // The log only starts over once every frame in it has been copied, and under steady writes
-// the background pass never quite catches up. So the writer, between two batches, copies the
-// few frames appended since that pass; its next transaction then restarts the log.
+// the background passes never quite catch up. So once the log is long, the writer, between two
+// batches, copies the few frames appended since the last pass; its next transaction then
+// restarts the log.
 void SqliteStore::finishCheckpoint() {
+    if (walPages_ < options_.restartPages) {
+        return;
+    }
     const int copied = backgroundCopied_.load();
     if (copied < 0) {
         return;
     }
-    if (walPages_ - copied > std::max(options_.checkpointPages / 4, 100)) {
-        // Too much left to copy here: let the background thread take another pass.
-        backgroundCopied_ = -1;
-        {
-            std::lock_guard lock(checkpointMutex_);
-            checkpointDue_ = true;
-        }
-        checkpointWanted_.notify_one();
+    backgroundCopied_ = -1;
+    // Copying here holds up the commits waiting behind it: only a few frames, never a pass.
+    constexpr int kMostFramesOnTheWriter = 100;
+    if (walPages_ - copied > kMostFramesOnTheWriter) {
+        askForPass();  // each pass has less to copy than the one before
         return;
     }
-    if (sqlite3_wal_checkpoint_v2(writer_->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                  nullptr) == SQLITE_OK) {
-        backgroundCopied_ = -1;
-    }
+    sqlite3_wal_checkpoint_v2(writer_->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                              nullptr);
 }
 
 void SqliteStore::migrate() {
@@ -268,10 +276,20 @@ void SqliteStore::writerLoop() {
 }
 
 void SqliteStore::commitBatch(std::vector<PendingWrite>& batch) {
+    const auto started = std::chrono::steady_clock::now();
+    auto report = [&](bool committed) {
+        if (options_.onCommit) {
+            options_.onCommit(CommitReport{
+                batch.size(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                committed});
+        }
+    };
     std::vector<std::exception_ptr> errors(batch.size());
     try {
         writer_->exec("BEGIN IMMEDIATE");
     } catch (...) {
+        report(false);
         for (auto& write : batch) {
             write.done.set_exception(std::current_exception());
         }
@@ -302,11 +320,13 @@ void SqliteStore::commitBatch(std::vector<PendingWrite>& batch) {
         } catch (...) {
             // the transaction may already be gone
         }
+        report(false);
         for (auto& write : batch) {
             write.done.set_exception(failure);
         }
         return;
     }
+    report(true);
     for (std::size_t i = 0; i < batch.size(); ++i) {
         if (errors[i]) {
             batch[i].done.set_exception(errors[i]);

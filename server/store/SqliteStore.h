@@ -23,12 +23,25 @@ namespace ludo::server {
 
 class SqliteConnection;
 
+// One group commit as the writer saw it.
+struct CommitReport {
+    std::size_t writes = 0;  // jobs in the transaction
+    double seconds = 0;      // from BEGIN to the end of COMMIT (the sync included)
+    bool committed = false;  // false: the transaction failed and every job in it with it
+};
+
 struct SqliteStoreOptions {
     std::string path;  // the database file
     std::size_t readConnections = 8;
     std::size_t maxBatch = 512;  // writes committed together at most
-    // WAL size, in pages, at which the checkpoint thread copies the log back into the file.
-    int checkpointPages = 1000;
+    // Pages appended to the WAL after which the checkpoint thread copies them into the file.
+    int checkpointPages = 2500;
+    // WAL length, in pages, at which the writer, between two commits, copies the last few
+    // frames so that the log starts over. That step pauses the commits; the passes in between
+    // keep what it has to copy small.
+    int restartPages = 10000;
+    // Called on the writer thread after every group commit; keep it quick.
+    std::function<void(const CommitReport&)> onCommit = {};
 };
 
 class SqliteStore final : public Store, public SocialStore {
@@ -117,6 +130,7 @@ private:
     void commitBatch(std::vector<PendingWrite>& batch);
     void checkpointLoop();
     static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
+    void askForPass();
     void finishCheckpoint();
 
     SqliteStoreOptions options_;
@@ -135,8 +149,10 @@ private:
     std::condition_variable checkpointWanted_;
     bool checkpointDue_ = false;
     bool checkpointStopping_ = false;
-    int walPages_ = 0;  // log size after the last commit; writer thread only
-    // Log frames the last background pass copied, or -1 while none is waiting to be finished.
+    int walPages_ = 0;     // log size after the last commit; writer thread only
+    int passAskedAt_ = 0;  // log size when the last background pass was asked for; writer only
+    // Log frames the last background pass copied, or -1 when no pass has reported since the
+    // writer last looked.
     std::atomic<int> backgroundCopied_{-1};
     std::thread checkpointThread_;
 

@@ -118,6 +118,7 @@ TEST(StoreCheckpoints, TheLogStaysSmallUnderSteadyWritesAndEveryWriteIsKept) {
     {
         SqliteStoreOptions options{path, 2, 512};
         options.checkpointPages = 20;
+        options.restartPages = 100;
         SqliteStore store(options);
         for (int i = 0; i < kThreads; ++i) {
             players.push_back(store
