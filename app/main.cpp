@@ -3,14 +3,52 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
+#include <exception>
+#include <memory>
 
+#include "GameServices.h"
 #include "LaunchOptions.h"
 #include "RendererChoice.h"
 #include "Scenes.h"
 #include "engine/QtEngine.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
+
+namespace {
+
+// An offline match needs no network. Otherwise the game talks to the shared server it was given,
+// or hosts the services itself; when that fails it still opens, and the log says why.
+ludo::platform::Services connectServices(ludo::app::QtEngine& engine,
+                                         const ludo::app::LaunchOptions& options,
+                                         std::unique_ptr<ludo::app::EmbeddedServer>& embedded) {
+    if (options.offline) {
+        return {};
+    }
+    const auto dataDir = ludo::app::gameDataDir();
+    try {
+        if (!options.serverHost.isEmpty()) {
+            engine.log().write("Services: " + options.serverHost.toStdString() + ":" +
+                               std::to_string(options.serverPort));
+            return ludo::app::makeServerServices(engine, options.serverHost.toStdString(),
+                                                 static_cast<std::uint16_t>(options.serverPort),
+                                                 ludo::app::defaultServiceIds(), dataDir);
+        }
+        embedded = std::make_unique<ludo::app::EmbeddedServer>(dataDir / "embedded-server");
+        engine.log().write(
+            "Services: in this process on 127.0.0.1:" + std::to_string(embedded->port()) +
+            ", data in " + (dataDir / "embedded-server").string());
+        return ludo::app::makeServerServices(engine, "127.0.0.1", embedded->port(), embedded->ids(),
+                                             dataDir);
+    } catch (const std::exception& error) {
+        embedded.reset();
+        engine.log().write(std::string("Services unavailable: ") + error.what());
+        return {};
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
@@ -47,16 +85,16 @@ int main(int argc, char** argv) {
     engineOptions.preloadSounds = true;
     auto owned = std::make_unique<ludo::app::QtEngine>(engineOptions);
     ludo::app::QtEngine& engine = *owned;
-    ludo::platform::App game(std::move(owned), ludo::platform::Services{});
+    // A peer that goes away mid-write must not end the game.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::unique_ptr<ludo::app::EmbeddedServer> embedded;  // outlives the game's clients
+    auto services = connectServices(engine, options, embedded);
+    ludo::platform::App game(std::move(owned), std::move(services));
     engine.setDispatcher([&game](const std::function<void()>& run) { game.run(run); });
     game.scheduler().setTimeScale(options.timeScale);
     ludo::app::registerScenes(game, engine, options);
     game.run([&]() { ludo::app::applyLaunchOptions(options, ludo::GameManager::Instance()); });
     game.log().write(renderer.toStdString());
-    if (!options.serverHost.isEmpty()) {
-        game.log().write("Server: " + options.serverHost.toStdString() + ":" +
-                         std::to_string(options.serverPort));
-    }
 
     QObject::connect(
         &engine.window(), &QQuickWindow::frameSwapped, &engine,
