@@ -19,6 +19,14 @@ ApiError invalidParams(std::map<std::string, std::string> details) {
                     std::move(details)};
 }
 
+// Every password check is taken or waiting: the client may try again in a moment.
+ApiError passwordChecksBusy() {
+    return ApiError{429,
+                    BackendError::RateLimited,
+                    "The server is busy checking passwords; try again in a moment",
+                    {}};
+}
+
 void requireFields(const json& body, std::initializer_list<FieldRule> rules) {
     auto problems = checkFields(body, rules);
     if (!problems.empty()) {
@@ -165,7 +173,7 @@ BackendService::BackendService(BackendConfig config, BackendDependencies depende
       passwordLimiter_(config_.passwordAttemptsPerSecondPerEmail,
                        config_.passwordAttemptBurstPerEmail),
       recoveryLimiter_(config_.recoveryMailsPerSecondPerEmail, config_.recoveryMailBurstPerEmail),
-      hashSlots_(std::clamp(config_.maxConcurrentPasswordHashes, 1, 64)) {
+      passwordGate_(config_.maxConcurrentPasswordHashes, config_.maxWaitingPasswordHashes) {
     if (sodium_init() < 0) {
         throw std::runtime_error("libsodium failed to initialise");
     }
@@ -366,10 +374,15 @@ json BackendService::loginByKey(LoginKind kind, const std::string& key, bool cre
 
 std::string BackendService::hashPassword(const std::string& password) {
     char out[crypto_pwhash_STRBYTES];
-    hashSlots_.acquire();
-    int rc = crypto_pwhash_str_alg(out, password.data(), password.size(), config_.passwordOpsLimit,
+    int rc = 0;
+    {
+        PasswordGate::Turn turn(passwordGate_);
+        if (!turn) {
+            throw passwordChecksBusy();
+        }
+        rc = crypto_pwhash_str_alg(out, password.data(), password.size(), config_.passwordOpsLimit,
                                    config_.passwordMemLimit, crypto_pwhash_ALG_ARGON2ID13);
-    hashSlots_.release();
+    }
     if (rc != 0) {
         throw std::runtime_error("password hashing ran out of memory");
     }
@@ -377,10 +390,11 @@ std::string BackendService::hashPassword(const std::string& password) {
 }
 
 bool BackendService::verifyPassword(const std::string& hash, const std::string& password) {
-    hashSlots_.acquire();
-    int rc = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size());
-    hashSlots_.release();
-    return rc == 0;
+    PasswordGate::Turn turn(passwordGate_);
+    if (!turn) {
+        throw passwordChecksBusy();
+    }
+    return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
 // ------------------------------------------------------------------ logins

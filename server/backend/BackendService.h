@@ -7,7 +7,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <semaphore>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BackendErrors.h"
+#include "PasswordGate.h"
 #include "ServiceSupport.h"
 #include "server/core/Http.h"
 #include "server/mail/Mailer.h"
@@ -45,10 +45,12 @@ struct BackendConfig {
     std::size_t maxValueBytes = 16 * 1024;
     std::size_t maxFriends = 500;
 
-    // argon2id cost (libsodium's "interactive" level) and how many hashes run at once.
+    // argon2id cost (libsodium's "interactive" level), how many hashes run at once and how
+    // many may wait (each waiting one holds an HTTP worker).
     unsigned long long passwordOpsLimit = 2;
     std::size_t passwordMemLimit = 64ULL * 1024 * 1024;
-    int maxConcurrentPasswordHashes = 2;
+    std::size_t maxConcurrentPasswordHashes = 2;
+    std::size_t maxWaitingPasswordHashes = 8;
 
     double loginsPerSecondPerAddress = 50;
     double loginBurstPerAddress = 200;
@@ -148,7 +150,7 @@ private:
     RateLimiter callLimiter_;
     RateLimiter passwordLimiter_;
     RateLimiter recoveryLimiter_;
-    std::counting_semaphore<64> hashSlots_;
+    PasswordGate passwordGate_;
     std::string decoyPasswordHash_;
     std::atomic<std::int64_t> lastPurge_{0};
 };
