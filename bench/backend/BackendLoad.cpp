@@ -5,7 +5,9 @@
 //   backend_load [--port P] [--clients 64] [--seconds 5] [--rate R] [--server-cpus 0,1] [--data
 //   DIR]
 //   --rate R paces the clients to R requests/s in total (0: as fast as they can).
-//   --scenarios new,existing,write,read,email picks what runs (default: all, in that order).
+//   --scenarios new,existing,write,read,email,register picks what runs (default: all, in that
+//   order). e-mail logins are also held back by the per-e-mail attempt limit; registrations
+//   show what password hashing alone allows.
 //   backend_load serve --data DIR [--max-seconds 600]      (prints "port N", serves)
 
 #include <utility>  // before Asio: Boost 1.74 with g++ 12
@@ -339,15 +341,37 @@ int load(unsigned short port, int clients, double seconds, const std::string& sc
                    [&](Connection& c, int client) {
                        std::string email =
                            "bench" + run + "x" + std::to_string(client) + "@example.org";
-                       c.post("/api/v1/register", {{"titleId", "5E1A7"},
-                                                   {"email", email},
-                                                   {"password", "bench-password"}});
+                       // A busy server turns registrations away; the account must exist.
+                       for (int attempt = 0; attempt < 600; ++attempt) {
+                           int status = c.post("/api/v1/register", {{"titleId", "5E1A7"},
+                                                                    {"email", email},
+                                                                    {"password", "bench-password"}})
+                                            .first;
+                           if (status != 429) {
+                               break;
+                           }
+                           std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                       }
                        return email;
                    },
                    [](Connection& c, std::string& email, int, std::size_t) {
                        return c.post("/api/v1/login/email", {{"titleId", "5E1A7"},
                                                              {"email", email},
                                                              {"password", "bench-password"}})
+                                  .first == 200;
+                   }));
+    }
+    if (wanted("register")) {
+        // One password hash per request with no per-address limit in the way.
+        report("e-mail registration (argon2id)",
+               runScenario(
+                   port, clients, seconds, [](Connection&, int) { return 0; },
+                   [&](Connection& c, int&, int client, std::size_t i) {
+                       std::string email = "reg" + run + "x" + std::to_string(client) + "x" +
+                                           std::to_string(i) + "@example.org";
+                       return c.post("/api/v1/register", {{"titleId", "5E1A7"},
+                                                          {"email", email},
+                                                          {"password", "bench-password"}})
                                   .first == 200;
                    }));
     }
@@ -375,7 +399,7 @@ int main(int argc, char** argv) {
     std::filesystem::path dataDir = argValue(argc, argv, "--data", "");
     gRate = std::clamp(std::stod(argValue(argc, argv, "--rate", "0")), 0.0, 1e6);
     const std::string scenarios =
-        argValue(argc, argv, "--scenarios", "new,existing,write,read,email");
+        argValue(argc, argv, "--scenarios", "new,existing,write,read,email,register");
     if (argc > 1 && std::string(argv[1]) == "serve") {
         return serve(
             dataDir.empty() ? std::filesystem::temp_directory_path() / "ludo-bench" : dataDir,
