@@ -146,6 +146,7 @@ void SqliteStore::checkpointLoop() {
         // connection checkpoints whatever is left.
         int logFrames = 0;
         int copied = 0;
+        std::lock_guard running(passRunning_);
         if (sqlite3_wal_checkpoint_v2(checkpointer_->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                       &logFrames, &copied) == SQLITE_OK) {
             backgroundCopied_ = copied;
@@ -156,9 +157,19 @@ void SqliteStore::checkpointLoop() {
 // The log only starts over once every frame in it has been copied, and under steady writes
 // the background passes never quite catch up. So once the log is long, the writer, between two
 // batches, copies the few frames appended since the last pass; its next transaction then
-// restarts the log.
+// restarts the log. Should the passes fall far behind (their thread starved of CPU), the
+// writer copies the whole log itself, waiting for readers on older snapshots: a long pause, but
+// the log cannot grow without bound.
 void SqliteStore::finishCheckpoint() {
     if (walPages_ < options_.restartPages) {
+        return;
+    }
+    constexpr int kMostRestartLengthsBehind = 3;
+    if (walPages_ >= kMostRestartLengthsBehind * options_.restartPages) {
+        backgroundCopied_ = -1;
+        std::lock_guard running(passRunning_);
+        sqlite3_wal_checkpoint_v2(writer_->handle(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr,
+                                  nullptr);
         return;
     }
     const int copied = backgroundCopied_.load();

@@ -154,6 +154,9 @@ private:
     // Log frames the last background pass copied, or -1 when no pass has reported since the
     // writer last looked.
     std::atomic<int> backgroundCopied_{-1};
+    // Held while a pass runs, so the writer's own full pass waits for a background one instead
+    // of finding the log busy.
+    std::mutex passRunning_;
     std::thread checkpointThread_;
 
     std::mutex readMutex_;
