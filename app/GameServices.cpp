@@ -18,12 +18,11 @@ std::filesystem::path gameDataDir() {
     return server::defaultDataDir(server::currentEnvironment());
 }
 
-ServiceIds defaultServiceIds() {
-    const server::ServerConfig defaults;
-    return {defaults.titleId, defaults.realtimeAppId, defaults.chatAppId, defaults.chatAppVersion};
-}
-
 namespace {
+
+ServiceIds idsOf(const server::ServerConfig& config) {
+    return {config.titleId, config.realtimeAppId, config.chatAppId, config.chatAppVersion};
+}
 
 // A phone hosts a handful of connections: two I/O threads and a few hashing workers are plenty.
 server::ServerConfig embeddedConfig(const std::filesystem::path& dataDir) {
@@ -37,6 +36,10 @@ server::ServerConfig embeddedConfig(const std::filesystem::path& dataDir) {
 }
 
 }  // namespace
+
+ServiceIds defaultServiceIds() {
+    return idsOf(server::ServerConfig{});
+}
 
 EmbeddedServer::EmbeddedServer(const std::filesystem::path& dataDir) {
     std::error_code error;
@@ -58,8 +61,7 @@ EmbeddedServer::~EmbeddedServer() {
 }
 
 ServiceIds EmbeddedServer::ids() const {
-    const auto& config = server_->config();
-    return {config.titleId, config.realtimeAppId, config.chatAppId, config.chatAppVersion};
+    return idsOf(server_->config());
 }
 
 platform::Services makeServerServices(platform::Engine& engine, const std::string& host,

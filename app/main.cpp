@@ -35,10 +35,10 @@ ludo::platform::Services connectServices(ludo::app::QtEngine& engine,
                                                  static_cast<std::uint16_t>(options.serverPort),
                                                  ludo::app::defaultServiceIds(), dataDir);
         }
-        embedded = std::make_unique<ludo::app::EmbeddedServer>(dataDir / "embedded-server");
-        engine.log().write(
-            "Services: in this process on 127.0.0.1:" + std::to_string(embedded->port()) +
-            ", data in " + (dataDir / "embedded-server").string());
+        const auto serverDir = dataDir / "embedded-server";
+        embedded = std::make_unique<ludo::app::EmbeddedServer>(serverDir);
+        engine.log().write("Services: in this process on 127.0.0.1:" +
+                           std::to_string(embedded->port()) + ", data in " + serverDir.string());
         return ludo::app::makeServerServices(engine, "127.0.0.1", embedded->port(), embedded->ids(),
                                              dataDir);
     } catch (const std::exception& error) {
