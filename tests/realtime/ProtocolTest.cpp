@@ -267,8 +267,12 @@ TEST(RealtimeHeartbeat, ASilentConnectionIsDroppedAndTheRoomSeesThePlayerLeave) 
     EXPECT_EQ(silent->closeReason(), "heartbeat timeout");
     EXPECT_GE(refusals(server, "heartbeat_timeout"), 1);
     // The one who kept pinging is still served.
+    // Pongs to the untagged pings above may still be on their way.
     alive->send(json{{"op", "ping"}, {"t", 5}});
     auto pong = alive->waitFor("pong");
+    while (pong && !pong->contains("t")) {
+        pong = alive->waitFor("pong");
+    }
     ASSERT_TRUE(pong);
     EXPECT_EQ((*pong)["t"], 5);
 }
