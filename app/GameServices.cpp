@@ -5,11 +5,11 @@
 
 #include "core/Config.h"
 #include "core/Server.h"
-#include "platform/net/BackendNetClient.h"
-#include "platform/net/ChatNetClient.h"
-#include "platform/net/ChatTransport.h"
-#include "platform/net/RealtimeWsClient.h"
-#include "platform/net/SocialSandboxSdk.h"
+#include "net/BackendNetClient.h"
+#include "net/ChatNetClient.h"
+#include "net/ChatTransport.h"
+#include "net/RealtimeWsClient.h"
+#include "net/SocialSandboxSdk.h"
 #include "server/app/Services.h"
 
 namespace ludo::app {

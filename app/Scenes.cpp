@@ -2,7 +2,7 @@
 
 #include "engine/QtEngine.h"
 #include "match/GameScene.h"
-#include "match/offline/LocalRoom.h"
+#include "net/offline/LocalRoom.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/StaticGameVariablesController.h"

@@ -1,8 +1,8 @@
 #include "ServiceFixture.h"
 #include "platform/Scheduler.h"
-#include "platform/net/BackendNetClient.h"
-#include "platform/net/ChatNetClient.h"
-#include "platform/net/SocialSandboxSdk.h"
+#include "net/BackendNetClient.h"
+#include "net/ChatNetClient.h"
+#include "net/SocialSandboxSdk.h"
 #include "server/chat/ChatService.h"
 
 namespace ludo::server::testing {

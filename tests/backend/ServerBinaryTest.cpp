@@ -11,9 +11,9 @@
 #include "ServiceFixture.h"
 #include "platform/Scheduler.h"
 #include "platform/headless/HeadlessEngine.h"
-#include "platform/net/BackendNetClient.h"
-#include "platform/net/ChatNetClient.h"
-#include "platform/net/RealtimeWsClient.h"
+#include "net/BackendNetClient.h"
+#include "net/ChatNetClient.h"
+#include "net/RealtimeWsClient.h"
 
 namespace ludo::server::testing {
 namespace {

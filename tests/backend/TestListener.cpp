@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/net/BackendTransport.h"
+#include "net/BackendTransport.h"
 
 namespace ludo::server::testing {
 

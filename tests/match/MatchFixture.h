@@ -22,7 +22,7 @@
 #include "online/RoomEvents.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
-#include "platform/net/RealtimeLoopbackClient.h"
+#include "net/RealtimeLoopbackClient.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"

@@ -6,7 +6,7 @@
 
 #include "MatchFixture.h"
 #include "match/ChatWindowController.h"
-#include "match/offline/LocalRoom.h"
+#include "net/offline/LocalRoom.h"
 #include "state/LocalPreferences.h"
 
 namespace ludo::test {

@@ -8,8 +8,8 @@
 #include "TestServer.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
-#include "platform/net/RealtimeLoopbackClient.h"
-#include "platform/net/RealtimeWsClient.h"
+#include "net/RealtimeLoopbackClient.h"
+#include "net/RealtimeWsClient.h"
 
 namespace ludo::test {
 namespace {

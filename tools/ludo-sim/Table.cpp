@@ -21,7 +21,7 @@
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
-#include "platform/net/RealtimeLoopbackClient.h"
+#include "net/RealtimeLoopbackClient.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"

@@ -1,4 +1,4 @@
-#include "match/offline/LocalRoom.h"
+#include "net/offline/LocalRoom.h"
 
 #include <chrono>
 #include <memory>
@@ -10,7 +10,7 @@
 #include "online/RoomProperties.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
-#include "platform/net/RealtimeLoopbackClient.h"
+#include "net/RealtimeLoopbackClient.h"
 #include "state/GameManager.h"
 #include "state/StaticGameVariablesController.h"
 #include "state/StaticStrings.h"
