@@ -48,6 +48,18 @@ ludo::platform::Services connectServices(ludo::app::QtEngine& engine,
     }
 }
 
+// Qt aborts with its own message when no window system answers; say plainly what to do instead.
+bool hasDisplay() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) {
+        return true;  // offscreen, vnc, eglfs... need no desktop session
+    }
+    if (platform.startsWith("wayland")) {
+        return !qgetenv("WAYLAND_DISPLAY").isEmpty();
+    }
+    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +82,13 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(ludo::app::launchHelpText()), stdout);
         return 0;
     }
+    if (!hasDisplay()) {
+        std::fputs(
+            "ludo: no display to open a window on: set DISPLAY (or WAYLAND_DISPLAY), or run "
+            "with QT_QPA_PLATFORM=offscreen\n",
+            stderr);
+        return 2;
+    }
     QGuiApplication application(argc, argv);
     if (options.printGlRenderer) {
         std::fputs(qPrintable(ludo::app::openGlRenderer() + QLatin1Char('\n')), stdout);
@@ -83,6 +102,8 @@ int main(int argc, char** argv) {
     ludo::app::QtEngine::Options engineOptions;
     engineOptions.windowSize = QSize(options.windowWidth, options.windowHeight);
     engineOptions.preloadSounds = true;
+    engineOptions.terminalLevel = options.logLevel;
+    engineOptions.logFile = ludo::app::gameDataDir() / "ludo.log";
     auto owned = std::make_unique<ludo::app::QtEngine>(engineOptions);
     ludo::app::QtEngine& engine = *owned;
     // A peer that goes away mid-write must not end the game.
