@@ -36,11 +36,15 @@ ludo::platform::Services connectServices(ludo::app::QtEngine& engine,
                                                  ludo::app::defaultServiceIds(), dataDir);
         }
         const auto serverDir = dataDir / "embedded-server";
-        embedded = std::make_unique<ludo::app::EmbeddedServer>(serverDir);
-        engine.log().write("Services: in this process on 127.0.0.1:" +
-                           std::to_string(embedded->port()) + ", data in " + serverDir.string());
-        return ludo::app::makeServerServices(engine, "127.0.0.1", embedded->port(), embedded->ids(),
-                                             dataDir);
+        auto opened = ludo::app::openEmbeddedServices(serverDir);
+        const std::string where = "127.0.0.1:" + std::to_string(opened.port);
+        engine.log().write(
+            opened.hosted
+                ? "Services: in this process on " + where + ", data in " + serverDir.string()
+                : "Services: another game on this machine hosts them for " + serverDir.string() +
+                      ", on " + where + "; they end when that game ends");
+        embedded = std::move(opened.hosted);
+        return ludo::app::makeServerServices(engine, "127.0.0.1", opened.port, opened.ids, dataDir);
     } catch (const std::exception& error) {
         embedded.reset();
         engine.log().write(std::string("Services unavailable: ") + error.what());
