@@ -355,6 +355,11 @@ private:
                 onPeerClose(payload);
                 return false;
             case 0x9:
+                // A peer that pings without reading would otherwise pile up pongs.
+                if (backlogTooLarge(payload.size())) {
+                    refuseSlowConsumer();
+                    return false;
+                }
                 queueFrame(encodeFrame(0xA, payload));
                 return true;
             case 0xA:
@@ -384,13 +389,37 @@ private:
         return !closeSent_;
     }
 
+    // Echoes the peer's code; a close frame that breaks the rules is answered as a fault.
     void onPeerClose(const std::string& payload) {
-        std::uint16_t code = kNormal;
-        if (payload.size() >= 2) {
-            code = static_cast<std::uint16_t>((static_cast<unsigned char>(payload[0]) << 8) |
-                                              static_cast<unsigned char>(payload[1]));
+        if (payload.empty()) {
+            beginClose(kNormal, {});
+            return;
+        }
+        const std::uint16_t code =
+            payload.size() < 2
+                ? 0
+                : static_cast<std::uint16_t>((static_cast<unsigned char>(payload[0]) << 8) |
+                                             static_cast<unsigned char>(payload[1]));
+        if (!isSendableCloseCode(code)) {
+            listener_->refuse("ws_protocol_error");
+            beginClose(kProtocolError, "malformed close frame");
+            return;
+        }
+        if (!isValidUtf8(std::string_view(payload).substr(2))) {
+            listener_->refuse("invalid_utf8");
+            beginClose(kInvalidPayload, "close reason is not valid UTF-8");
+            return;
         }
         beginClose(code, {});
+    }
+
+    // Codes a peer may put in a close frame: the defined ones that are not reserved for local
+    // use, and the ranges left to libraries and applications.
+    static bool isSendableCloseCode(std::uint16_t code) {
+        if (code >= 3000 && code <= 4999) {
+            return true;
+        }
+        return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014);
     }
 
     static std::size_t writeFrameHeader(unsigned char* out, std::size_t size) {
@@ -529,23 +558,39 @@ private:
         }
     }
 
+    // A text stays counted in queued_ until its frame is on the wire, so a service sees the
+    // whole backlog of a peer that stopped reading, not only what the strand has yet to frame.
     void enqueueText(const std::string& text) {
-        queued_.fetch_sub(1, std::memory_order_relaxed);
         if (closeSent_ || finished_) {
+            queued_.fetch_sub(1, std::memory_order_relaxed);
             return;
         }
-        if (queuedBytes_ + text.size() > listener_->limits().maxQueuedBytes) {
-            listener_->refuse("slow_consumer");
-            beginClose(kTryAgainLater, "too much unread data");
+        if (backlogTooLarge(text.size())) {
+            queued_.fetch_sub(1, std::memory_order_relaxed);
+            refuseSlowConsumer();
             return;
         }
-        queueFrame(encodeFrame(0x1, text));
+        queueFrame(encodeFrame(0x1, text), true);
     }
 
-    void queueFrame(std::string frame) {
+    bool backlogTooLarge(std::size_t more) const {
+        const auto& limits = listener_->limits();
+        return queuedBytes_ + more > limits.maxQueuedBytes ||
+               queued_.load(std::memory_order_relaxed) > limits.maxQueuedMessages;
+    }
+
+    void refuseSlowConsumer() {
+        listener_->refuse("slow_consumer");
+        beginClose(kTryAgainLater, "too much unread data");
+    }
+
+    void queueFrame(std::string frame, bool text = false) {
         stopDirect();
         queuedBytes_ += frame.size();
         outbox_.push_back(std::move(frame));
+        if (text) {
+            ++outboxTexts_;
+        }
         if (!writing_) {
             write();
         }
@@ -556,6 +601,8 @@ private:
     void write() {
         writing_ = true;
         inflight_.swap(outbox_);
+        inflightTexts_ = outboxTexts_;
+        outboxTexts_ = 0;
         std::vector<net::const_buffer> buffers;
         buffers.reserve(inflight_.size());
         for (const std::string& frame : inflight_) {
@@ -574,10 +621,11 @@ private:
         if (inflight_.capacity() > 16) {
             inflight_.shrink_to_fit();
         }
+        queued_.fetch_sub(inflightTexts_, std::memory_order_relaxed);
+        inflightTexts_ = 0;
         writing_ = false;
         if (ec) {
-            outbox_.clear();
-            queuedBytes_ = 0;
+            dropOutbox();
             beast::error_code ignored;
             socket_.close(ignored);
             return;
@@ -605,8 +653,7 @@ private:
         closeSent_ = true;
         // Drop what is not yet on the wire; the close frame goes next. The rest of a frame the
         // kernel took in part is on the wire already and must be completed first.
-        outbox_.clear();
-        queuedBytes_ = 0;
+        dropOutbox();
         for (const std::string& frame : inflight_) {
             queuedBytes_ += frame.size();
         }
@@ -616,9 +663,30 @@ private:
         payload += static_cast<char>(code & 0xFF);
         payload += reason.substr(0, 120);  // a control frame holds 125 bytes
         queueFrame(encodeFrame(0x8, payload));
+        // The peer gets a bounded time to take the close frame and answer, also when it reads
+        // nothing at all; for the service the connection is over now.
+        armCloseTimer();
+        tellServiceClosed();
+    }
+
+    void dropOutbox() {
+        outbox_.clear();
+        queued_.fetch_sub(outboxTexts_, std::memory_order_relaxed);
+        outboxTexts_ = 0;
+        queuedBytes_ = 0;
+    }
+
+    void tellServiceClosed() {
+        if (opened_ && !serviceClosed_) {
+            serviceClosed_ = true;
+            service_->onClose(shared_from_this());
+        }
     }
 
     void armCloseTimer() {
+        if (closeTimer_) {
+            return;
+        }
         closeTimer_ = std::make_unique<net::steady_timer>(socket_.get_executor());
         closeTimer_->expires_after(std::chrono::seconds(2));
         closeTimer_->async_wait([self = shared_from_this()](beast::error_code ec) {
@@ -641,9 +709,7 @@ private:
         beast::error_code ignored;
         socket_.close(ignored);
         listener_->untrack(this);
-        if (opened_) {
-            service_->onClose(shared_from_this());
-        }
+        tellServiceClosed();
     }
 
     tcp::socket socket_;
@@ -662,13 +728,16 @@ private:
     std::vector<std::string> outbox_;    // frames waiting for the next write
     std::vector<std::string> inflight_;  // frames of the write in progress
     std::size_t queuedBytes_ = 0;
-    std::atomic<std::size_t> queued_{0};
+    std::size_t outboxTexts_ = 0;         // texts among the frames in outbox_
+    std::size_t inflightTexts_ = 0;       // and in inflight_
+    std::atomic<std::size_t> queued_{0};  // texts not yet on the wire
     std::unique_ptr<net::steady_timer> closeTimer_;
     bool writing_ = false;
     bool inMessage_ = false;
     bool binary_ = false;
     bool closeSent_ = false;
     bool opened_ = false;
+    bool serviceClosed_ = false;
     bool finished_ = false;
 };
 

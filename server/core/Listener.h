@@ -25,7 +25,9 @@ struct ListenerLimits {
     std::size_t maxConnections = 19500;
     std::size_t maxHttpBodyBytes = 1024 * 1024;
     std::size_t maxWsMessageBytes = 16 * 1024;
-    std::size_t maxQueuedBytes = 4 * 1024 * 1024;  // per connection, before it counts as stuck
+    // Per connection, before its peer counts as not reading.
+    std::size_t maxQueuedBytes = 4 * 1024 * 1024;
+    std::size_t maxQueuedMessages = 1024;
     double httpTimeoutSeconds = 30;
     std::size_t httpWorkers = 32;  // threads for blocking HTTP handlers
 };
