@@ -783,9 +783,17 @@ private:
             respond(431, jsonError("too_large", "request headers too large"), false);
             return;
         }
+        // Broken framing (a doubled or negative Content-Length, a bad chunk...) gets an answer
+        // the client can read before the connection closes; nothing after it can be trusted.
+        if (ec.category() == http::make_error_code(http::error::bad_version).category() &&
+            ec != http::error::partial_message) {
+            listener_->refuse("http_malformed");
+            respond(400, jsonError("bad_request", "malformed HTTP request"), false);
+            return;
+        }
         if (ec) {
             if (ec != beast::error::timeout && ec != net::error::operation_aborted &&
-                ec != net::error::connection_reset) {
+                ec != net::error::connection_reset && ec != http::error::partial_message) {
                 listener_->refuse("http_malformed");
             }
             closeSocket();

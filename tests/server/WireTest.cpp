@@ -214,6 +214,29 @@ TEST(WebSocketWire, MalformedFramesCloseWithTheirCode) {
     EXPECT_TRUE(server.healthy());
 }
 
+TEST(HttpWire, MalformedFramingIsAnsweredWith400BeforeTheConnectionCloses) {
+    WireServer server;
+    const std::string start = "POST /api/v1/login/custom-id HTTP/1.1\r\nHost: x\r\n";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"two Content-Length headers", "Content-Length: 2\r\nContent-Length: 3\r\n\r\n{}"},
+        {"a negative Content-Length", "Content-Length: -1\r\n\r\n{}"},
+        {"a Content-Length that is no number", "Content-Length: two\r\n\r\n{}"},
+        {"a broken chunk", "Transfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n"},
+    };
+    for (const auto& [name, rest] : cases) {
+        SCOPED_TRACE(name);
+        RawSocket socket(server.port());
+        socket.send(start + rest);
+        const auto head = socket.readUntil("\r\n\r\n");
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->rfind("HTTP/1.1 400", 0), 0u) << *head;
+        EXPECT_TRUE(socket.waitEndOfStream());
+    }
+    EXPECT_GE(server.metric(R"(ludo_refusals_total{service="listener",reason="http_malformed"})"),
+              4);
+    EXPECT_TRUE(server.healthy());
+}
+
 // A player who stops reading loses unreliable events first; when even reliable ones pile up he
 // is refused, leaves his room at once and his socket is released within seconds.
 TEST(WebSocketWire, APeerThatStopsReadingIsShedThenDroppedAndItsSocketReleased) {
