@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "server/core/Http.h"
+#include "server/core/Url.h"
 
 namespace ludo::platform::net {
 
@@ -20,35 +21,6 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-std::string urlDecode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-                   hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 // One request on a fresh connection; the object keeps itself alive through its handlers.
 class Exchange : public std::enable_shared_from_this<Exchange> {
@@ -182,11 +154,7 @@ public:
     void send(HttpCall call, std::function<void(HttpResult)> done) override {
         server::HttpRequest request;
         request.method = call.method;
-        auto [path, query] = splitTarget(call.target);
-        request.path = path;
-        for (auto& [name, value] : query) {
-            request.query[name] = value;
-        }
+        server::splitTarget(call.target, request.path, request.query);
         for (const auto& [name, value] : call.headers) {
             std::string lower = name;
             for (auto& c : lower) {
@@ -206,29 +174,6 @@ private:
 };
 
 }  // namespace
-
-std::pair<std::string, std::vector<std::pair<std::string, std::string>>> splitTarget(
-    const std::string& target) {
-    auto question = target.find('?');
-    std::string path = target.substr(0, question);
-    std::vector<std::pair<std::string, std::string>> query;
-    if (question != std::string::npos) {
-        std::string_view rest(target);
-        rest.remove_prefix(question + 1);
-        while (!rest.empty()) {
-            auto amp = rest.find('&');
-            std::string_view item = rest.substr(0, amp);
-            auto eq = item.find('=');
-            query.emplace_back(urlDecode(item.substr(0, eq)),
-                               eq == std::string_view::npos ? "" : urlDecode(item.substr(eq + 1)));
-            if (amp == std::string_view::npos) {
-                break;
-            }
-            rest.remove_prefix(amp + 1);
-        }
-    }
-    return {urlDecode(path), query};
-}
 
 std::string urlEncode(const std::string& text) {
     static constexpr char digits[] = "0123456789ABCDEF";

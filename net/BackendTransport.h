@@ -44,9 +44,6 @@ std::unique_ptr<HttpTransport> makeHttpTransport(std::string host, unsigned shor
 using HttpHandlerFunction = std::function<server::HttpResponse(const server::HttpRequest&)>;
 std::unique_ptr<HttpTransport> makeLoopbackHttpTransport(HttpHandlerFunction handler);
 
-// "/a/b?x=1&y=%20" -> path and decoded query parameters.
-std::pair<std::string, std::vector<std::pair<std::string, std::string>>> splitTarget(
-    const std::string& target);
 std::string urlEncode(const std::string& text);
 
 }  // namespace ludo::platform::net

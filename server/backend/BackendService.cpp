@@ -6,6 +6,8 @@
 #include <cctype>
 #include <set>
 
+#include "server/core/JsonText.h"
+
 namespace ludo::server {
 
 using nlohmann::json;
@@ -147,8 +149,9 @@ bool isPlausibleEmail(std::string_view text) {
     if (std::any_of(text.begin(), text.end(), [](char c) { return c == ' '; })) {
         return false;
     }
-    auto at = text.rfind('@');
-    if (at == std::string_view::npos || at == 0 || at > 64 || at + 1 >= text.size()) {
+    const auto at = text.find('@');
+    if (at == std::string_view::npos || text.find('@', at + 1) != std::string_view::npos ||
+        at == 0 || at > 64 || at + 1 >= text.size()) {
         return false;
     }
     std::string_view domain = text.substr(at + 1);
@@ -274,7 +277,7 @@ HttpResponse BackendService::dispatch(const HttpRequest& request) {
                        "Body larger than " + std::to_string(config_.maxBodyBytes) + " bytes",
                        {}};
     }
-    json body = json::parse(request.body, nullptr, false);
+    json body = parseClientJson(request.body);
     if (body.is_discarded() || !body.is_object()) {
         throw ApiError{400, BackendError::InvalidRequest, "The body must be a JSON object", {}};
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "server/core/JsonText.h"
+
 namespace ludo::server {
 
 using nlohmann::json;
@@ -90,7 +92,7 @@ void ChatService::onMessage(const std::shared_ptr<WsConnection>& connection,
                            "Frame larger than " + std::to_string(config_.maxFrameBytes) + " bytes",
                            ""));
         } else {
-            json frame = json::parse(text, nullptr, false);
+            json frame = parseClientJson(text);
             if (frame.is_discarded() || !frame.is_object() || !frame.contains("op") ||
                 !frame["op"].is_string()) {
                 out.emplace_back(connection, errorFrame("InvalidFrame",
@@ -325,11 +327,16 @@ void ChatService::setStatus(Client& client, const json& frame, Outbox& out) {
                  out);
         return;
     }
-    int status = frame["status"].get<int>();
-    if (status < 0 || status > 255) {
+    // Range-checked at full width: a narrowing read would turn 2^32 + 1 into 1.
+    const json& value = frame["status"];
+    const bool inRange = value.is_number_unsigned()
+                             ? value.get<std::uint64_t>() <= 255
+                             : value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 255;
+    if (!inRange) {
         toClient(client, errorFrame("InvalidParams", "status is 0 to 255", "setStatus"), out);
         return;
     }
+    const int status = static_cast<int>(value.get<std::int64_t>());
     std::string message = frame.value("message", std::string{});
     presence_[client.userId] = Presence{status, message};
     notifyFollowers(client.userId, status, message, out);

@@ -44,6 +44,9 @@ struct ServerConfig {
     std::size_t maxHttpBodyBytes = 1024 * 1024;
     double httpTimeoutSeconds = 30;
     std::size_t httpWorkers = 32;  // run the handlers that wait for disk or hashing
+    // Unsent data a WebSocket may pile up before the peer counts as not reading.
+    std::size_t maxQueuedBytes = 4 * 1024 * 1024;
+    std::size_t maxQueuedMessages = 1024;
 
     std::string titleId = "5E1A7";
     std::string realtimeAppId = "7c0d5a8e-3b1f-4e62-9a57-2f4d8c1b6e90";

@@ -14,18 +14,19 @@
 #include "AsioPrelude.h"
 #include "Config.h"
 #include "Http.h"
+#include "HttpRouter.h"
 #include "Logger.h"
 #include "Metrics.h"
 
 namespace ludo::server {
 
-class WsSession;
-
 struct ListenerLimits {
     std::size_t maxConnections = 19500;
     std::size_t maxHttpBodyBytes = 1024 * 1024;
     std::size_t maxWsMessageBytes = 16 * 1024;
-    std::size_t maxQueuedBytes = 4 * 1024 * 1024;  // per connection, before it counts as stuck
+    // Per connection, before its peer counts as not reading.
+    std::size_t maxQueuedBytes = 4 * 1024 * 1024;
+    std::size_t maxQueuedMessages = 1024;
     double httpTimeoutSeconds = 30;
     std::size_t httpWorkers = 32;  // threads for blocking HTTP handlers
 };
@@ -55,8 +56,8 @@ public:
     HttpResponse route(const HttpRequest& request) const;
     void serve(HttpRequest request, std::function<void(HttpResponse)> done);
     std::shared_ptr<WsService> webSocketAt(const std::string& path) const;
-    void track(const std::shared_ptr<WsSession>& session);
-    void untrack(WsSession* session);
+    void track(const std::shared_ptr<WsConnection>& session);
+    void untrack(const WsConnection* session);
     void connectionClosed() { connections_.fetch_sub(1); }
     void refuse(const std::string& reason);
     const ListenerLimits& limits() const { return limits_; }
@@ -66,29 +67,17 @@ public:
 private:
     void accept();
 
-    struct Route {
-        std::string method;
-        std::string path;
-        bool prefix;
-        bool blocking;
-        HttpHandler handler;
-    };
-    // The route for the request's path and method; null when none (pathKnown: some route has
-    // the path under another method).
-    const Route* match(const HttpRequest& request, bool& pathKnown) const;
-    HttpResponse run(const Route* route, bool pathKnown, const HttpRequest& request) const;
-
     boost::asio::io_context& io_;
     boost::asio::ip::tcp::acceptor acceptor_;
     ListenerLimits limits_;
     Logger& log_;
     Metrics& metrics_;
-    std::vector<Route> routes_;
+    HttpRouter router_;
     std::map<std::string, std::shared_ptr<WsService>> webSockets_;
     std::atomic<std::size_t> connections_{0};
     std::atomic<std::uint64_t> nextId_{0};
     mutable std::mutex sessionsMutex_;
-    std::map<WsSession*, std::weak_ptr<WsSession>> sessions_;
+    std::map<const WsConnection*, std::weak_ptr<WsConnection>> sessions_;
     std::atomic<bool> stopping_{false};
     std::unique_ptr<boost::asio::thread_pool> workers_;
 };

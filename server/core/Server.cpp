@@ -121,6 +121,8 @@ std::uint16_t Server::start(const ServerConfig& config) {
     limits.maxWsMessageBytes = config.realtime.maxFrameBytes;
     limits.httpTimeoutSeconds = config.httpTimeoutSeconds;
     limits.httpWorkers = config.httpWorkers;
+    limits.maxQueuedBytes = config.maxQueuedBytes;
+    limits.maxQueuedMessages = config.maxQueuedMessages;
     s.listener = std::make_shared<Listener>(*s.io, limits, s.log, s.metrics);
 
     s.metrics.addGauge("ludo_connections", "open TCP connections (HTTP and WebSocket)", [&s] {

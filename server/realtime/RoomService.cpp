@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/AuthToken.h"
+#include "core/JsonText.h"
 
 namespace ludo::realtime {
 
@@ -87,7 +88,7 @@ RoomService::Message RoomService::parse(std::string_view text,
     if (!isValidUtf8(text)) {
         return refuse("invalid_utf8", "messages must be UTF-8 text");
     }
-    message.body = json::parse(text, nullptr, false);
+    message.body = server::parseClientJson(text);
     if (message.body.is_discarded()) {
         message.body = json();
         return refuse("bad_json", "the message is not valid JSON");
@@ -98,10 +99,12 @@ RoomService::Message RoomService::parse(std::string_view text,
     }
     message.op = op->get<std::string>();
     if (auto tag = message.body.find("id"); tag != message.body.end()) {
-        if (tag->is_number_integer() ||
-            (tag->is_string() && tag->get_ref<const std::string&>().size() <= 64)) {
-            message.id = *tag;
+        if (!tag->is_number_integer() &&
+            !(tag->is_string() && tag->get_ref<const std::string&>().size() <= 64)) {
+            return refuse("bad_request", "id is an integer or a string of at most 64 characters",
+                          "bad id");
         }
+        message.id = *tag;
     }
     return message;
 }
@@ -154,7 +157,12 @@ void RoomService::dispatch(SessionId id, Session& session, const Request& reques
     const std::string& op = request.op;
     if (op == "ping") {
         json pong = {{"op", "pong"}};
-        if (auto t = request.body.find("t"); t != request.body.end() && t->is_number()) {
+        if (auto t = request.body.find("t"); t != request.body.end()) {
+            if (!t->is_number()) {
+                refuse(id, "bad_request", "ping");
+                sendError(id, &request, "bad_request", "t is a number");
+                return;
+            }
             pong["t"] = *t;
         }
         request.tag(pong);
@@ -323,8 +331,14 @@ void RoomService::createRoom(SessionId id, Session& session, const Request& requ
             return;
         }
     }
-    const json options =
-        body.contains("options") && body["options"].is_object() ? body["options"] : json::object();
+    json options = json::object();
+    if (auto it = body.find("options"); it != body.end() && !it->is_null()) {
+        if (!it->is_object()) {
+            failed("bad_request", "options must be an object");
+            return;
+        }
+        options = *it;
+    }
     int maxPlayers = static_cast<int>(limits.maxPlayersPerRoom);
     if (auto it = options.find("maxPlayers"); it != options.end()) {
         if (!it->is_number_integer() || it->get<std::int64_t>() < 0 ||
@@ -498,7 +512,14 @@ void RoomService::joinRandom(SessionId id, Session& session, const Request& requ
         expected = *it;
     }
     std::int64_t wantedMax = 0;
-    if (auto it = body.find("maxPlayers"); it != body.end() && it->is_number_integer()) {
+    if (auto it = body.find("maxPlayers"); it != body.end()) {
+        // Beyond 2^63 the signed read is negative: refused with the rest.
+        if (!it->is_number_integer() || it->get<std::int64_t>() < 0) {
+            refuse(id, "bad_request", "joinRandom");
+            sendFailure(id, request, "joinRandomFailed", "bad_request",
+                        "maxPlayers is a whole number, 0 for any");
+            return;
+        }
         wantedMax = it->get<std::int64_t>();
     }
     for (auto& [seq, room] : rooms_) {
@@ -562,8 +583,12 @@ void RoomService::leaveRoom(SessionId id, Session& session, const Request& reque
         return;
     }
     bool inactive = false;
-    if (auto it = request.body.find("becomeInactive");
-        it != request.body.end() && it->is_boolean()) {
+    if (auto it = request.body.find("becomeInactive"); it != request.body.end()) {
+        if (!it->is_boolean()) {
+            refuse(id, "bad_request", "leaveRoom");
+            sendError(id, &request, "bad_request", "becomeInactive is a boolean");
+            return;
+        }
         inactive = it->get<bool>();
     }
     removeFromRoom(id, session, inactive);
@@ -679,7 +704,12 @@ void RoomService::raise(SessionId id, Session& session, const Request& request) 
     }
     const json& body = request.body;
     auto code = body.find("code");
-    if (code == body.end() || !code->is_number_integer() || code->get<std::int64_t>() < 0 ||
+    if (code != body.end() && !code->is_number_integer()) {
+        refuse(id, "bad_request", "raise");
+        sendError(id, &request, "bad_request", "code is a whole number");
+        return;
+    }
+    if (code == body.end() || code->get<std::int64_t>() < 0 ||
         code->get<std::int64_t>() >= kFirstReservedCode) {
         refuse(id, "bad_code", {});
         sendError(id, &request, "bad_code", "event codes are 0 to 199");
@@ -704,7 +734,12 @@ void RoomService::raise(SessionId id, Session& session, const Request& request) 
         }
     }
     bool reliable = true;
-    if (auto it = body.find("reliable"); it != body.end() && it->is_boolean()) {
+    if (auto it = body.find("reliable"); it != body.end()) {
+        if (!it->is_boolean()) {
+            refuse(id, "bad_request", "raise");
+            sendError(id, &request, "bad_request", "reliable is a boolean");
+            return;
+        }
         reliable = it->get<bool>();
     }
     std::string text = "{\"op\":\"event\",\"code\":" + std::to_string(code->get<std::int64_t>()) +
@@ -759,12 +794,13 @@ void RoomService::tick(double now) {
 
 void RoomService::sweepSilent(double now) {
     const double timeout = options_.limits.heartbeatTimeoutSeconds;
+    // A connection that never authenticated is closed for that, however quiet it was.
     std::vector<std::pair<SessionId, bool>> silent;
     for (const auto& [id, session] : sessions_) {
-        if (now - session.lastSeen > timeout) {
-            silent.emplace_back(id, true);
-        } else if (!session.authenticated && now - session.openedAt > timeout) {
+        if (!session.authenticated && now - session.openedAt > timeout) {
             silent.emplace_back(id, false);
+        } else if (now - session.lastSeen > timeout) {
+            silent.emplace_back(id, true);
         }
     }
     std::sort(silent.begin(), silent.end());

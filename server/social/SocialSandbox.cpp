@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "Png.h"
+#include "server/core/JsonText.h"
 
 namespace ludo::server {
 
@@ -37,7 +38,7 @@ HttpResponse badParams(const std::map<std::string, std::string>& problems) {
 }
 
 std::optional<json> parseBody(const HttpRequest& request) {
-    json body = json::parse(request.body, nullptr, false);
+    json body = parseClientJson(request.body);
     if (body.is_discarded()) {
         return std::nullopt;
     }

@@ -1,6 +1,9 @@
 #include "SqliteConnection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Store.h"
 
@@ -10,9 +13,30 @@ namespace {
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
     throw StoreError(what + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
 }
+
+// The database holds every account: only its owner may read it. SQLite gives the -wal and -shm
+// files it creates the database file's mode, so the file is made (or tightened) before SQLite
+// opens it; files left from an earlier, looser run are tightened too.
+void keepOwnerOnly(const std::string& path) {
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) {
+        return;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return;  // SQLite's own open reports why
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        ::chmod((path + suffix).c_str(), 0600);  // absent: nothing to do
+    }
+}
 }  // namespace
 
 SqliteConnection::SqliteConnection(const std::string& path, bool readOnly) {
+    if (!readOnly) {
+        keepOwnerOnly(path);
+    }
     int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     flags |= SQLITE_OPEN_NOMUTEX;  // each connection is used by one thread at a time
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {

@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +76,30 @@ TEST(StoreMigrations, ANewFileGetsEveryMigrationAndReopeningAppliesNoneTwice) {
     }
     SqliteStore again({path, 1, 512});
     EXPECT_EQ(again.schemaVersion(), static_cast<int>(storeMigrations().back().number));
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+TEST(StoreFiles, TheDatabaseAndItsLogFilesAreOwnerOnly) {
+    auto dir = makeTempDir("modes");
+    const std::string path = (dir / "ludo.sqlite").string();
+    auto modeOf = [](const std::string& file) {
+        struct stat info {};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+        return info.st_mode & 0777;
+    };
+    {
+        SqliteStore store({path, 1, 512});
+        store.loginOrCreate(
+            LoginKind::CustomId, "modes", true, [] { return randomHex(8, true); }, 1);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            EXPECT_EQ(modeOf(path + suffix), 0600u) << suffix;
+        }
+    }
+    // A file an earlier run left readable by everyone is tightened when it is opened again.
+    ::chmod(path.c_str(), 0644);
+    SqliteStore again({path, 1, 512});
+    EXPECT_EQ(modeOf(path), 0600u);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }

@@ -1,5 +1,7 @@
 #include "TestListener.h"
 
+#include "server/core/Url.h"
+
 #include <utility>  // before Asio: Boost 1.74 with g++ 12
 
 #include <atomic>
@@ -152,7 +154,9 @@ private:
 
     void onRequest() {
         std::string target(request_.target());
-        auto [path, query] = platform::net::splitTarget(target);
+        std::string path;
+        std::map<std::string, std::string> query;
+        server::splitTarget(target, path, query);
         if (websocket::is_upgrade(request_)) {
             auto it = routes_.sockets.find(path);
             if (it != routes_.sockets.end()) {

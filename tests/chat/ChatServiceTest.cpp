@@ -183,6 +183,9 @@ TEST_F(ChatServiceTest, APrivateInvitationReachesOnlyItsRecipientAndTheSendersCo
 
 TEST_F(ChatServiceTest, MalformedFramesGetErrorsAndFloodsAreCutOff) {
     auto ana = connected("000000000000A001");
+    auto bob = connected("000000000000B002");
+    send(bob, json{{"op", "addFriends"}, {"users", {"000000000000A001"}}});
+    ASSERT_EQ(bob->ofOp("status").size(), 1u);
     struct Case {
         std::string text;
         std::string code;
@@ -194,6 +197,13 @@ TEST_F(ChatServiceTest, MalformedFramesGetErrorsAndFloodsAreCutOff) {
         {R"({"op": "dance"})", "UnknownOp"},
         {R"({"op": "setStatus", "status": "online"})", "InvalidParams"},
         {R"({"op": "setStatus", "status": 2, "message": null})", "InvalidParams"},
+        {R"({"op": "setStatus", "status": 256})", "InvalidParams"},
+        {R"({"op": "setStatus", "status": -1})", "InvalidParams"},
+        {R"({"op": "setStatus", "status": 2147483648})", "InvalidParams"},
+        {R"({"op": "setStatus", "status": 4294967297})", "InvalidParams"},
+        {R"({"op": "setStatus", "status": 18446744073709551615})", "InvalidParams"},
+        {R"({"op": "setStatus", "status": 2.5})", "InvalidParams"},
+        {std::string(R"({"op": "setStatus", "status": 2})") + '\0' + "trailing", "InvalidFrame"},
         {R"({"op": "sendPrivate", "to": "000000000000B002"})", "InvalidParams"},
         {R"({"op": "sendPrivate", "to": "000000000000B002", "message": "x", "extra": 1})",
          "InvalidParams"},
@@ -211,6 +221,7 @@ TEST_F(ChatServiceTest, MalformedFramesGetErrorsAndFloodsAreCutOff) {
         EXPECT_EQ(ana->ofOp("error").back()["code"], c.code) << c.text.substr(0, 60);
     }
     EXPECT_TRUE(ana->closedWith.empty());
+    EXPECT_EQ(bob->ofOp("status").size(), 1u) << "a refused status reached a follower";
 
     auto flooder = connected("000000000000F00D");
     for (int i = 0; i < 200 && flooder->closedWith.empty(); ++i) {

@@ -107,7 +107,9 @@ TEST(RealtimeAuth, RefusedHelloGetsAReasonAndTheConnectionCloses) {
 }
 
 TEST(RealtimeLimits, BadInputGetsADocumentedErrorAndIsCounted) {
-    TestServer server(smallLimits());
+    auto config = smallLimits();
+    config.realtime.messageBurst = 100;  // every case below at once, none rate-limited
+    TestServer server(config);
     auto client = inRoom(server, "P1", "r1");
     struct Case {
         const char* name;
@@ -129,6 +131,19 @@ TEST(RealtimeLimits, BadInputGetsADocumentedErrorAndIsCounted) {
          "bad_content"},
         {"integer content beyond 32 bits", R"({"op":"raise","code":50,"content":4294967296})",
          "error", "bad_content"},
+        {"text after a NUL byte", std::string(R"({"op":"ping"})") + '\0' + "}", "error",
+         "bad_json"},
+        {"ping time as a string", R"({"op":"ping","t":"5"})", "error", "bad_request"},
+        {"ping time as a boolean", R"({"op":"ping","t":true})", "error", "bad_request"},
+        {"id as an object", R"({"op":"ping","id":{"a":1}})", "error", "bad_request"},
+        {"id as a fraction", R"({"op":"ping","id":1.5})", "error", "bad_request"},
+        {"id of 65 characters", json{{"op", "ping"}, {"id", std::string(65, 'i')}}.dump(), "error",
+         "bad_request"},
+        {"event code as a string", R"({"op":"raise","code":"50"})", "error", "bad_request"},
+        {"reliable as a string", R"({"op":"raise","code":50,"reliable":"no"})", "error",
+         "bad_request"},
+        {"becomeInactive as a string", R"({"op":"leaveRoom","becomeInactive":"yes"})", "error",
+         "bad_request"},
         {"joining while in a room", R"({"op":"joinRoom","name":"x"})", "joinRoomFailed", "in_room"},
         {"nickname too long", json{{"op", "setNickname"}, {"nickname", longName}}.dump(), "error",
          "name_too_long"},
@@ -166,11 +181,16 @@ TEST(RealtimeLimits, RoomCreationLimitsAndOrder) {
          "bad_property"},
         {"too many players", R"({"op":"createRoom","options":{"maxPlayers":99}})",
          "bad_max_players"},
+        {"options as a list", R"({"op":"createRoom","options":[1]})", "bad_request"},
+        {"random join with maxPlayers as a string", R"({"op":"joinRandom","maxPlayers":"4"})",
+         "bad_request"},
+        {"random join with maxPlayers as a boolean", R"({"op":"joinRandom","maxPlayers":true})",
+         "bad_request"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lobby->send(c.request);
-        auto reply = lobby->waitFor("createRoomFailed");
+        auto reply = lobby->waitForAny({"createRoomFailed", "joinRandomFailed"});
         ASSERT_TRUE(reply);
         EXPECT_EQ((*reply)["code"], c.code);
     }
@@ -275,6 +295,25 @@ TEST(RealtimeHeartbeat, ASilentConnectionIsDroppedAndTheRoomSeesThePlayerLeave) 
     }
     ASSERT_TRUE(pong);
     EXPECT_EQ((*pong)["t"], 5);
+}
+
+TEST(RealtimeHeartbeat, AConnectionThatNeverAuthenticatesIsClosedForThat) {
+    server::ServerConfig config;
+    config.realtime.heartbeatTimeoutSeconds = 0.5;
+    config.realtime.lobbyUpdateIntervalSeconds = 0.02;
+    TestServer server(config);
+    RawWsClient silent(server.port());
+    RawWsClient chatty(server.port());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!chatty.waitClosed(0.05) && std::chrono::steady_clock::now() < deadline) {
+        chatty.send(json{{"op", "ping"}});
+    }
+    ASSERT_TRUE(silent.waitClosed(10));
+    EXPECT_EQ(silent.closeReason(), "authentication timeout");
+    ASSERT_TRUE(chatty.waitClosed(10));
+    EXPECT_EQ(chatty.closeReason(), "authentication timeout");
+    EXPECT_EQ(refusals(server, "auth_timeout"), 2);
+    EXPECT_EQ(refusals(server, "heartbeat_timeout"), 0);
 }
 
 TEST(RealtimeServer, FragmentedMessagesAndPingFramesAreUnderstood) {

@@ -3,17 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "RawSocket.h"
 #include "app/Services.h"
+#include "core/AuthToken.h"
 #include "core/Server.h"
 
 namespace ludo::test {
 namespace {
 
+using nlohmann::json;
 using server::ServerConfig;
 
 class WireServer {
@@ -40,6 +46,43 @@ public:
     server::Server& server() { return server_; }
     std::string log() const { return log_.str(); }
 
+    std::string realtimeHello(const std::string& userId) const {
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        const std::string& appId = server_.config().realtimeAppId;
+        const std::string token =
+            server::mintAuthToken(server_.secret(), {userId, appId, now + 600});
+        return json{{"op", "hello"},
+                    {"v", 1},
+                    {"appId", appId},
+                    {"userId", userId},
+                    {"params", {{"username", userId}, {"Token", token}}}}
+            .dump();
+    }
+
+    // One value of the metrics text, e.g. "ludo_websocket_connections" or
+    // "ludo_refusals_total{service=\"listener\",reason=\"slow_consumer\"}"; 0 when absent.
+    double metric(const std::string& key) {
+        const std::string text = server_.metrics().render();
+        const auto at = text.find("\n" + key + " ");
+        return at == std::string::npos ? 0 : std::stod(text.substr(at + key.size() + 2));
+    }
+    // Waits for a metric to reach a value; false after `seconds`.
+    template <typename Predicate>
+    bool waitMetric(const std::string& key, Predicate ok, double seconds = 20) {
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(seconds));
+        while (!ok(metric(key))) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
     // The raw reply to one request on its own connection, read to the end of the stream.
     std::string exchange(const std::string& request) {
         RawSocket socket(port_);
@@ -62,6 +105,43 @@ private:
 std::unique_ptr<RawSocket> upgraded(WireServer& server, const std::string& path) {
     auto socket = std::make_unique<RawSocket>(server.port());
     EXPECT_TRUE(socket->upgrade(path)) << path;
+    return socket;
+}
+
+void sendJson(RawSocket& socket, const json& message) {
+    socket.send(clientFrame(0x1, message.dump()));
+}
+
+// Reads text frames until one has this op; nothing after `seconds`.
+std::optional<json> waitOp(RawSocket& socket, const std::string& op, double seconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds));
+    while (true) {
+        const double left =
+            std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        auto frame = socket.readFrame(std::max(0.0, left));
+        if (!frame) {
+            return std::nullopt;
+        }
+        if (frame->opcode == 0x1) {
+            auto message = json::parse(frame->payload, nullptr, false);
+            if (message.is_object() && message.value("op", "") == op) {
+                return message;
+            }
+        }
+    }
+}
+
+std::unique_ptr<RawSocket> inRealtimeRoom(WireServer& server, const std::string& user,
+                                          const std::string& room, int receiveBuffer = 0) {
+    auto socket = std::make_unique<RawSocket>(server.port(), receiveBuffer);
+    EXPECT_TRUE(socket->upgrade("/realtime"));
+    socket->send(clientFrame(0x1, server.realtimeHello(user)));
+    EXPECT_TRUE(waitOp(*socket, "welcome")) << user;
+    sendJson(*socket, {{"op", "joinRoom"}, {"name", room}});
+    sendJson(*socket, {{"op", "createRoom"}, {"name", room}});
+    EXPECT_TRUE(waitOp(*socket, "joinedRoom")) << user;
     return socket;
 }
 
@@ -108,6 +188,17 @@ TEST(WebSocketWire, MalformedFramesCloseWithTheirCode) {
         {"continuation without a message", clientFrame(0x0, "x"), 1002},
         {"new message inside a fragmented one",
          clientFrame(0x1, "a", false) + clientFrame(0x1, "b"), 1002},
+        {"close with a 1-byte payload", clientFrame(0x8, std::string(1, '\x03')), 1002},
+        {"close with a reason that is not UTF-8", clientFrame(0x8, "\x03\xE8\xC3\x28"), 1007},
+        {"close with a code reserved for local use", clientFrame(0x8, "\x03\xED"), 1002},
+        {"close with a code below 1000", clientFrame(0x8, "\x03\xE7"), 1002},
+        {"close without a payload", clientFrame(0x8, ""), 1000},
+        {"close with a reason",
+         clientFrame(0x8,
+                     "\x03\xE8"
+                     "bye"),
+         1000},
+        {"close with an application code", clientFrame(0x8, "\x0F\xA0"), 4000},
     };
     for (const std::string& path : kEndpoints) {
         for (const Case& c : cases) {
@@ -121,6 +212,71 @@ TEST(WebSocketWire, MalformedFramesCloseWithTheirCode) {
         }
     }
     EXPECT_TRUE(server.healthy());
+}
+
+TEST(HttpWire, MalformedFramingIsAnsweredWith400BeforeTheConnectionCloses) {
+    WireServer server;
+    const std::string start = "POST /api/v1/login/custom-id HTTP/1.1\r\nHost: x\r\n";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"two Content-Length headers", "Content-Length: 2\r\nContent-Length: 3\r\n\r\n{}"},
+        {"a negative Content-Length", "Content-Length: -1\r\n\r\n{}"},
+        {"a Content-Length that is no number", "Content-Length: two\r\n\r\n{}"},
+        {"a broken chunk", "Transfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n"},
+    };
+    for (const auto& [name, rest] : cases) {
+        SCOPED_TRACE(name);
+        RawSocket socket(server.port());
+        socket.send(start + rest);
+        const auto head = socket.readUntil("\r\n\r\n");
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->rfind("HTTP/1.1 400", 0), 0u) << *head;
+        EXPECT_TRUE(socket.waitEndOfStream());
+    }
+    EXPECT_GE(server.metric(R"(ludo_refusals_total{service="listener",reason="http_malformed"})"),
+              4);
+    EXPECT_TRUE(server.healthy());
+}
+
+// A player who stops reading loses unreliable events first; when even reliable ones pile up he
+// is refused, leaves his room at once and his socket is released within seconds.
+TEST(WebSocketWire, APeerThatStopsReadingIsShedThenDroppedAndItsSocketReleased) {
+    ServerConfig config;
+    config.realtime.messagesPerSecond = 100000;
+    config.realtime.messageBurst = 100000;
+    config.maxQueuedBytes = 1024 * 1024;
+    config.maxQueuedMessages = 512;
+    WireServer server(config);
+    auto sender = inRealtimeRoom(server, "SENDER", "slow");
+    auto stuck = inRealtimeRoom(server, "STUCK", "slow", 4096);
+    ASSERT_TRUE(waitOp(*sender, "playerEntered"));
+    const std::string content(1000, 'c');
+    const std::string unreliable = clientFrame(
+        0x1, json{{"op", "raise"}, {"code", 7}, {"content", content}, {"reliable", false}}.dump());
+    const std::string reliable =
+        clientFrame(0x1, json{{"op", "raise"}, {"code", 8}, {"content", content}}.dump());
+
+    // More than the kernel's buffers take (a few megabytes on loopback) before anything waits.
+    std::string burst;
+    for (int i = 0; i < 8000; ++i) {
+        burst += unreliable;
+    }
+    sender->send(burst);
+    EXPECT_TRUE(server.waitMetric("ludo_realtime_unreliable_dropped_total",
+                                  [](double dropped) { return dropped > 0; }));
+    EXPECT_EQ(server.metric("ludo_realtime_players_in_rooms"), 2);  // shed, not dropped
+
+    burst.clear();
+    for (int i = 0; i < 1000; ++i) {
+        burst += reliable;
+    }
+    sender->send(burst);
+    const auto left = waitOp(*sender, "playerLeft", 20);
+    ASSERT_TRUE(left);
+    EXPECT_EQ((*left)["actor"], 2);
+    EXPECT_GE(server.metric(R"(ludo_refusals_total{service="listener",reason="slow_consumer"})"),
+              1);
+    EXPECT_TRUE(stuck->waitEndOfStream(20));
+    EXPECT_TRUE(server.waitMetric("ludo_websocket_connections", [](double n) { return n == 1; }));
 }
 
 }  // namespace
