@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "BoardFixture.h"
 #include "state/MyPlayerData.h"
 
@@ -121,6 +123,36 @@ TEST(TurnTimer, WarnsBelowAQuarterAndTheLocalSeatHandsItsTurnOnAtZero) {
         EXPECT_FALSE(timer.warningSounding);
         EXPECT_EQ(board.flow->finishTurns > 0, mine);
         EXPECT_EQ(count(board.engine->sounds(), "timerWarning"), 1);
+    }
+}
+
+// The warning is a sound that would run on past the roll: whatever ends the warning (the die
+// rolled, the turn handed on, the time run out) must silence it.
+TEST(TurnTimer, TheWarningSoundStopsWhenTheTurnMovesOn) {
+    struct Case {
+        const char* what;
+        std::function<void(Board&, UpdatePlayerTimer&)> end;
+    };
+    const std::vector<Case> cases = {
+        {"rolled", [](Board&, UpdatePlayerTimer& timer) { timer.Pause(); }},
+        {"handed on",
+         [](Board& board, UpdatePlayerTimer& timer) {
+             timer.object().setActive(false);
+             board.run(0.1);
+         }},
+        {"ran out", [](Board& board, UpdatePlayerTimer&) { board.run(5.0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Board board(local());
+        board.setCurrent(0);
+        auto& timer = *board.parts.timers[0];
+        timer.object().setActive(true);
+        board.run(15.1);
+        ASSERT_TRUE(board.engine->soundPlaying("timerWarning"));
+        c.end(board, timer);
+        EXPECT_FALSE(board.engine->soundPlaying("timerWarning"));
+        EXPECT_EQ(count(board.engine->stoppedSounds(), "timerWarning"), 1);
     }
 }
 
