@@ -90,6 +90,22 @@ TEST(Dice, TheLocalTurnVibratesUnlessSwitchedOffAndBotsOnlyRollAgain) {
     EXPECT_TRUE(bots.controller().botRollPending());
 }
 
+// Events bunched by the network: another phone's roll and his hand-over to a bot arrive
+// together, so his die is still spinning when the bot's turn begins. That value is his, not the
+// bot's: only the bot's own die plays for the bot.
+TEST(Dice, AnotherSeatsRollEndingInABotsTurnPlaysNothingForTheBot) {
+    BoardOptions options = local();
+    options.humanSeats = {1};
+    Board board(options);
+    board.place(2, 0, 10);
+    board.setCurrent(1);
+    board.controller().OnRoomEvent(50, std::string("4;1"));
+    board.setCurrent(2);
+    board.run(1.0);
+    EXPECT_EQ(board.pawn(2, 0).currentPosition, 10);
+    EXPECT_TRUE(board.controller().botPawns.empty());
+}
+
 TEST(Dice, ShadowsFollowTheTurn) {
     Board board(local());
     auto& die = *board.parts.dice[2];
