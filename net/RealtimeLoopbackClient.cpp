@@ -31,6 +31,32 @@ void RealtimeLoopbackClient::later(std::function<void()> fn) {
         [&] { engine().scheduler().invoke(this, "RealtimeLoopback", latency_, std::move(fn)); });
 }
 
+void RealtimeLoopbackClient::arrive(std::function<void()> delivery) {
+    later([this, delivery = std::move(delivery)]() mutable {
+        if (stalled_) {
+            heldDeliveries_.push_back(std::move(delivery));
+        } else {
+            delivery();
+        }
+    });
+}
+
+void RealtimeLoopbackClient::stallIncoming(double seconds) {
+    inOwner([&] {
+        stalled_ = true;
+        engine().scheduler().invoke(this, "RealtimeStall", seconds, [this] { endStall(); });
+    });
+}
+
+void RealtimeLoopbackClient::endStall() {
+    stalled_ = false;
+    std::vector<std::function<void()>> held;
+    held.swap(heldDeliveries_);
+    for (auto& delivery : held) {
+        delivery();
+    }
+}
+
 void RealtimeLoopbackClient::openTransport() {
     *alive_ = false;
     alive_ = std::make_shared<bool>(true);
@@ -38,14 +64,14 @@ void RealtimeLoopbackClient::openTransport() {
     auto& scheduler = engine().scheduler();
     realtime::LoopbackHub::Endpoint endpoint;
     endpoint.onText = [this, alive](const std::string& text) {
-        later([this, alive, text] {
+        arrive([this, alive, text] {
             if (auto live = alive.lock(); live && *live) {
                 receive(text);
             }
         });
     };
     endpoint.onClosed = [this, alive](const std::string& reason) {
-        later([this, alive, reason] {
+        arrive([this, alive, reason] {
             if (auto live = alive.lock(); live && *live) {
                 session_ = 0;  // the hub has already forgotten it
                 closeTransport();

@@ -551,6 +551,13 @@ void QtEngine::playSound(std::string_view sound) {
     soundEffect(source).play();
 }
 
+void QtEngine::stopSound(std::string_view sound) {
+    const auto it = sounds_.find(soundFileFor(sound));
+    if (it != sounds_.end() && it->second->isPlaying()) {
+        it->second->stop();
+    }
+}
+
 QSoundEffect& QtEngine::soundEffect(const QString& source) {
     auto& effect = sounds_[source];
     if (!effect) {

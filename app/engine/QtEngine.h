@@ -93,6 +93,7 @@ public:
     std::int64_t localTicks() const override;
 
     void playSound(std::string_view sound) override;
+    void stopSound(std::string_view sound) override;
     void setMasterVolume(float volume) override;
     float masterVolume() const override { return volume_; }
     void vibrate() override;

@@ -135,9 +135,11 @@ void GameDiceController::SetDiceValue() {
     diceAnim.setActive(false);
     controller->flow().restartTimer();
     const PlayerObject* seat = gm_.currentPlayer.get();
-    const bool botSeat = seat != nullptr && seat->isBot;
-    // One hand-over even if the local die somehow rolled for a bot: two would move twice.
-    if (isMyDice || botSeat) {
+    // Only the current bot's own die plays its value here: another phone's roll can still be
+    // spinning when its hand-over has already passed the turn to a bot. One hand-over even if
+    // the local die somehow rolled for a bot: two would move twice.
+    const bool currentBotsDie = seat != nullptr && seat->isBot && seat->dice == this;
+    if (isMyDice || currentBotsDie) {
         controller->HighlightPawnsToMove(player, steps);
     }
 }

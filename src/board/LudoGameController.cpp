@@ -7,6 +7,7 @@
 #include "board/BoardLayout.h"
 #include "board/GameDiceController.h"
 #include "board/LudoPawnController.h"
+#include "board/MatchRules.h"
 #include "board/PlayerObject.h"
 #include "online/BoardEvents.h"
 #include "online/RoomEvents.h"
@@ -19,7 +20,9 @@ class LudoGameController::EventListener final : public platform::RealtimeListene
 public:
     explicit EventListener(LudoGameController& owner) : owner_(owner) {}
     void OnEvent(int code, const platform::EventContent& content, int /*senderActor*/) override {
-        owner_.OnRoomEvent(code, content);
+        if (owner_.listenToRoom_) {
+            owner_.OnRoomEvent(code, content);
+        }
     }
 
 private:
@@ -143,16 +146,12 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
     if (observer.diceValue) {
         observer.diceValue(flow().currentPlayerIndex(), value);
     }
-    if (value == 6) {
-        nextShotPossible = true;
-        if (++SixStepsCount == 3) {
-            nextShotPossible = false;
-            sendFinishTurnWithDelay();
-            return;
-        }
-    } else {
-        nextShotPossible = false;
-        SixStepsCount = 0;
+    const board::rules::DieOutcome outcome = board::rules::afterDieValue(value, SixStepsCount);
+    nextShotPossible = outcome.anotherRoll;
+    SixStepsCount = outcome.sixesInARow;
+    if (outcome.turnLost) {
+        sendFinishTurnWithDelay();
+        return;
     }
     LudoPawnController* lastFound = nullptr;
     for (LudoPawnController* pawn : seat->pawns) {
@@ -304,7 +303,8 @@ void LudoGameController::notifyPawnHome(const LudoPawnController& pawn) {
 
 // --- room events
 
-void LudoGameController::OnRoomEvent(int code, const platform::EventContent& content) {
+void LudoGameController::OnRoomEvent(int code, const platform::EventContent& content,
+                                     std::optional<int> senderSeat) {
     log("Received event Ludo: " + std::to_string(code));
     if (code < static_cast<int>(EnumGame::DiceRoll) ||
         code > static_cast<int>(EnumGame::PawnRemove)) {
@@ -317,15 +317,25 @@ void LudoGameController::OnRoomEvent(int code, const platform::EventContent& con
     }
     switch (static_cast<EnumGame>(code)) {
         case EnumGame::DiceRoll:
-            onDiceRoll(*text);
+            onDiceRoll(*text, senderSeat);
             break;
         case EnumGame::PawnMove:
-            onPawnMove(*text);
+            onPawnMove(*text, senderSeat);
             break;
         case EnumGame::PawnRemove:
-            onPawnRemove(*text);
+            onPawnRemove(*text, senderSeat);
             break;
     }
+}
+
+bool LudoGameController::fromSeatHolder(const char* event, int seat,
+                                        std::optional<int> senderSeat) {
+    if (senderSeat && *senderSeat != seat) {
+        log(std::string("Refused ") + event + " from a phone not holding seat " +
+            std::to_string(seat));
+        return false;
+    }
+    return true;
 }
 
 LudoPawnController* LudoGameController::pawnOf(int seatIndex, int pawnIndex, const char* event) {
@@ -343,7 +353,7 @@ LudoPawnController* LudoGameController::pawnOf(int seatIndex, int pawnIndex, con
     return seat->pawns[static_cast<std::size_t>(pawnIndex)];
 }
 
-void LudoGameController::onDiceRoll(std::string_view text) {
+void LudoGameController::onDiceRoll(std::string_view text, std::optional<int> senderSeat) {
     const auto event = online::parseDiceRoll(text);
     if (!event) {
         log("Ignored DiceRoll: unreadable \"" + std::string(text) + "\"");
@@ -358,12 +368,15 @@ void LudoGameController::onDiceRoll(std::string_view text) {
         log("Ignored DiceRoll: no seat " + std::to_string(event->playerIndex));
         return;
     }
+    if (!fromSeatHolder("DiceRoll", event->playerIndex, senderSeat)) {
+        return;
+    }
     flow().PauseTimers();
     steps = event->value;
     seat->dice->RollDiceStart(event->value);
 }
 
-void LudoGameController::onPawnMove(std::string_view text) {
+void LudoGameController::onPawnMove(std::string_view text, std::optional<int> senderSeat) {
     const auto event = online::parsePawnMove(text);
     if (!event) {
         log("Ignored PawnMove: unreadable \"" + std::string(text) + "\"");
@@ -373,33 +386,88 @@ void LudoGameController::onPawnMove(std::string_view text) {
         log("Ignored PawnMove: die value " + std::to_string(event->steps));
         return;
     }
-    LudoPawnController* pawn = pawnOf(event->playerIndex, event->pawn, "PawnMove");
+    if (pawnOf(event->playerIndex, event->pawn, "PawnMove") == nullptr ||
+        !fromSeatHolder("PawnMove", event->playerIndex, senderSeat)) {
+        return;
+    }
+    if (remoteMovesPending()) {
+        log("Queued PawnMove: pawn " + std::to_string(event->pawn) + " of seat " +
+            std::to_string(event->playerIndex) + " moves once the move under way ends");
+        pending_.push_back(PendingRemote{event->playerIndex, event->pawn, event->steps, {}});
+        return;
+    }
+    playRemoteMove(event->playerIndex, event->pawn, event->steps);
+}
+
+// Checked when the move is played, not when it arrives: an earlier move may have changed
+// where the pawn stands.
+void LudoGameController::playRemoteMove(int seatIndex, int pawnIndex, int dieValue) {
+    LudoPawnController* pawn = pawnOf(seatIndex, pawnIndex, "PawnMove");
     if (pawn == nullptr) {
         return;
     }
-    if (pawn->moving()) {
-        log("Ignored PawnMove: pawn " + std::to_string(event->pawn) + " of seat " +
-            std::to_string(event->playerIndex) + " is already moving");
-        return;
-    }
     if (pawn->isOnBoard &&
-        pawn->currentPosition + pawn->walkLength(event->steps) > pawn->pathLength() - 1) {
-        log("Ignored PawnMove: " + std::to_string(event->steps) + " would carry pawn " +
-            std::to_string(event->pawn) + " of seat " + std::to_string(event->playerIndex) +
-            " past home");
+        pawn->currentPosition + pawn->walkLength(dieValue) > pawn->pathLength() - 1) {
+        log("Ignored PawnMove: " + std::to_string(dieValue) + " would carry pawn " +
+            std::to_string(pawnIndex) + " of seat " + std::to_string(seatIndex) + " past home");
         return;
     }
-    steps = event->steps;
-    pawn->MakeMovePC();
+    if (pawn->moving()) {
+        // Still hopping back to its base after a capture: it moves once it is there.
+        pending_.push_front(PendingRemote{seatIndex, pawnIndex, dieValue, {}});
+        remoteInFlight_ = true;
+        Invoke("RemoteMoveRetry", pawn->singlePathSpeed, [this]() { remoteMoveEnded(); });
+        return;
+    }
+    steps = dieValue;
+    remoteInFlight_ = true;
+    pawn->PlayRemoteMove();
 }
 
-void LudoGameController::onPawnRemove(std::string_view text) {
+void LudoGameController::afterRemoteMoves(std::function<void()> action) {
+    if (!remoteMovesPending()) {
+        action();
+        return;
+    }
+    pending_.push_back(PendingRemote{0, 0, 0, std::move(action)});
+}
+
+void LudoGameController::remoteMoveEnded() {
+    if (!remoteInFlight_) {
+        return;
+    }
+    remoteInFlight_ = false;
+    // The landing that ended the move resolves completely before the next move starts.
+    if (!pending_.empty()) {
+        Invoke("playPending", 0.0, [this]() { playPending(); });
+    }
+}
+
+void LudoGameController::playPending() {
+    if (playingPending_) {
+        return;
+    }
+    playingPending_ = true;
+    while (!remoteInFlight_ && !pending_.empty()) {
+        PendingRemote next = std::move(pending_.front());
+        pending_.pop_front();
+        if (next.action) {
+            next.action();
+        } else {
+            playRemoteMove(next.seat, next.pawn, next.dieValue);
+        }
+    }
+    playingPending_ = false;
+}
+
+void LudoGameController::onPawnRemove(std::string_view text, std::optional<int> senderSeat) {
     const auto event = online::parsePawnRemove(text);
     if (!event) {
         log("Ignored PawnRemove: unreadable \"" + std::string(text) + "\"");
         return;
     }
-    if (LudoPawnController* pawn = pawnOf(event->playerIndex, event->pawn, "PawnRemove")) {
+    LudoPawnController* pawn = pawnOf(event->playerIndex, event->pawn, "PawnRemove");
+    if (pawn != nullptr && fromSeatHolder("PawnRemove", event->playerIndex, senderSeat)) {
         pawn->GoToInitPosition(false);
     }
 }

@@ -4,8 +4,10 @@
 // room's shared schedule, and replays the board events other phones send.
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -49,7 +51,21 @@ public:
     void movePawn(LudoPawnController* pawn, bool delay);
 
     // A board event received from another phone (codes other than 50..52 are ignored here).
-    void OnRoomEvent(int code, const platform::EventContent& content);
+    // With `senderSeat` (the participant index of the phone that sent it) a roll or a move must
+    // be for the sender's own seat.
+    void OnRoomEvent(int code, const platform::EventContent& content,
+                     std::optional<int> senderSeat = std::nullopt);
+    // The match flow receives the room's board events itself, checks who sent them, and hands
+    // them on through OnRoomEvent; the board then stops listening to the room on its own.
+    void routeRoomEventsThroughFlow() { listenToRoom_ = false; }
+
+    // Received moves are played one after another, in the order they came: one that arrives
+    // while an earlier one still walks waits for it. `action` runs once every received move
+    // so far has been played (at once when none is pending), in order with them.
+    bool remoteMovesPending() const { return remoteInFlight_ || !pending_.empty(); }
+    void afterRemoteMoves(std::function<void()> action);
+    // Called by the pawns when a received move has ended (or was cut short).
+    void remoteMoveEnded();
 
     void setTurnFlow(board::ITurnFlow* turnFlow) { gUIController = turnFlow; }
     // The match flow; a stand-in that logs each call when none has been set.
@@ -90,13 +106,27 @@ private:
     PlayerObject* seatAt(int seatIndex) const;
     bool currentSeatIsBot() const;
     LudoPawnController* chooseBotPawn();
-    void onDiceRoll(std::string_view text);
-    void onPawnMove(std::string_view text);
-    void onPawnRemove(std::string_view text);
+    void onDiceRoll(std::string_view text, std::optional<int> senderSeat);
+    void onPawnMove(std::string_view text, std::optional<int> senderSeat);
+    void onPawnRemove(std::string_view text, std::optional<int> senderSeat);
+    bool fromSeatHolder(const char* event, int seat, std::optional<int> senderSeat);
+    void playRemoteMove(int seatIndex, int pawnIndex, int dieValue);
+    void playPending();
     LudoPawnController* pawnOf(int seatIndex, int pawnIndex, const char* event);
     void fitBoard();
 
+    struct PendingRemote {
+        int seat = 0;
+        int pawn = 0;
+        int dieValue = 0;
+        std::function<void()> action;  // set: runs in place of a move
+    };
+
     GameManager& gm_;
+    bool listenToRoom_ = true;
+    bool remoteInFlight_ = false;
+    bool playingPending_ = false;
+    std::deque<PendingRemote> pending_;
     std::unique_ptr<EventListener> listener_;
     std::unique_ptr<LoggingFlow> loggingFlow_;
 };

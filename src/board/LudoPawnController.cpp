@@ -110,17 +110,13 @@ bool LudoPawnController::legalMove(int dieValue, bool writeLog) const {
     };
     // 1. Out of the base with a 6 only, whatever stands on the start square.
     if (!isOnBoard) {
-        return dieValue == 6 ? legal() : false;
+        return board::rules::leavesBase(dieValue) ? legal() : false;
     }
     // 2. A joint moves as a pair over half the value.
-    int walk = dieValue;
-    if (inJoint()) {
-        if (dieValue % 2 != 0) {
-            return false;
-        }
-        walk = dieValue / 2;
+    if (inJoint() && dieValue % 2 != 0) {
+        return false;
     }
-    const int destination = currentPosition + walk;
+    const int destination = currentPosition + walkLength(dieValue);
     const int length = pathLength();
     // 3. Landing on a joint: only another player's joint may be landed on, and only by a joint.
     if (destination < length) {
@@ -170,7 +166,7 @@ bool LudoPawnController::legalMove(int dieValue, bool writeLog) const {
 
 int LudoPawnController::GetMoveScore(int dieValue) {
     if (!isOnBoard) {
-        return dieValue == 6 ? 300 : 0;
+        return board::rules::leavesBase(dieValue) ? 300 : 0;
     }
     const PlayerObject* seat = currentSeat();
     if (gm_.mode == MyGameMode::Quick && seat != nullptr && seat->canEnterHome) {
@@ -207,30 +203,34 @@ int LudoPawnController::GetMoveScore(int dieValue) {
 void LudoPawnController::MakeMove() {
     log("Make move button");
     ludoController->announcePawnMove(index, ludoController->steps);
-    startMove(true);
+    startMove(Mover::Local);
 }
 
 void LudoPawnController::MakeMovePC() {
-    startMove(false);
+    startMove(currentSeatIsBot() ? Mover::Bot : Mover::Other);
 }
 
-void LudoPawnController::startMove(bool local) {
+void LudoPawnController::PlayRemoteMove() {
+    startMove(Mover::Remote);
+}
+
+void LudoPawnController::startMove(Mover mover) {
     LudoGameController& controller = *ludoController;
     controller.notifyMoveStarted(*this, controller.steps);
     if (inJoint()) {
-        controller.steps /= 2;
+        controller.steps = walkLength(controller.steps);
     }
     // Both pawns of a joint carry the move's origin: whichever takes the turn decision must know
     // whether this device continues the turn.
-    recordMover(local);
+    recordMover(mover);
     if (inJoint()) {
-        pawnInJoint->recordMover(local);
+        pawnInJoint->recordMover(mover);
     }
-    if (local) {
+    if (mover == Mover::Local) {
         gm_.diceShot = true;
         controller.flow().PauseTimers();
         controller.Unhighlight();
-    } else {
+    } else if (touchesCurrentTimer()) {
         controller.flow().PauseTimers();
     }
     if (!isOnBoard) {
@@ -244,10 +244,15 @@ void LudoPawnController::startMove(bool local) {
     isOnBoard = true;
 }
 
-void LudoPawnController::recordMover(bool local) {
-    myTurn = local;
-    moveSeat_ = currentSeat();
-    moveByBot_ = !local && currentSeatIsBot();
+void LudoPawnController::recordMover(Mover mover) {
+    mover_ = mover;
+    myTurn = mover == Mover::Local;
+    moveSeat_ = mover == Mover::Remote ? seatOf(playerIndex) : currentSeat();
+    moveByBot_ = mover == Mover::Bot;
+}
+
+bool LudoPawnController::touchesCurrentTimer() const {
+    return mover_ != Mover::Remote || seatOf(playerIndex) == currentSeat();
 }
 
 void LudoPawnController::GoToStartPosition() {
@@ -356,6 +361,9 @@ void LudoPawnController::PlaceAt(int position) {
 }
 
 void LudoPawnController::GoToInitPosition(bool /*callEnd*/) {
+    if (moving_ && mover_ == Mover::Remote) {
+        ludoController->remoteMoveEnded();  // cut short: the next received move may start
+    }
     engine().playSound(killedPawnSound);
     rect.bringToFront();
     stopWalking();
@@ -425,7 +433,9 @@ void LudoPawnController::resolveLanding() {
     }
     if (handedOver != nullptr) {
         // The split joint's second pawn ends its own move as a single pawn and decides the turn.
-        ludoController->flow().restartTimer();
+        if (touchesCurrentTimer()) {
+            ludoController->flow().restartTimer();
+        }
         handedOver->resolveLanding();
         return;
     }
@@ -467,7 +477,8 @@ bool LudoPawnController::captureOrJoin(LudoPathObjectController& square) {
 }
 
 void LudoPawnController::capture(LudoPawnController& victim) {
-    ludoController->nextShotPossible = true;
+    ludoController->nextShotPossible =
+        board::rules::anotherRollAfterLanding(ludoController->nextShotPossible, true, false);
     if (PlayerObject* mover = seatOf(playerIndex)) {
         mover->canEnterHome = true;
         if (mover->homeLockObjects != nullptr) {
@@ -490,12 +501,12 @@ bool LudoPawnController::countHome() {
     log("FINISHSSSS");
     ++seat->finishedPawns;
     ludoController->notifyPawnHome(*this);
-    const bool quick = gm_.mode == MyGameMode::Quick;
-    if ((quick && seat->finishedPawns == 1) || (!quick && seat->finishedPawns == 4)) {
+    if (board::rules::seatFinished(seat->finishedPawns, gm_.mode == MyGameMode::Quick)) {
         ludoController->flow().FinishedGame();
         return true;
     }
-    ludoController->nextShotPossible = true;
+    ludoController->nextShotPossible =
+        board::rules::anotherRollAfterLanding(ludoController->nextShotPossible, false, true);
     return false;
 }
 
@@ -503,7 +514,12 @@ void LudoPawnController::takeTurnDecision() {
     LudoGameController& controller = *ludoController;
     const bool continuesHere = (myTurn && gm_.diceShot) || moveByBot_;
     if (!continuesHere) {
-        controller.flow().restartTimer();
+        if (touchesCurrentTimer()) {
+            controller.flow().restartTimer();
+        }
+        if (mover_ == Mover::Remote) {
+            controller.remoteMoveEnded();
+        }
         return;
     }
     if (controller.nextShotPossible) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/BoardLayout.h"
+#include "board/MatchRules.h"
 #include "platform/Component.h"
 
 namespace ludo {
@@ -38,6 +39,9 @@ public:
     int GetMoveScore(int dieValue);
     void MakeMove();
     void MakeMovePC();
+    // A move another phone played for this pawn's owner (received as PawnMove): it counts for
+    // the owner even when the owner's turn is over here by the time it is played.
+    void PlayRemoteMove();
     void GoToStartPosition();
     void GoToInitPosition(bool callEnd);
     void MoveBySteps(int count);
@@ -50,7 +54,7 @@ public:
     // Walking or hopping to or from the base.
     bool moving() const { return moving_; }
     // Squares a move of `dieValue` walks (half for a joint).
-    int walkLength(int dieValue) const { return inJoint() ? dieValue / 2 : dieValue; }
+    int walkLength(int dieValue) const { return board::rules::walkLength(dieValue, inJoint()); }
     // Puts the pawn straight onto a path index (-1: base) without a move; for setting up a
     // position. The caller lists the pawn on its square.
     void PlaceAt(int position);
@@ -82,18 +86,25 @@ public:
     int currentAudioSource = 0;
 
 private:
+    // Who plays the move under way: the local player, a bot, another phone's player as the
+    // current seat (MakeMovePC), or a received move (PlayRemoteMove).
+    enum class Mover { Local, Bot, Other, Remote };
+
     // Who played the move under way, taken when it starts: a remote player's move can still be
     // walking when his turn has been handed on, and must not count for the seat now playing.
     PlayerObject* moveSeat_ = nullptr;
     bool moveByBot_ = false;
+    Mover mover_ = Mover::Local;
 
     bool legalMove(int dieValue, bool writeLog) const;
     LudoPathObjectController* squareAt(int position) const;
     PlayerObject* seatOf(int seatIndex) const;
     PlayerObject* currentSeat() const;
     bool currentSeatIsBot() const;
-    void startMove(bool local);
-    void recordMover(bool local);
+    void startMove(Mover mover);
+    void recordMover(Mover mover);
+    // A received move whose owner's turn is over here leaves the current seat's timer alone.
+    bool touchesCurrentTimer() const;
     void scheduleHop(int delayHops, platform::Vec2 from, platform::Vec2 to, double duration,
                      bool last, bool withSound);
     void startHopTween(platform::Vec2 from, platform::Vec2 to, double duration, bool last);

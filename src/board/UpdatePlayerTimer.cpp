@@ -31,6 +31,9 @@ void UpdatePlayerTimer::restartTimer() {
 }
 
 void UpdatePlayerTimer::stopWarning() {
+    if (warningSounding && !audioSources.empty()) {
+        engine().stopSound(audioSources.front());
+    }
     warningSounding = false;
 }
 

@@ -37,7 +37,7 @@ public:
     board::ITurnFlow* GUIController = nullptr;
     bool myTimer = false;
     bool paused = false;
-    // The warning sound is playing (the engine plays sounds to their end; this is its state).
+    // The warning sound is playing; whatever ends the warning stops it.
     bool warningSounding = false;
 
 private:

@@ -7,10 +7,30 @@
 // Every phone runs this over the same participant list sorted by id, so a participant index
 // means the same seat everywhere. A human's end of turn travels as NextPlayerTurn; bot turns are
 // played by every phone on its own.
+//
+// Its life, one phase at a time (enter() is the only place that changes it):
+//
+//   phase            | entered when                          | leaves for
+//   -----------------+---------------------------------------+------------------------------
+//   SettingUp        | the scene starts (an offline match    | AtBarrier: setup done
+//                    | first waits here for its local room)  | Results: nobody left to play
+//   AtBarrier        | setup is done                         | Playing: all counted ready
+//                    |                                       | Results: everyone else left
+//   Playing          | the barrier opens (AllPlayersReady)   | ClosingStuckMatch: nobody still
+//                    |                                       |   playing can ever move
+//                    |                                       | Results: the end-of-match rule
+//   ClosingStuckMatch| a turn begins that nobody can play    | Results: everyone placed
+//   Results          | the results window opens              | (the scene is left)
+//                    | (FinishWindowActive)                  |
+//
+// Room events of the match count only from the phone that holds the seat they concern; while
+// this phone plays a bot's turn, events from a phone already past it wait for their turn here.
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +57,9 @@ class GameGUIController : public platform::Component,
 public:
     static constexpr int kPositions = 4;
     using PlayerPtr = std::shared_ptr<PlayerObject>;
+
+    enum class Phase { SettingUp, AtBarrier, Playing, ClosingStuckMatch, Results };
+    static const char* phaseName(Phase phase);
 
     // `board` holds the board's components; board position s is screen position s.
     GameGUIController(platform::App& app, platform::UiObject& object, const BoardParts& board,
@@ -90,7 +113,8 @@ public:
 
     // The panel of a participant (by participant index); nullptr outside the list.
     PlayerAvatarController* panelOf(int index) const;
-    bool setupDone() const { return setupDone_; }
+    Phase phase() const { return phase_; }
+    bool setupDone() const { return phase_ != Phase::SettingUp; }
 
     // Called at the start of every turn with the participant index (for tools and tests).
     std::function<void(int participant)> onTurnStart;
@@ -157,6 +181,16 @@ public:
     int colourDraw = 0;
 
 private:
+    // A turn event that waits for its sender's turn (see the top of this file).
+    struct HeldEvent {
+        int code = 0;
+        platform::EventContent content;
+        int senderSeat = -1;
+        std::optional<platform::RealtimePlayer> departure;  // set: a departure, not an event
+    };
+
+    void enter(Phase next);
+    // --- setup, seating and colours
     void setupMatch();
     void applyColours(int r);
     void chargeEntryFee();
@@ -166,16 +200,28 @@ private:
     void setPrizes();
     void showHomeLocks();
     void countBotsAndAbsentHumans();
+    // --- turns and the barrier
     void waitForPlayersToStart();
-    void onNextPlayerTurn(const platform::EventContent& content);
+    void startCurrentTurn();
+    void onNextPlayerTurn(const platform::EventContent& content, int senderSeat);
+    bool botTurnInProgress() const;
+    bool mustWaitForItsTurn(int code, int senderSeat) const;
+    void holdEvent(int code, const platform::EventContent& content, int senderSeat);
+    void releaseHeldEvents();
+    void dispatchTurnEvent(int code, const platform::EventContent& content, int senderSeat);
+    void routeBoardEvent(int code, const platform::EventContent& content, int senderSeat);
+    int seatOfActor(int actorNumber) const;
+    // --- chat bubbles and friend requests
     void onChatMessage(const platform::EventContent& content);
     void onChatEmojiMessage(const platform::EventContent& content);
     void onAddFriend(const platform::EventContent& content);
-    void onFinishedGame(const platform::EventContent& content);
-    bool botTurnInProgress(const std::string& finisherId) const;
-    void releaseHeldFinishes();
+    // --- match end and payout
+    void onFinishedGame(const platform::EventContent& content, int senderSeat);
+    void departAfterRemoteMoves(const platform::RealtimePlayer& player);
+    void handleDeparture(const platform::RealtimePlayer& player);
     bool endIfNobodyCanMove();
     void payout(int place);
+    // --- shared helpers
     PlayerObject* participant(int index) const;
     PlayerObject* participantById(const std::string& id) const;
     bool isActive(int index) const;
@@ -189,11 +235,10 @@ private:
     platform::RealtimeClient* listeningTo_ = nullptr;
     std::vector<PlayerAvatarController*> panels_;  // by participant index
     int currentPlayerIndex_ = 0;
-    bool setupDone_ = false;
-    bool setupPending_ = false;
-    bool barrierWaited_ = false;
-    bool closingStuckMatch_ = false;
-    std::vector<std::string> heldFinishes_;  // remote finishes waiting for a bot turn to end
+    Phase phase_ = Phase::SettingUp;
+    bool turnStartWaiting_ = false;  // a turn start waits for received moves still walking
+    bool releasingHeld_ = false;
+    std::deque<HeldEvent> held_;
 };
 
 }  // namespace ludo

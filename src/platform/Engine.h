@@ -53,6 +53,8 @@ public:
 
     // --- device
     virtual void playSound(std::string_view sound) = 0;
+    // Stops every playing instance of a sound; nothing happens when it is not playing.
+    virtual void stopSound(std::string_view sound) = 0;
     virtual void setMasterVolume(float volume) = 0;
     virtual float masterVolume() const = 0;
     virtual void vibrate() = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "BoardFixture.h"
 #include "state/MyPlayerData.h"
 
@@ -88,6 +90,22 @@ TEST(Dice, TheLocalTurnVibratesUnlessSwitchedOffAndBotsOnlyRollAgain) {
     EXPECT_TRUE(bots.controller().botRollPending());
 }
 
+// Events bunched by the network: another phone's roll and his hand-over to a bot arrive
+// together, so his die is still spinning when the bot's turn begins. That value is his, not the
+// bot's: only the bot's own die plays for the bot.
+TEST(Dice, AnotherSeatsRollEndingInABotsTurnPlaysNothingForTheBot) {
+    BoardOptions options = local();
+    options.humanSeats = {1};
+    Board board(options);
+    board.place(2, 0, 10);
+    board.setCurrent(1);
+    board.controller().OnRoomEvent(50, std::string("4;1"));
+    board.setCurrent(2);
+    board.run(1.0);
+    EXPECT_EQ(board.pawn(2, 0).currentPosition, 10);
+    EXPECT_TRUE(board.controller().botPawns.empty());
+}
+
 TEST(Dice, ShadowsFollowTheTurn) {
     Board board(local());
     auto& die = *board.parts.dice[2];
@@ -121,6 +139,36 @@ TEST(TurnTimer, WarnsBelowAQuarterAndTheLocalSeatHandsItsTurnOnAtZero) {
         EXPECT_FALSE(timer.warningSounding);
         EXPECT_EQ(board.flow->finishTurns > 0, mine);
         EXPECT_EQ(count(board.engine->sounds(), "timerWarning"), 1);
+    }
+}
+
+// The warning is a sound that would run on past the roll: whatever ends the warning (the die
+// rolled, the turn handed on, the time run out) must silence it.
+TEST(TurnTimer, TheWarningSoundStopsWhenTheTurnMovesOn) {
+    struct Case {
+        const char* what;
+        std::function<void(Board&, UpdatePlayerTimer&)> end;
+    };
+    const std::vector<Case> cases = {
+        {"rolled", [](Board&, UpdatePlayerTimer& timer) { timer.Pause(); }},
+        {"handed on",
+         [](Board& board, UpdatePlayerTimer& timer) {
+             timer.object().setActive(false);
+             board.run(0.1);
+         }},
+        {"ran out", [](Board& board, UpdatePlayerTimer&) { board.run(5.0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Board board(local());
+        board.setCurrent(0);
+        auto& timer = *board.parts.timers[0];
+        timer.object().setActive(true);
+        board.run(15.1);
+        ASSERT_TRUE(board.engine->soundPlaying("timerWarning"));
+        c.end(board, timer);
+        EXPECT_FALSE(board.engine->soundPlaying("timerWarning"));
+        EXPECT_EQ(count(board.engine->stoppedSounds(), "timerWarning"), 1);
     }
 }
 

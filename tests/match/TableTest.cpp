@@ -79,9 +79,10 @@ TEST(TableCommand, BadArgumentsAreRefusedNamingTheField) {
     using Args = std::vector<std::string>;
     const Args good{"--players", "2", "--humans", "1", "--mode", "Quick", "--seed", "4"};
     const std::vector<std::pair<std::string, std::string>> bad{
-        {"--players", "3"}, {"--humans", "0"},   {"--humans", "5"},      {"--mode", "Fast"},
-        {"--seed", "x"},    {"--latency", "-1"}, {"--latency", "99999"}, {"--leave", "1@5"},
-        {"--leave", "0"},   {"--leave", "0@-2"},
+        {"--players", "3"},   {"--humans", "0"},   {"--humans", "5"},      {"--mode", "Fast"},
+        {"--seed", "x"},      {"--latency", "-1"}, {"--latency", "99999"}, {"--leave", "1@5"},
+        {"--leave", "0"},     {"--leave", "0@-2"}, {"--stall", "500"},     {"--stall", "99999@3"},
+        {"--stall", "500@0"},
     };
     for (const auto& [flag, value] : bad) {
         SCOPED_TRACE(flag + " " + value);
@@ -100,6 +101,33 @@ TEST(TableCommand, BadArgumentsAreRefusedNamingTheField) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(runTableCommand(good), 0);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("phones agree"), std::string::npos);
+}
+
+// A stall delivers a phone's events in one go: two moves of one pawn within one walk, a roll
+// still spinning when its hand-over reaches a bot, a phone a bot's turn behind the one after it.
+TEST(TableStall, BunchedDeliveryKeepsThePhonesTogether) {
+    struct Case {
+        MyGameMode mode;
+        std::uint64_t seed;
+        TableConfig::Stall stall;
+    };
+    for (const Case c :
+         {Case{MyGameMode::Classic, 4, {6000, 7, 1}}, Case{MyGameMode::Classic, 1, {6000, 4, 1}},
+          Case{MyGameMode::Master, 6, {6000, 15, 1}}}) {
+        TableConfig config;
+        config.humans = 3;
+        config.mode = c.mode;
+        config.seed = c.seed;
+        config.stall = c.stall;
+        const TableResult result = runTable(config);
+        SCOPED_TRACE(std::string(toString(c.mode)) + " seed " + std::to_string(c.seed));
+        EXPECT_TRUE(result.agreed()) << (result.differences.empty() ? "" : result.differences[0]);
+        EXPECT_FALSE(result.stalled) << result.stallBoard;
+        EXPECT_TRUE(result.finished);
+        for (const auto& phone : result.phones) {
+            EXPECT_EQ(phone.finishingOrder, result.phones.front().finishingOrder);
+        }
+    }
 }
 
 TEST(TableLeave, TheRemainingPhonesFinishAndAgree) {

@@ -5,6 +5,7 @@
 #include "board/GameDiceController.h"
 #include "board/LudoGameController.h"
 #include "board/LudoPawnController.h"
+#include "board/MatchRules.h"
 #include "board/PlayerObject.h"
 #include "board/UpdatePlayerTimer.h"
 #include "platform/App.h"
@@ -67,15 +68,12 @@ void BotTurnFlow::SendFinishTurn() {
     if (endIfStalemate()) {
         return;
     }
-    const auto seats = static_cast<int>(gm_.playerObjects.size());
-    int next = current_;
-    for (int i = 1; i <= seats; ++i) {
-        const int candidate = (current_ + i) % seats;
-        if (!hasFinished(candidate)) {
-            next = candidate;
-            break;
-        }
+    const auto seats = static_cast<std::size_t>(gm_.playerObjects.size());
+    std::vector<bool> inPlay(seats);
+    for (std::size_t s = 0; s < seats; ++s) {
+        inPlay[s] = !hasFinished(static_cast<int>(s));
     }
+    const int next = board::rules::nextActiveSeat(current_, inPlay).value_or(current_);
     beginTurn(next);
 }
 
@@ -95,25 +93,20 @@ void BotTurnFlow::endInStalemate() {
         return;
     }
     const auto seats = static_cast<int>(gm_.playerObjects.size());
-    std::vector<int> playing;
+    std::vector<board::rules::SeatStanding> playing;
     for (int s = 0; s < seats; ++s) {
-        if (!hasFinished(s)) {
-            playing.push_back(s);
+        if (hasFinished(s)) {
+            continue;
         }
+        board::rules::SeatStanding standing{s, {}};
+        const auto& pawns = gm_.playerObjects[static_cast<std::size_t>(s)]->pawns;
+        for (std::size_t k = 0; k < standing.positions.size(); ++k) {
+            standing.positions[k] = pawns[k]->currentPosition;
+        }
+        playing.push_back(standing);
     }
-    auto progress = [this](int s) {
-        int sum = 0;
-        for (const auto* pawn : gm_.playerObjects[static_cast<std::size_t>(s)]->pawns) {
-            sum += pawn->currentPosition + 1;
-        }
-        return sum;
-    };
-    std::stable_sort(playing.begin(), playing.end(), [&](int a, int b) {
-        const int homeA = gm_.playerObjects[static_cast<std::size_t>(a)]->finishedPawns;
-        const int homeB = gm_.playerObjects[static_cast<std::size_t>(b)]->finishedPawns;
-        return homeA != homeB ? homeA > homeB : progress(a) > progress(b);
-    });
-    finishingOrder_.insert(finishingOrder_.end(), playing.begin(), playing.end());
+    const std::vector<int> ranked = board::rules::rankStuckSeats(std::move(playing));
+    finishingOrder_.insert(finishingOrder_.end(), ranked.begin(), ranked.end());
     stalemate_ = true;
     over_ = true;
 }

@@ -15,13 +15,13 @@
 #include "core/AuthToken.h"
 #include "match/GameGUIController.h"
 #include "match/GameScene.h"
+#include "net/RealtimeLoopbackClient.h"
 #include "online/BotMoves.h"
 #include "online/RoomEvents.h"
 #include "online/RoomProperties.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
-#include "net/RealtimeLoopbackClient.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"
@@ -68,6 +68,7 @@ struct Phone {
     std::string id;
     std::unique_ptr<platform::App> app;
     platform::RealtimeClient* client = nullptr;
+    platform::net::RealtimeLoopbackClient* loopback = nullptr;
     std::unique_ptr<platform::SeededRandom> hands;  // the autoplayer's choices
     std::vector<std::string> snapshots;             // board at each turn start
     bool left = false;
@@ -133,8 +134,10 @@ private:
             options.seed = config_.seed * 101 + static_cast<std::uint64_t>(n);
             auto engine = std::make_unique<platform::HeadlessEngine>(options, clock_);
             platform::Services services;
-            services.realtime = std::make_unique<platform::net::RealtimeLoopbackClient>(
+            auto loopback = std::make_unique<platform::net::RealtimeLoopbackClient>(
                 *engine, hub_, config_.latencySeconds);
+            phone->loopback = loopback.get();
+            services.realtime = std::move(loopback);
             phone->client = services.realtime.get();
             phone->app = std::make_unique<platform::App>(std::move(engine), std::move(services));
             phone->hands = std::make_unique<platform::SeededRandom>(options.seed ^ 0xABCDEF);
@@ -293,6 +296,11 @@ private:
                     describeDifference(turn, *other, theirs, phone, phone.snapshots.back()));
             }
         }
+        if (config_.stall && phone.number == stalledPhone() && config_.stall->turn == turn) {
+            phone.app->log().write("Network stall: incoming traffic held for " +
+                                   std::to_string(config_.stall->milliseconds) + " ms");
+            phone.loopback->stallIncoming(config_.stall->milliseconds / 1000.0);
+        }
         if (config_.leave && config_.leave->phone == phone.number && config_.leave->turn == turn &&
             !phone.left) {
             Phone* p = &phone;
@@ -306,6 +314,11 @@ private:
                 }
             });
         }
+    }
+
+    int stalledPhone() const {
+        return config_.stall && config_.stall->phone >= 0 ? config_.stall->phone
+                                                          : config_.humans - 1;
     }
 
     // Presses what a player would press: the die when it is offered, then one of the
@@ -486,9 +499,10 @@ std::optional<long long> number(const std::optional<std::string>& text) {
 }
 
 int bad(const std::string& message) {
-    std::cerr << "ludo-sim table: " << message << "\n"
-              << "usage: ludo-sim table --players 2|4 --humans 1..4 --mode Classic|Master|Quick "
-                 "--seed N [--latency MS] [--leave PHONE@TURN]\n";
+    std::cerr
+        << "ludo-sim table: " << message << "\n"
+        << "usage: ludo-sim table --players 2|4 --humans 1..4 --mode Classic|Master|Quick "
+           "--seed N [--latency MS] [--leave PHONE@TURN] [--stall MS@TURN [--stall-phone N]]\n";
     return 2;
 }
 
@@ -542,6 +556,22 @@ int runTableCommand(const std::vector<std::string>& args) {
             return bad("leave: expected PHONE@TURN with PHONE below the number of humans");
         }
         config.leave = TableConfig::Leave{static_cast<int>(*phone), static_cast<int>(*turn)};
+    }
+    if (auto stall = option(args, "--stall")) {
+        const auto at = stall->find('@');
+        const auto ms = number(stall->substr(0, at));
+        const auto turn = at == std::string::npos ? std::nullopt : number(stall->substr(at + 1));
+        if (!ms || !turn || *ms > 60000 || *turn < 1) {
+            return bad("stall: expected MS@TURN with MS up to 60000 and TURN from 1");
+        }
+        config.stall = TableConfig::Stall{static_cast<int>(*ms), static_cast<int>(*turn), -1};
+        if (auto phone = option(args, "--stall-phone")) {
+            const auto n = number(phone);
+            if (!n || *n >= config.humans) {
+                return bad("stall-phone: expected a phone below the number of humans");
+            }
+            config.stall->phone = static_cast<int>(*n);
+        }
     }
     const TableResult result = runTable(config);
     for (std::size_t n = 0; n < result.phones.size(); ++n) {

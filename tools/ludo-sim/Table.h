@@ -26,6 +26,15 @@ struct TableConfig {
         int turn = 0;
     };
     std::optional<Leave> leave;
+    // Human phone `phone` (-1: the last) has its incoming room traffic held for `milliseconds`
+    // from the start of its turn `turn`, then delivered all at once (a network stall that
+    // bunches events).
+    struct Stall {
+        int milliseconds = 0;
+        int turn = 0;
+        int phone = -1;
+    };
+    std::optional<Stall> stall;
     // Chance that the autoplayer lets the timer run out instead of pressing.
     double waitForTimerChance = 0.02;
     // Gives up after this many turns on any phone (a match that cannot end).

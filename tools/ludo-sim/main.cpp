@@ -28,6 +28,7 @@ void usage() {
            "  ludo-sim check --state FILE|-\n"
            "  ludo-sim table --players 2|4 --humans 1..4 --mode M --seed N [--latency MS]"
            " [--leave PHONE@TURN]\n"
+           "                [--stall MS@TURN [--stall-phone N]]\n"
            "  ludo-sim sweep --mode Classic|Master|Quick --players 2|4 [--seeds N] [--first S]\n";
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,15 @@ public:
     std::int64_t localTicks() const override;
     void setLocalTicksAtStart(std::int64_t ticks) { options_.startTicks = ticks; }
 
-    void playSound(std::string_view sound) override { sounds_.emplace_back(sound); }
+    void playSound(std::string_view sound) override {
+        sounds_.emplace_back(sound);
+        playing_.emplace(sound);
+    }
+    void stopSound(std::string_view sound) override {
+        if (playing_.erase(std::string(sound)) > 0) {
+            stoppedSounds_.emplace_back(sound);
+        }
+    }
     void setMasterVolume(float volume) override { volume_ = volume; }
     float masterVolume() const override { return volume_; }
     void vibrate() override { ++vibrations_; }
@@ -126,6 +135,11 @@ public:
         failedDownloads_[url] = std::move(error);
     }
     const std::vector<std::string>& sounds() const { return sounds_; }
+    // A played sound counts as playing until it is stopped (headless sounds have no length).
+    bool soundPlaying(std::string_view sound) const {
+        return playing_.count(std::string(sound)) > 0;
+    }
+    const std::vector<std::string>& stoppedSounds() const { return stoppedSounds_; }
     int vibrations() const { return vibrations_; }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     bool quitRequested() const { return quitRequested_; }
@@ -150,6 +164,8 @@ private:
     std::map<std::string, double> animationLengths_;
     std::map<std::string, std::string> failedDownloads_;
     std::vector<std::string> sounds_;
+    std::set<std::string> playing_;
+    std::vector<std::string> stoppedSounds_;
     std::vector<std::string> openedUrls_;
     float volume_ = 1;
     int vibrations_ = 0;
