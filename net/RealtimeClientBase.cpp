@@ -53,6 +53,18 @@ T field(const json& in, const char* key, T fallback) {
     }
 }
 
+// A member of the shape the protocol gives it, or an empty one: a message of another shape must
+// not stop the client.
+json objectField(const json& in, const char* key) {
+    auto it = in.is_object() ? in.find(key) : in.end();
+    return it != in.end() && it->is_object() ? *it : json::object();
+}
+
+json arrayField(const json& in, const char* key) {
+    auto it = in.is_object() ? in.find(key) : in.end();
+    return it != in.end() && it->is_array() ? *it : json::array();
+}
+
 RoomInfo roomInfoFromJson(const json& in) {
     RoomInfo info;
     info.name = field<std::string>(in, "name", "");
@@ -61,7 +73,7 @@ RoomInfo roomInfoFromJson(const json& in) {
     info.removedFromList = field<bool>(in, "removed", false);
     info.playerCount = field<int>(in, "playerCount", 0);
     info.maxPlayers = field<int>(in, "maxPlayers", 0);
-    info.properties = propertiesFromJson(in.value("props", json::object()));
+    info.properties = propertiesFromJson(objectField(in, "props"));
     return info;
 }
 
@@ -269,7 +281,12 @@ RealtimePlayer RealtimeClientBase::playerFromJson(const void* raw) const {
 
 void RealtimeClientBase::receive(const std::string& text) {
     const json message = json::parse(text, nullptr, false);
-    if (!message.is_object() || state_ == State::Disconnected) {
+    if (state_ == State::Disconnected) {
+        return;
+    }
+    if (!message.is_object()) {
+        engine_.log().write("Realtime message refused: not a JSON object (" +
+                            std::to_string(text.size()) + " bytes)");
         return;
     }
     const std::string op = field<std::string>(message, "op", "");
@@ -303,29 +320,29 @@ void RealtimeClientBase::receive(const std::string& text) {
         notify([](RealtimeListener& l) { l.OnLeftLobby(); });
     } else if (op == "roomList") {
         std::vector<RoomInfo> rooms;
-        for (const json& entry : message.value("rooms", json::array())) {
+        for (const json& entry : arrayField(message, "rooms")) {
             rooms.push_back(roomInfoFromJson(entry));
         }
         notify([&](RealtimeListener& l) { l.OnRoomListUpdate(rooms); });
     } else if (op == "createdRoom") {
         notify([](RealtimeListener& l) { l.OnCreatedRoom(); });
     } else if (op == "joinedRoom") {
-        const json room = message.value("room", json::object());
+        const json room = objectField(message, "room");
         RoomState state;
         state.name = field<std::string>(room, "name", "");
         state.maxPlayers = field<int>(room, "maxPlayers", 0);
         state.isOpen = field<bool>(room, "open", false);
         state.isVisible = field<bool>(room, "visible", false);
-        state.properties = propertiesFromJson(room.value("props", json::object()));
+        state.properties = propertiesFromJson(objectField(room, "props"));
         state.masterActorNumber = field<int>(room, "master", 0);
         localActor_ = field<int>(room, "actor", 0);
         room_ = state;
-        for (const json& entry : room.value("players", json::array())) {
+        for (const json& entry : arrayField(room, "players")) {
             room_->players.push_back(playerFromJson(&entry));
         }
         notify([](RealtimeListener& l) { l.OnJoinedRoom(); });
     } else if (op == "playerEntered" && room_) {
-        const json entry = message.value("player", json::object());
+        const json entry = objectField(message, "player");
         RealtimePlayer player = playerFromJson(&entry);
         room_->players.push_back(player);
         notify([&](RealtimeListener& l) { l.OnPlayerEnteredRoom(player); });
