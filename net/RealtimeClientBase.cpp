@@ -17,7 +17,8 @@ constexpr const char* kBackgroundTimer = "RealtimeKeepAliveInBackground";
 
 json propertiesToJson(const Properties& properties) {
     json out = json::object();
-    for (const auto& [key, value] : properties) {
+    for (const auto& [name, value] : properties) {
+        const std::string& key = name;  // clang 14 cannot capture a structured binding
         std::visit([&](const auto& v) { out[key] = v; }, value);
     }
     return out;
