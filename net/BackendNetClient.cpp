@@ -1,8 +1,37 @@
 #include "BackendNetClient.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace ludo::platform::net {
 
 using nlohmann::json;
+
+namespace {
+
+// A whole-number member, or the fallback: a fraction or an out-of-range number must not be
+// converted (that would be undefined), and another type is the fallback too.
+template <typename T>
+T wholeNumber(const json& object, const char* key, T fallback) {
+    auto it = object.find(key);
+    if (it == object.end()) {
+        return fallback;
+    }
+    if (it->is_number_unsigned()) {
+        const auto v = it->get<std::uint64_t>();
+        return v <= static_cast<std::uint64_t>(std::numeric_limits<T>::max()) ? static_cast<T>(v)
+                                                                              : fallback;
+    }
+    if (it->is_number_integer()) {
+        const auto v = it->get<std::int64_t>();
+        return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()
+                   ? static_cast<T>(v)
+                   : fallback;
+    }
+    return fallback;
+}
+
+}  // namespace
 
 BackendError backendErrorFrom(const HttpResult& result) {
     BackendError error;
@@ -17,7 +46,7 @@ BackendError backendErrorFrom(const HttpResult& result) {
         if (body.is_object() && body.contains("error") && body["error"].is_object()) {
             const json& e = body["error"];
             error.message = e.value("message", std::string("Backend error"));
-            error.code = e.value("code", 0);
+            error.code = wholeNumber(e, "code", 0);
             error.codeName = e.value("name", std::string{});
             if (e.contains("details") && e["details"].is_object()) {
                 for (const auto& item : e["details"].items()) {
@@ -158,7 +187,7 @@ void BackendNetClient::getUserData(const std::string& playerId, OnSuccess<UserDa
                     const json& record = item.value();
                     data[item.key()] = UserDataRecord{
                         record.value("value", std::string{}),
-                        record.value("lastUpdated", std::int64_t{0}),
+                        wholeNumber(record, "lastUpdated", std::int64_t{0}),
                         record.value("permission", std::string("Public")) == "Public"};
                 }
             }

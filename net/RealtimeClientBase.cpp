@@ -1,6 +1,9 @@
 #include "RealtimeClientBase.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +17,31 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kBackgroundTimer = "RealtimeKeepAliveInBackground";
+
+// A whole number that fits 32 bits; a fraction or a larger number is none (converting one
+// would be undefined).
+std::optional<std::int32_t> int32Of(const json& value) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        return v <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+                   ? std::optional<std::int32_t>(static_cast<std::int32_t>(v))
+                   : std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        const auto v = value.get<std::int64_t>();
+        return v >= std::numeric_limits<std::int32_t>::min() &&
+                       v <= std::numeric_limits<std::int32_t>::max()
+                   ? std::optional<std::int32_t>(static_cast<std::int32_t>(v))
+                   : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// What goes on the wire. Texts the game hands over are not checked for UTF-8 on the way in;
+// a broken one is sent with replacement characters instead of ending the program.
+std::string wireText(const json& message) {
+    return message.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 json propertiesToJson(const Properties& properties) {
     json out = json::object();
@@ -32,8 +60,8 @@ Properties propertiesFromJson(const json& in) {
     for (const auto& [key, value] : in.items()) {
         if (value.is_string()) {
             out[key] = value.get<std::string>();
-        } else if (value.is_number_integer()) {
-            out[key] = static_cast<std::int32_t>(value.get<std::int64_t>());
+        } else if (auto number = int32Of(value)) {
+            out[key] = *number;
         } else if (value.is_boolean()) {
             out[key] = static_cast<std::int32_t>(value.get<bool>() ? 1 : 0);
         }
@@ -46,6 +74,9 @@ T field(const json& in, const char* key, T fallback) {
     auto it = in.find(key);
     if (it == in.end() || it->is_null()) {
         return fallback;
+    }
+    if constexpr (std::is_same_v<T, int>) {
+        return int32Of(*it).value_or(fallback);
     }
     try {
         return it->get<T>();
@@ -135,14 +166,13 @@ void RealtimeClientBase::connect(const AuthValues& auth, const std::string& appI
         params[key] = value;
     }
     openTransport();
-    transmit(json{{"op", "hello"},
-                  {"v", realtime::kProtocolVersion},
-                  {"appId", appId},
-                  {"userId", auth.userId},
-                  {"params", std::move(params)}}
-                 .dump());
+    transmit(wireText(json{{"op", "hello"},
+                           {"v", realtime::kProtocolVersion},
+                           {"appId", appId},
+                           {"userId", auth.userId},
+                           {"params", std::move(params)}}));
     if (nickName_ != auth.userId) {
-        request(json{{"op", "setNickname"}, {"nickname", nickName_}}.dump());
+        request(wireText(json{{"op", "setNickname"}, {"nickname", nickName_}}));
     }
 }
 
@@ -169,7 +199,7 @@ void RealtimeClientBase::request(const std::string& text) {
 
 void RealtimeClientBase::setNickName(const std::string& nickName) {
     nickName_ = nickName;
-    request(json{{"op", "setNickname"}, {"nickname", nickName}}.dump());
+    request(wireText(json{{"op", "setNickname"}, {"nickname", nickName}}));
 }
 
 void RealtimeClientBase::joinLobby() {
@@ -181,10 +211,9 @@ void RealtimeClientBase::leaveLobby() {
 }
 
 void RealtimeClientBase::joinRandomRoom(const Properties& expected, int expectedMaxPlayers) {
-    request(json{{"op", "joinRandom"},
-                 {"expected", propertiesToJson(expected)},
-                 {"maxPlayers", expectedMaxPlayers}}
-                .dump());
+    request(wireText(json{{"op", "joinRandom"},
+                          {"expected", propertiesToJson(expected)},
+                          {"maxPlayers", expectedMaxPlayers}}));
 }
 
 void RealtimeClientBase::createRoom(const std::optional<std::string>& name,
@@ -199,18 +228,18 @@ void RealtimeClientBase::createRoom(const std::optional<std::string>& name,
     if (name) {
         message["name"] = *name;
     }
-    request(message.dump());
+    request(wireText(message));
 }
 
 void RealtimeClientBase::joinRoom(const std::string& name) {
-    request(json{{"op", "joinRoom"}, {"name", name}}.dump());
+    request(wireText(json{{"op", "joinRoom"}, {"name", name}}));
 }
 
 void RealtimeClientBase::leaveRoom(bool becomeInactive) {
     if (!room_) {
         return;
     }
-    request(json{{"op", "leaveRoom"}, {"becomeInactive", becomeInactive}}.dump());
+    request(wireText(json{{"op", "leaveRoom"}, {"becomeInactive", becomeInactive}}));
 }
 
 void RealtimeClientBase::setRoomOpen(bool open) {
@@ -218,7 +247,7 @@ void RealtimeClientBase::setRoomOpen(bool open) {
         return;
     }
     room_->isOpen = open;
-    request(json{{"op", "setRoomFlags"}, {"open", open}}.dump());
+    request(wireText(json{{"op", "setRoomFlags"}, {"open", open}}));
 }
 
 void RealtimeClientBase::setRoomVisible(bool visible) {
@@ -226,7 +255,7 @@ void RealtimeClientBase::setRoomVisible(bool visible) {
         return;
     }
     room_->isVisible = visible;
-    request(json{{"op", "setRoomFlags"}, {"visible", visible}}.dump());
+    request(wireText(json{{"op", "setRoomFlags"}, {"visible", visible}}));
 }
 
 void RealtimeClientBase::raiseEvent(int code, const EventContent& content, bool reliable) {
@@ -240,7 +269,7 @@ void RealtimeClientBase::raiseEvent(int code, const EventContent& content, bool 
     } else if (const auto* text = std::get_if<std::string>(&content)) {
         message["content"] = *text;
     }
-    request(message.dump());
+    request(wireText(message));
 }
 
 bool RealtimeClientBase::isConnectedAndReady() const {
@@ -296,8 +325,8 @@ void RealtimeClientBase::receive(const std::string& text) {
         if (auto it = message.find("content"); it != message.end()) {
             if (it->is_string()) {
                 content = it->get<std::string>();
-            } else if (it->is_number_integer()) {
-                content = static_cast<std::int32_t>(it->get<std::int64_t>());
+            } else if (auto number = int32Of(*it)) {
+                content = *number;
             }
         }
         const int code = field<int>(message, "code", 0);

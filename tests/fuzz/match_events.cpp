@@ -3,10 +3,11 @@
 // event B raises through the in-process room service, "<code> <i|s|n><content>" (i: a decimal
 // integer, s: text, n: no content), or "~<seconds>" to let the match run. Whatever B sends,
 // A's board stays on the board (every pawn -1 to 56), the current seat is a participant, and
-// no more participants finish than there are.
+// no more participants finish than there are. FUZZ_VERBOSE=1 prints A's log after each line.
 
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "FuzzSupport.h"
@@ -100,6 +101,7 @@ private:
             std::make_unique<platform::net::RealtimeLoopbackClient>(*engine, hub_, 0.01);
         p.client = services.realtime.get();
         p.app = std::make_unique<platform::App>(std::move(engine), std::move(services));
+        p.app->log().setCapture(std::getenv("FUZZ_VERBOSE") != nullptr);
         const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
@@ -213,6 +215,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             table.settle(0.1);
         }
         checkBoard(table);
+        if (std::getenv("FUZZ_VERBOSE") != nullptr) {
+            std::fprintf(stderr, "after '%.*s': seat %d\n", static_cast<int>(line.size()),
+                         line.data(), table.gui().GetCurrentPlayerIndex());
+            for (const std::string& entry : table.app().log().lines()) {
+                std::fprintf(stderr, "  %s\n", entry.c_str());
+            }
+        }
         table.app().log().clear();
     }
     table.settle(1.0);
