@@ -9,26 +9,23 @@ using nlohmann::json;
 
 namespace {
 
-// A whole-number member, or the fallback: a fraction or an out-of-range number must not be
-// converted (that would be undefined), and another type is the fallback too.
+// A number member read as T. A fraction too large for T would be converted with undefined
+// behaviour, so it is refused like a member of the wrong type.
 template <typename T>
 T wholeNumber(const json& object, const char* key, T fallback) {
     auto it = object.find(key);
     if (it == object.end()) {
         return fallback;
     }
-    if (it->is_number_unsigned()) {
-        const auto v = it->get<std::uint64_t>();
-        return v <= static_cast<std::uint64_t>(std::numeric_limits<T>::max()) ? static_cast<T>(v)
-                                                                              : fallback;
+    if (it->is_number_float()) {
+        const double v = it->get<double>();
+        // Bounds one past the ends, so the rounding of a 64-bit limit cannot let 2^63 in.
+        if (!(v > static_cast<double>(std::numeric_limits<T>::min()) - 1.0 &&
+              v < static_cast<double>(std::numeric_limits<T>::max()) + 1.0)) {
+            throw json::type_error::create(302, std::string("number out of range: ") + key, &*it);
+        }
     }
-    if (it->is_number_integer()) {
-        const auto v = it->get<std::int64_t>();
-        return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()
-                   ? static_cast<T>(v)
-                   : fallback;
-    }
-    return fallback;
+    return it->get<T>();
 }
 
 }  // namespace
