@@ -1,8 +1,34 @@
 #include "BackendNetClient.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace ludo::platform::net {
 
 using nlohmann::json;
+
+namespace {
+
+// A number member read as T. A fraction too large for T would be converted with undefined
+// behaviour, so it is refused like a member of the wrong type.
+template <typename T>
+T wholeNumber(const json& object, const char* key, T fallback) {
+    auto it = object.find(key);
+    if (it == object.end()) {
+        return fallback;
+    }
+    if (it->is_number_float()) {
+        const double v = it->get<double>();
+        // Bounds one past the ends, so the rounding of a 64-bit limit cannot let 2^63 in.
+        if (!(v > static_cast<double>(std::numeric_limits<T>::min()) - 1.0 &&
+              v < static_cast<double>(std::numeric_limits<T>::max()) + 1.0)) {
+            throw json::type_error::create(302, std::string("number out of range: ") + key, &*it);
+        }
+    }
+    return it->get<T>();
+}
+
+}  // namespace
 
 BackendError backendErrorFrom(const HttpResult& result) {
     BackendError error;
@@ -17,7 +43,7 @@ BackendError backendErrorFrom(const HttpResult& result) {
         if (body.is_object() && body.contains("error") && body["error"].is_object()) {
             const json& e = body["error"];
             error.message = e.value("message", std::string("Backend error"));
-            error.code = e.value("code", 0);
+            error.code = wholeNumber(e, "code", 0);
             error.codeName = e.value("name", std::string{});
             if (e.contains("details") && e["details"].is_object()) {
                 for (const auto& item : e["details"].items()) {
@@ -158,7 +184,7 @@ void BackendNetClient::getUserData(const std::string& playerId, OnSuccess<UserDa
                     const json& record = item.value();
                     data[item.key()] = UserDataRecord{
                         record.value("value", std::string{}),
-                        record.value("lastUpdated", std::int64_t{0}),
+                        wholeNumber(record, "lastUpdated", std::int64_t{0}),
                         record.value("permission", std::string("Public")) == "Public"};
                 }
             }

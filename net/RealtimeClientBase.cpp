@@ -1,6 +1,9 @@
 #include "RealtimeClientBase.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -15,9 +18,35 @@ namespace {
 
 constexpr const char* kBackgroundTimer = "RealtimeKeepAliveInBackground";
 
+// A whole number that fits 32 bits; a fraction or a larger number is none (converting one
+// would be undefined).
+std::optional<std::int32_t> int32Of(const json& value) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        return v <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+                   ? std::optional<std::int32_t>(static_cast<std::int32_t>(v))
+                   : std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        const auto v = value.get<std::int64_t>();
+        return v >= std::numeric_limits<std::int32_t>::min() &&
+                       v <= std::numeric_limits<std::int32_t>::max()
+                   ? std::optional<std::int32_t>(static_cast<std::int32_t>(v))
+                   : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// What goes on the wire. Texts the game hands over are not checked for UTF-8 on the way in;
+// a broken one is sent with replacement characters instead of ending the program.
+std::string wireText(const json& message) {
+    return message.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 json propertiesToJson(const Properties& properties) {
     json out = json::object();
-    for (const auto& [key, value] : properties) {
+    for (const auto& [name, value] : properties) {
+        const std::string& key = name;  // clang 14 cannot capture a structured binding
         std::visit([&](const auto& v) { out[key] = v; }, value);
     }
     return out;
@@ -31,8 +60,8 @@ Properties propertiesFromJson(const json& in) {
     for (const auto& [key, value] : in.items()) {
         if (value.is_string()) {
             out[key] = value.get<std::string>();
-        } else if (value.is_number_integer()) {
-            out[key] = static_cast<std::int32_t>(value.get<std::int64_t>());
+        } else if (auto number = int32Of(value)) {
+            out[key] = *number;
         } else if (value.is_boolean()) {
             out[key] = static_cast<std::int32_t>(value.get<bool>() ? 1 : 0);
         }
@@ -46,11 +75,26 @@ T field(const json& in, const char* key, T fallback) {
     if (it == in.end() || it->is_null()) {
         return fallback;
     }
+    if constexpr (std::is_same_v<T, int>) {
+        return int32Of(*it).value_or(fallback);
+    }
     try {
         return it->get<T>();
     } catch (const json::exception&) {
         return fallback;
     }
+}
+
+// A member of the shape the protocol gives it, or an empty one: a message of another shape must
+// not stop the client.
+json objectField(const json& in, const char* key) {
+    auto it = in.is_object() ? in.find(key) : in.end();
+    return it != in.end() && it->is_object() ? *it : json::object();
+}
+
+json arrayField(const json& in, const char* key) {
+    auto it = in.is_object() ? in.find(key) : in.end();
+    return it != in.end() && it->is_array() ? *it : json::array();
 }
 
 RoomInfo roomInfoFromJson(const json& in) {
@@ -61,7 +105,7 @@ RoomInfo roomInfoFromJson(const json& in) {
     info.removedFromList = field<bool>(in, "removed", false);
     info.playerCount = field<int>(in, "playerCount", 0);
     info.maxPlayers = field<int>(in, "maxPlayers", 0);
-    info.properties = propertiesFromJson(in.value("props", json::object()));
+    info.properties = propertiesFromJson(objectField(in, "props"));
     return info;
 }
 
@@ -122,14 +166,13 @@ void RealtimeClientBase::connect(const AuthValues& auth, const std::string& appI
         params[key] = value;
     }
     openTransport();
-    transmit(json{{"op", "hello"},
-                  {"v", realtime::kProtocolVersion},
-                  {"appId", appId},
-                  {"userId", auth.userId},
-                  {"params", std::move(params)}}
-                 .dump());
+    transmit(wireText(json{{"op", "hello"},
+                           {"v", realtime::kProtocolVersion},
+                           {"appId", appId},
+                           {"userId", auth.userId},
+                           {"params", std::move(params)}}));
     if (nickName_ != auth.userId) {
-        request(json{{"op", "setNickname"}, {"nickname", nickName_}}.dump());
+        request(wireText(json{{"op", "setNickname"}, {"nickname", nickName_}}));
     }
 }
 
@@ -156,7 +199,7 @@ void RealtimeClientBase::request(const std::string& text) {
 
 void RealtimeClientBase::setNickName(const std::string& nickName) {
     nickName_ = nickName;
-    request(json{{"op", "setNickname"}, {"nickname", nickName}}.dump());
+    request(wireText(json{{"op", "setNickname"}, {"nickname", nickName}}));
 }
 
 void RealtimeClientBase::joinLobby() {
@@ -168,10 +211,9 @@ void RealtimeClientBase::leaveLobby() {
 }
 
 void RealtimeClientBase::joinRandomRoom(const Properties& expected, int expectedMaxPlayers) {
-    request(json{{"op", "joinRandom"},
-                 {"expected", propertiesToJson(expected)},
-                 {"maxPlayers", expectedMaxPlayers}}
-                .dump());
+    request(wireText(json{{"op", "joinRandom"},
+                          {"expected", propertiesToJson(expected)},
+                          {"maxPlayers", expectedMaxPlayers}}));
 }
 
 void RealtimeClientBase::createRoom(const std::optional<std::string>& name,
@@ -186,18 +228,18 @@ void RealtimeClientBase::createRoom(const std::optional<std::string>& name,
     if (name) {
         message["name"] = *name;
     }
-    request(message.dump());
+    request(wireText(message));
 }
 
 void RealtimeClientBase::joinRoom(const std::string& name) {
-    request(json{{"op", "joinRoom"}, {"name", name}}.dump());
+    request(wireText(json{{"op", "joinRoom"}, {"name", name}}));
 }
 
 void RealtimeClientBase::leaveRoom(bool becomeInactive) {
     if (!room_) {
         return;
     }
-    request(json{{"op", "leaveRoom"}, {"becomeInactive", becomeInactive}}.dump());
+    request(wireText(json{{"op", "leaveRoom"}, {"becomeInactive", becomeInactive}}));
 }
 
 void RealtimeClientBase::setRoomOpen(bool open) {
@@ -205,7 +247,7 @@ void RealtimeClientBase::setRoomOpen(bool open) {
         return;
     }
     room_->isOpen = open;
-    request(json{{"op", "setRoomFlags"}, {"open", open}}.dump());
+    request(wireText(json{{"op", "setRoomFlags"}, {"open", open}}));
 }
 
 void RealtimeClientBase::setRoomVisible(bool visible) {
@@ -213,7 +255,7 @@ void RealtimeClientBase::setRoomVisible(bool visible) {
         return;
     }
     room_->isVisible = visible;
-    request(json{{"op", "setRoomFlags"}, {"visible", visible}}.dump());
+    request(wireText(json{{"op", "setRoomFlags"}, {"visible", visible}}));
 }
 
 void RealtimeClientBase::raiseEvent(int code, const EventContent& content, bool reliable) {
@@ -227,7 +269,7 @@ void RealtimeClientBase::raiseEvent(int code, const EventContent& content, bool 
     } else if (const auto* text = std::get_if<std::string>(&content)) {
         message["content"] = *text;
     }
-    request(message.dump());
+    request(wireText(message));
 }
 
 bool RealtimeClientBase::isConnectedAndReady() const {
@@ -269,7 +311,12 @@ RealtimePlayer RealtimeClientBase::playerFromJson(const void* raw) const {
 
 void RealtimeClientBase::receive(const std::string& text) {
     const json message = json::parse(text, nullptr, false);
-    if (!message.is_object() || state_ == State::Disconnected) {
+    if (state_ == State::Disconnected) {
+        return;
+    }
+    if (!message.is_object()) {
+        engine_.log().write("Realtime message refused: not a JSON object (" +
+                            std::to_string(text.size()) + " bytes)");
         return;
     }
     const std::string op = field<std::string>(message, "op", "");
@@ -278,8 +325,8 @@ void RealtimeClientBase::receive(const std::string& text) {
         if (auto it = message.find("content"); it != message.end()) {
             if (it->is_string()) {
                 content = it->get<std::string>();
-            } else if (it->is_number_integer()) {
-                content = static_cast<std::int32_t>(it->get<std::int64_t>());
+            } else if (auto number = int32Of(*it)) {
+                content = *number;
             }
         }
         const int code = field<int>(message, "code", 0);
@@ -303,29 +350,29 @@ void RealtimeClientBase::receive(const std::string& text) {
         notify([](RealtimeListener& l) { l.OnLeftLobby(); });
     } else if (op == "roomList") {
         std::vector<RoomInfo> rooms;
-        for (const json& entry : message.value("rooms", json::array())) {
+        for (const json& entry : arrayField(message, "rooms")) {
             rooms.push_back(roomInfoFromJson(entry));
         }
         notify([&](RealtimeListener& l) { l.OnRoomListUpdate(rooms); });
     } else if (op == "createdRoom") {
         notify([](RealtimeListener& l) { l.OnCreatedRoom(); });
     } else if (op == "joinedRoom") {
-        const json room = message.value("room", json::object());
+        const json room = objectField(message, "room");
         RoomState state;
         state.name = field<std::string>(room, "name", "");
         state.maxPlayers = field<int>(room, "maxPlayers", 0);
         state.isOpen = field<bool>(room, "open", false);
         state.isVisible = field<bool>(room, "visible", false);
-        state.properties = propertiesFromJson(room.value("props", json::object()));
+        state.properties = propertiesFromJson(objectField(room, "props"));
         state.masterActorNumber = field<int>(room, "master", 0);
         localActor_ = field<int>(room, "actor", 0);
         room_ = state;
-        for (const json& entry : room.value("players", json::array())) {
+        for (const json& entry : arrayField(room, "players")) {
             room_->players.push_back(playerFromJson(&entry));
         }
         notify([](RealtimeListener& l) { l.OnJoinedRoom(); });
     } else if (op == "playerEntered" && room_) {
-        const json entry = message.value("player", json::object());
+        const json entry = objectField(message, "player");
         RealtimePlayer player = playerFromJson(&entry);
         room_->players.push_back(player);
         notify([&](RealtimeListener& l) { l.OnPlayerEnteredRoom(player); });

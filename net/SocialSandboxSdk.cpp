@@ -24,6 +24,19 @@ std::string socialErrorText(const HttpResult& result) {
     return "Social network error (HTTP " + std::to_string(result.status) + ")";
 }
 
+namespace {
+
+// Why an answer that cannot be used failed: a 200 whose body is not what was asked for is a
+// failure too, never an empty error that reads as success.
+std::string failureText(const HttpResult& result) {
+    std::string text = socialErrorText(result);
+    return text.empty() ? "Unexpected answer from the social network (HTTP " +
+                              std::to_string(result.status) + ")"
+                        : text;
+}
+
+}  // namespace
+
 SocialSandboxAccountStore socialAccountFile(std::string path) {
     SocialSandboxAccountStore store;
     store.load = [path]() -> std::optional<SocialSandboxAccount> {
@@ -116,7 +129,7 @@ void SocialSandboxSdk::logInWithReadPermissions(
             [this, permissions, done = std::move(done)](const HttpResult& result) {
                 json body = json::parse(result.body, nullptr, false);
                 if (result.status != 200 || !body.is_object() || !body.contains("id")) {
-                    done(SocialLoginResult{false, socialErrorText(result), std::nullopt});
+                    done(SocialLoginResult{false, failureText(result), std::nullopt});
                     return;
                 }
                 SocialSandboxAccount account{body["id"].get<std::string>(),
@@ -137,7 +150,7 @@ void SocialSandboxSdk::signIn(const SocialSandboxAccount& account,
         [this, done = std::move(done)](const HttpResult& result) {
             json answer = json::parse(result.body, nullptr, false);
             if (result.status != 200 || !answer.is_object() || !answer.contains("accessToken")) {
-                done(SocialLoginResult{false, socialErrorText(result), std::nullopt});
+                done(SocialLoginResult{false, failureText(result), std::nullopt});
                 return;
             }
             AccessToken token{answer["accessToken"].get<std::string>(),
@@ -168,7 +181,7 @@ void SocialSandboxSdk::appRequest(const std::string& message, const std::vector<
                 AppRequestResult out;
                 json answer = json::parse(result.body, nullptr, false);
                 if (result.status != 200 || !answer.is_object()) {
-                    out.error = socialErrorText(result);
+                    out.error = failureText(result);
                 } else {
                     out.cancelled = answer.value("cancelled", false);
                     out.error = answer.value("error", std::string{});
@@ -191,7 +204,7 @@ void SocialSandboxSdk::shareLink(const std::string& url, const std::string& titl
                 ShareResult out;
                 json answer = json::parse(result.body, nullptr, false);
                 if (result.status != 200 || !answer.is_object()) {
-                    out.error = socialErrorText(result);
+                    out.error = failureText(result);
                 } else {
                     out.cancelled = answer.value("cancelled", false);
                     out.error = answer.value("error", std::string{});

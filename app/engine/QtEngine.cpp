@@ -1,4 +1,5 @@
 #include "engine/QtEngine.h"
+#include "engine/PictureBytes.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -29,7 +30,6 @@ constexpr int kFrameMs = 16;
 constexpr qint64 kNoFrameNs = 20'000'000;
 // A frame longer than this (a stall, a suspended process) is not played back in one jump.
 constexpr double kLongestFrame = 0.25;
-constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
 constexpr int kDownloadTimeoutMs = 15000;
 constexpr std::uint64_t kRetireFrames = 3;
 // Internal items of the window (the scene host, the kept layer) are named "__..." and never
@@ -618,19 +618,15 @@ void QtEngine::finishDownload(QNetworkReply* reply, const PictureCallback& done)
     std::string error;
     const QByteArray bytes =
         reply->error() == QNetworkReply::NoError ? reply->read(kMaxPictureBytes + 1) : QByteArray{};
-    QImage image;
+    std::optional<QImage> image;
     if (reply->error() != QNetworkReply::NoError) {
         error = reply->errorString().toStdString();
-    } else if (bytes.size() > kMaxPictureBytes) {
-        error = "picture too large";
-    } else if (!image.loadFromData(bytes)) {
-        error = "not a picture";
-    } else {
+    } else if ((image = decodePicture(bytes, error))) {
         const QString name = QString::fromLatin1(
             QCryptographicHash::hash(reply->url().toEncoded(), QCryptographicHash::Sha1).toHex());
         const QString file =
             cacheDir(QStringLiteral("pictures")) + QLatin1Char('/') + name + QStringLiteral(".png");
-        if (image.save(file, "PNG")) {
+        if (image->save(file, "PNG")) {
             picture = platform::Picture{file.toStdString()};
         } else {
             error = "cannot store the picture";

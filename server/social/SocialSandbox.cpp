@@ -18,7 +18,9 @@ const std::vector<std::string> kKnownPermissions{"public_profile", "email", "use
 HttpResponse jsonResponse(int status, const json& body) {
     HttpResponse response;
     response.status = status;
-    response.body = body.dump();
+    // Paths and query values are echoed in errors as they came, so invalid UTF-8 is replaced
+    // instead of failing the answer.
+    response.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
     return response;
 }
 
