@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "core/Url.h"
 #include "net/BackendTransport.h"
 #include "server/backend/BackendService.h"
 #include "server/social/SocialSandbox.h"
@@ -87,14 +88,14 @@ struct Backend {
 
     server::HttpResponse call(const std::string& method, const std::string& target,
                               const std::string& ticket, const std::string& body) {
-        auto [path, query] = ludo::platform::net::splitTarget(target);
+        std::string path;
+        std::map<std::string, std::string> query;
+        server::splitTarget(target, path, query);
         server::HttpRequest request;
         request.method = method;
         request.body = body;
         request.remoteAddress = "127.0.0.1";
-        for (auto& [name, value] : query) {
-            request.query[name] = value;
-        }
+        request.query = std::move(query);
         const bool toSocial = path.rfind("social/", 0) == 0;
         request.path = "/" + (toSocial ? path : "api/v1/" + path);
         if (toSocial) {
