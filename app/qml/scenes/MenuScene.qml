@@ -155,6 +155,7 @@ Item {
                         radius: 18
                         tint: "#1c7ed6"
                         glyph: "\u2680\u2681\u2682\u2683"
+                        glyphSize: height * 0.34
                         text: "\n" + qsTr("4 Players")
                         label.font.pixelSize: 18
                         accessibleName: qsTr("Four players")
