@@ -53,7 +53,7 @@ platform::UserData guestRecord() {
 
 class MenuSceneTest : public ::testing::Test {
 protected:
-    void open(QSize windowSize) {
+    void open(QSize windowSize, int gamesPlayed = 1) {
         QtEngine::Options options;
         options.settingsFile = dir_.filePath(QStringLiteral("ludo.conf"));
         options.windowSize = windowSize;
@@ -64,9 +64,10 @@ protected:
         app_ = std::make_unique<platform::App>(std::move(owned), platform::Services{});
         engine_->setDispatcher([this](const std::function<void()>& run) { app_->run(run); });
         registerScenes(*app_, *engine_, LaunchOptions{});
-        app_->run([this] {
+        app_->run([this, gamesPlayed] {
             auto& gm = app_->state<GameManager>();
             gm.myPlayerData = std::make_shared<MyPlayerData>(guestRecord(), true);
+            app_->preferences().setInt("GamesPlayed", gamesPlayed);
         });
         engine_->window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&engine_->window()));
@@ -166,6 +167,19 @@ TEST_F(MenuSceneTest, LargeWindow) {
     EXPECT_EQ(object("InitMenuScript/inputNewName").text(), "Grace;");
     QTest::qWait(300);
     keep(QStringLiteral("menu-rename-1080x1920.png"));
+}
+
+TEST_F(MenuSceneTest, RatingPromptTakesTheFocus) {
+    open(QSize(360, 640), 8);
+    ASSERT_TRUE(waitFor([&] { return object("InitMenuScript/rateWindow").active(); }));
+    EXPECT_TRUE(waitFor([&] { return object("InitMenuScript/QuitApp").item()->hasActiveFocus(); }));
+    // The menu behind the prompt takes no presses from the keyboard or the mouse.
+    EXPECT_FALSE(object("InitMenuScript/playOffline").item()->isEnabled());
+    QTest::qWait(300);
+    keep(QStringLiteral("menu-rating-360x640.png"));
+    QTest::keyClick(&engine_->window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !object("InitMenuScript/rateWindow").active(); }));
+    EXPECT_TRUE(object("InitMenuScript/playOffline").item()->isEnabled());
 }
 
 }  // namespace
