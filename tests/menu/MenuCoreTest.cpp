@@ -262,6 +262,28 @@ TEST_F(MenuTest, SocialNetworkPlayerHasNoLinkButtonAndItsPictureFirst) {
               EditProfileController::kChosen);
 }
 
+TEST_F(MenuTest, SocialPictureArrivingLateStillComesFirst) {
+    signInGuest();
+    writeRecord({{"AvatarIndex", "fb"}});
+    loadRecord();
+    openMenu();
+    EXPECT_EQ(object("EditProfileController/gridView").children().size(),
+              std::size_t{StaticGameVariablesController::DefaultAvatarCount});
+    // The download finishes while the menu is open.
+    app->run(
+        [&] { gm().facebookAvatar = platform::Picture{"https://127.0.0.1/picture/late.png"}; });
+    press("InitMenuScript/ShowEditProfile");
+    const auto grid = object("EditProfileController/gridView").children();
+    ASSERT_EQ(grid.size(), 1U + StaticGameVariablesController::DefaultAvatarCount);
+    EXPECT_EQ(grid[0]->name(), "fb");
+    EXPECT_EQ(grid[0]->picture(), gm().facebookAvatar);
+    EXPECT_EQ(object("EditProfileController/gridView/fb/border").color(),
+              EditProfileController::kChosen);
+    press("EditProfileController/gridView/fb");
+    press("EditProfileController/Save");
+    EXPECT_EQ(object("InitMenuScript/playerAvatar").picture(), gm().facebookAvatar);
+}
+
 TEST_F(MenuTest, GuestGridHasOnlyTheBuiltInAvatars) {
     signInGuest();
     openMenu();
