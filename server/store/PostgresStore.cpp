@@ -29,6 +29,28 @@ PgValue text(std::string_view value) {
     return std::string(value);
 }
 
+// Bytes travel as hexadecimal text, decoded and encoded by the database.
+std::string toHex(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 0xF];
+    }
+    return out;
+}
+
+std::string fromHex(const std::string& hex) {
+    auto value = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+    std::string out;
+    out.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out += static_cast<char>(value(hex[i]) * 16 + value(hex[i + 1]));
+    }
+    return out;
+}
+
 std::string joinList(const std::vector<std::string>& items) {
     std::string out;
     for (const auto& item : items) {
@@ -415,20 +437,20 @@ std::optional<UserData> PostgresStore::readUserData(std::string_view playerId,
         auto addRows = [&data](const PgResult& rows) {
             for (int i = 0; i < rows.rows(); ++i) {
                 data[rows.text(i, 0)] =
-                    UserDataRecord{rows.text(i, 1), rows.integer(i, 2), rows.text(i, 3)};
+                    UserDataRecord{fromHex(rows.text(i, 1)), rows.integer(i, 2), rows.text(i, 3)};
             }
         };
         if (keys.empty()) {
-            addRows(
-                db.query("SELECT data_key, value, updated_at, visibility FROM user_data "
-                         "WHERE player_id = $1",
-                         {text(playerId)}));
+            addRows(db.query(
+                "SELECT data_key, encode(value, 'hex'), updated_at, visibility FROM user_data "
+                "WHERE player_id = $1",
+                {text(playerId)}));
         } else {
             for (const auto& key : keys) {
-                addRows(
-                    db.query("SELECT data_key, value, updated_at, visibility FROM user_data "
-                             "WHERE player_id = $1 AND data_key = $2",
-                             {text(playerId), key}));
+                addRows(db.query(
+                    "SELECT data_key, encode(value, 'hex'), updated_at, visibility FROM user_data "
+                    "WHERE player_id = $1 AND data_key = $2",
+                    {text(playerId), key}));
             }
         }
         return data;
@@ -463,10 +485,11 @@ UserDataWrite PostgresStore::writeUserData(std::string_view playerId,
         for (const auto& [key, value] : changes) {
             db.query(
                 "INSERT INTO user_data(player_id, data_key, value, updated_at, visibility) "
-                "VALUES($1, $2, $3, $4, $5) ON CONFLICT(player_id, data_key) DO UPDATE SET "
+                "VALUES($1, $2, decode($3, 'hex'), $4, $5) ON CONFLICT(player_id, data_key) DO "
+                "UPDATE SET "
                 "value = excluded.value, updated_at = excluded.updated_at, "
                 "visibility = excluded.visibility",
-                {text(playerId), key, value, pgInt(now), text(visibility)});
+                {text(playerId), key, toHex(value), pgInt(now), text(visibility)});
         }
     });
     return result;

@@ -178,7 +178,8 @@ TEST_P(StoreContract, ConcurrentFirstLoginsWithOneKeyMakeOneAccount) {
 TEST_P(StoreContract, PlayerDataIsWrittenWhollyAndReadBackExactly) {
     Store& s = *store_;
     const std::string ana = newPlayer("ana");
-    const std::string odd = "it's \"quoted\"; DROP TABLE user_data; -- \\ 🎲 ünï";
+    const std::string odd =
+        std::string("it's \"quoted\"; DROP TABLE user_data; -- \\ 🎲 ünï ") + '\0' + " after a NUL";
     ASSERT_EQ(s.writeUserData(ana, {{"Coins", "1500"}, {"Name", odd}}, "Public", 200, 4),
               UserDataWrite::Done);
     ASSERT_EQ(s.writeUserData(ana, {{"Secret", "x"}}, "Private", 300, 4), UserDataWrite::Done);

@@ -16,10 +16,12 @@ CREATE TABLE logins (
 );
 CREATE INDEX logins_by_player ON logins(player_id, kind);
 
+-- Values are kept as bytes: a player may write any text, a NUL character included, which a
+-- PostgreSQL TEXT cannot hold.
 CREATE TABLE user_data (
     player_id  TEXT NOT NULL REFERENCES accounts(player_id),
     data_key   TEXT NOT NULL,
-    value      TEXT NOT NULL,
+    value      BYTEA NOT NULL,
     updated_at BIGINT NOT NULL,
     visibility TEXT NOT NULL,
     PRIMARY KEY (player_id, data_key)
