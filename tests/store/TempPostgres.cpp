@@ -124,15 +124,15 @@ void TempPostgres::start() {
 void TempPostgres::stop() {
     if (running_) {
         runAsOwner("pg_ctl",
-                   {"-D", (dir_ / "data").string(), "-w", "-t", "120", "-m", "fast", "stop"});
+                   {"-s", "-D", (dir_ / "data").string(), "-w", "-t", "120", "-m", "fast", "stop"});
         running_ = false;
     }
 }
 
 void TempPostgres::crash() {
     if (running_) {
-        runAsOwner("pg_ctl",
-                   {"-D", (dir_ / "data").string(), "-w", "-t", "120", "-m", "immediate", "stop"});
+        runAsOwner("pg_ctl", {"-s", "-D", (dir_ / "data").string(), "-w", "-t", "120", "-m",
+                              "immediate", "stop"});
         running_ = false;
     }
 }
