@@ -68,6 +68,7 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     const ServerConfig& config = context.config;
     BackendStackOptions options;
     options.dataDir = config.dataDir;
+    options.store = config.store;
     options.backend.titleId = config.titleId;
     options.backend.tokenAppIds = {config.realtimeAppId, config.chatAppId};
     options.backend.authTokenTtlSeconds = config.tokenLifetimeSeconds;
@@ -100,6 +101,7 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     };
 
     const std::string mailMode = options.smtp.url.empty() ? "outbox" : "smtp";
+    const std::string storeName = describeStore(StoreChoice{config.store, config.dataDir});
     auto stack = std::make_shared<BackendStack>(std::move(options));
     // Every route holds the stack, so the store outlives the last request the listener serves.
     for (const auto& path : stack->backend()->paths()) {
@@ -115,7 +117,8 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
         });
     }
     registry.addWebSocket("/chat", stack->chat());
-    context.log.info("backend_installed", {{"data_dir", config.dataDir}, {"mail", mailMode}});
+    context.log.info("backend_installed",
+                     {{"data_dir", config.dataDir}, {"store", storeName}, {"mail", mailMode}});
 }
 
 }  // namespace ludo::server

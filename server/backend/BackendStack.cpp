@@ -10,10 +10,7 @@ BackendStack::BackendStack(BackendStackOptions options) {
         options.clock = systemUnixClock();
     }
     std::filesystem::create_directories(options.dataDir);
-    SqliteStoreOptions storeOptions;
-    storeOptions.path = (options.dataDir / "ludo.sqlite").string();
-    storeOptions.onCommit = std::move(options.onCommit);
-    store_ = std::make_unique<SqliteStore>(std::move(storeOptions));
+    store_ = openStore(StoreChoice{options.store, options.dataDir, std::move(options.onCommit)});
     mailer_ =
         observeMails(makeMailer(options.smtp, options.dataDir, options.log),
                      options.smtp.url.empty() ? "written" : "sent", std::move(options.onMail));

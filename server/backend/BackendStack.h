@@ -1,7 +1,7 @@
 #pragma once
 // Everything this part of ludo-server runs, built from one set of options over the data
-// directory: the SQLite store, mail, the social sandbox, the backend and the chat service.
-// The server program makes one and registers it with its listener.
+// directory: the store (SQLite there, or PostgreSQL), mail, the social sandbox, the backend and the
+// chat service. The server program makes one and registers it with its listener.
 
 #include <filesystem>
 #include <memory>
@@ -10,12 +10,13 @@
 #include "server/chat/ChatService.h"
 #include "server/mail/Mailer.h"
 #include "server/social/SocialSandbox.h"
-#include "server/store/SqliteStore.h"
+#include "server/store/StoreFactory.h"
 
 namespace ludo::server {
 
 struct BackendStackOptions {
-    std::filesystem::path dataDir;  // holds ludo.sqlite and outbox/
+    std::filesystem::path dataDir;  // holds outbox/ and, with the SQLite store, ludo.sqlite
+    std::string store;              // as the server's --store: empty for SQLite
     BackendConfig backend;
     ChatConfig chat;
     SocialSandboxConfig social;
@@ -38,13 +39,13 @@ public:
     // /api/v1/... requests, /social/..., and the /chat WebSocket.
     void registerAll(ServiceRegistry& registry);
 
-    SqliteStore& store() { return *store_; }
+    DurableStore& store() { return *store_; }
     const std::shared_ptr<BackendService>& backend() const { return backend_; }
     const std::shared_ptr<SocialSandbox>& social() const { return social_; }
     const std::shared_ptr<ChatService>& chat() const { return chat_; }
 
 private:
-    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<DurableStore> store_;
     std::unique_ptr<Mailer> mailer_;
     std::shared_ptr<SocialSandbox> social_;
     std::shared_ptr<BackendService> backend_;

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "server/store/StoreLocation.h"
+
 extern char** environ;
 
 namespace ludo::server {
@@ -147,6 +149,13 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
              c.listen = v;
          }},
         {"data-dir", "directory for the secret and the databases", text(c.dataDir)},
+        {"store",
+         "sqlite (a file in the data directory) or postgresql://[user@]host[:port]/db "
+         "(password from PGPASSWORD or PGPASSFILE)",
+         [&c](const std::string& v) {
+             checkStoreLocation(v);
+             c.store = v;
+         }},
         {"threads", "I/O threads (0: one per available CPU)",
          [&c](const std::string& v) { c.threads = static_cast<unsigned>(parseSize(v, 0, 256)); }},
         {"log-level", "debug, info, warn or error",

@@ -38,6 +38,7 @@ struct BackendSettings {
 struct ServerConfig {
     std::string listen = "127.0.0.1:8720";  // host:port; port 0 picks a free one
     std::string dataDir;                    // empty: $XDG_DATA_HOME/ludo-zarnico
+    std::string store;                      // empty or "sqlite": in dataDir; or postgresql://...
     unsigned threads = 0;                   // 0: one per CPU this process may run on
     std::string logLevel = "info";
     std::size_t maxConnections = 19500;

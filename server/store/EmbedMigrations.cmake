@@ -1,5 +1,8 @@
 # Writes a C++ source holding every migrations/NNN_*.sql file, in order.
-# Called with -DSOURCE_DIR=... -DOUTPUT=...
+# Called with -DSOURCE_DIR=... -DOUTPUT=... [-DFUNCTION=name, default storeMigrations]
+if(NOT FUNCTION)
+  set(FUNCTION storeMigrations)
+endif()
 file(GLOB _files "${SOURCE_DIR}/[0-9][0-9][0-9]_*.sql")
 list(SORT _files)
 set(_body "")
@@ -10,5 +13,5 @@ foreach(_file IN LISTS _files)
   file(READ "${_file}" _sql)
   string(APPEND _body "        {${_number}, R\"ludo_sql(${_sql})ludo_sql\"},\n")
 endforeach()
-file(WRITE "${OUTPUT}.tmp" "// Generated from server/store/migrations; do not edit.\n#include \"Migrations.h\"\n\nnamespace ludo::server {\n\nconst std::vector<Migration>& storeMigrations() {\n    static const std::vector<Migration> migrations{\n${_body}    };\n    return migrations;\n}\n\n}  // namespace ludo::server\n")
+file(WRITE "${OUTPUT}.tmp" "// Generated from the numbered migration files; do not edit.\n#include \"Migrations.h\"\n\nnamespace ludo::server {\n\nconst std::vector<Migration>& ${FUNCTION}() {\n    static const std::vector<Migration> migrations{\n${_body}    };\n    return migrations;\n}\n\n}  // namespace ludo::server\n")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)

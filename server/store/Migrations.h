@@ -11,7 +11,9 @@ struct Migration {
     std::string sql;
 };
 
-// In ascending order of number.
+// In ascending order of number: migrations/ for SQLite, postgresql/ for PostgreSQL. Both carry
+// the same numbers for the same change.
 const std::vector<Migration>& storeMigrations();
+const std::vector<Migration>& postgresMigrations();
 
 }  // namespace ludo::server

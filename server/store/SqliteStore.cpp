@@ -195,6 +195,13 @@ void SqliteStore::migrate() {
             version = query.integer(0);
         }
     }
+    // An older build must not write into a schema it does not know.
+    const int newest = storeMigrations().empty() ? 0 : storeMigrations().back().number;
+    if (version > newest) {
+        throw StoreError("the database's schema is version " + std::to_string(version) +
+                         ", newer than this server's " + std::to_string(newest) +
+                         "; run the newer server or restore the backup taken before the upgrade");
+    }
     for (const auto& migration : storeMigrations()) {
         if (migration.number <= version) {
             continue;

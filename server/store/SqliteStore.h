@@ -15,20 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "Store.h"
+#include "DurableStore.h"
 
 struct sqlite3;
 
 namespace ludo::server {
 
 class SqliteConnection;
-
-// One group commit as the writer saw it.
-struct CommitReport {
-    std::size_t writes = 0;  // jobs in the transaction
-    double seconds = 0;      // from BEGIN to the end of COMMIT (the sync included)
-    bool committed = false;  // false: the transaction failed and every job in it with it
-};
 
 struct SqliteStoreOptions {
     std::string path;  // the database file
@@ -44,7 +37,7 @@ struct SqliteStoreOptions {
     std::function<void(const CommitReport&)> onCommit = {};
 };
 
-class SqliteStore final : public Store, public SocialStore {
+class SqliteStore final : public DurableStore {
 public:
     explicit SqliteStore(SqliteStoreOptions options);
     ~SqliteStore() override;
@@ -52,7 +45,7 @@ public:
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     // Highest migration applied (numbered files in migrations/).
-    int schemaVersion();
+    int schemaVersion() override;
 
     LoginOutcome loginOrCreate(LoginKind kind, std::string_view key, bool create,
                                const IdGenerator& newId, std::int64_t now) override;

@@ -1,0 +1,168 @@
+#include "TempPostgres.h"
+
+#include <libpq-fe.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+extern char** environ;
+
+namespace ludo::test {
+
+namespace {
+
+const std::filesystem::path kBinDir = "/usr/lib/postgresql/15/bin";
+constexpr int kPort = 5432;  // on the private socket directory only: no clash with others
+
+std::string& whyText() {
+    static std::string text;
+    return text;
+}
+
+void run(const std::vector<std::string>& argv) {
+    std::vector<char*> raw;
+    for (const auto& arg : argv) {
+        raw.push_back(const_cast<char*>(arg.c_str()));
+    }
+    raw.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, raw[0], nullptr, nullptr, raw.data(), environ) != 0) {
+        throw std::runtime_error("cannot run " + argv[0]);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string line;
+        for (const auto& arg : argv) {
+            line += arg + " ";
+        }
+        throw std::runtime_error("failed: " + line);
+    }
+}
+
+}  // namespace
+
+TempPostgres* TempPostgres::shared() {
+    static std::unique_ptr<TempPostgres> server = []() -> std::unique_ptr<TempPostgres> {
+        if (!std::filesystem::exists(kBinDir / "initdb") ||
+            !std::filesystem::exists(kBinDir / "pg_ctl")) {
+            whyText() = "PostgreSQL is not installed (no " + (kBinDir / "initdb").string() +
+                        "; apt-get install postgresql)";
+            return nullptr;
+        }
+        return std::unique_ptr<TempPostgres>(new TempPostgres(kBinDir));
+    }();
+    return server.get();
+}
+
+const std::string& TempPostgres::why() {
+    return whyText();
+}
+
+TempPostgres::TempPostgres(std::filesystem::path bin) : bin_(std::move(bin)) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ludo-pg-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a directory for PostgreSQL");
+    }
+    dir_ = pattern;
+    if (geteuid() == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        if (nobody == nullptr || chown(dir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
+            throw std::runtime_error("cannot hand " + dir_.string() + " to nobody");
+        }
+    }
+    runAsOwner("initdb", {"-D", (dir_ / "data").string(), "-U", "ludo", "--auth=trust", "-E",
+                          "UTF8", "--locale=C", "--no-sync", "--no-instructions"});
+    {
+        std::ofstream conf(dir_ / "data" / "postgresql.conf", std::ios::app);
+        conf << "listen_addresses = ''\n"
+             << "unix_socket_directories = '" << dir_.string() << "'\n"
+             << "port = " << kPort << "\n"
+             << "max_connections = 200\n"
+             << "fsync = on\n";
+    }
+    start();
+}
+
+TempPostgres::~TempPostgres() {
+    try {
+        stop();
+    } catch (const std::exception&) {
+        // the directory goes anyway
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+void TempPostgres::runAsOwner(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> argv;
+    if (geteuid() == 0) {
+        argv = {"runuser", "-u", "nobody", "--"};
+    }
+    argv.push_back((bin_ / program).string());
+    argv.insert(argv.end(), args.begin(), args.end());
+    run(argv);
+}
+
+void TempPostgres::start() {
+    if (running_) {
+        return;
+    }
+    runAsOwner("pg_ctl", {"-s", "-D", (dir_ / "data").string(), "-l", (dir_ / "log").string(), "-w",
+                          "-t", "120", "start"});
+    running_ = true;
+}
+
+void TempPostgres::stop() {
+    if (running_) {
+        runAsOwner("pg_ctl",
+                   {"-s", "-D", (dir_ / "data").string(), "-w", "-t", "120", "-m", "fast", "stop"});
+        running_ = false;
+    }
+}
+
+void TempPostgres::crash() {
+    if (running_) {
+        runAsOwner("pg_ctl", {"-s", "-D", (dir_ / "data").string(), "-w", "-t", "120", "-m",
+                              "immediate", "stop"});
+        running_ = false;
+    }
+}
+
+std::string TempPostgres::freshDatabaseUrl() {
+    const std::string name = "ludo_test_" + std::to_string(++databases_);
+    execSql(urlOf("postgres"), "CREATE DATABASE " + name);
+    return urlOf(name);
+}
+
+std::string TempPostgres::urlOf(const std::string& database) const {
+    return "postgresql:///" + database + "?host=" + dir_.string() +
+           "&port=" + std::to_string(kPort) + "&user=ludo";
+}
+
+void TempPostgres::execSql(const std::string& url, const std::string& sql) {
+    PGconn* conn = PQconnectdb(url.c_str());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const std::string message = PQerrorMessage(conn);
+        PQfinish(conn);
+        throw std::runtime_error("cannot reach the test PostgreSQL: " + message);
+    }
+    PGresult* result = PQexec(conn, sql.c_str());
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const std::string message = PQerrorMessage(conn);
+    PQclear(result);
+    PQfinish(conn);
+    if (!ok) {
+        throw std::runtime_error(sql + ": " + message);
+    }
+}
+
+}  // namespace ludo::test
