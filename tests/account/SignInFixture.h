@@ -149,6 +149,19 @@ public:
     }
 };
 
+// A server that answers every request with something that is not the protocol.
+class GarbageTransport final : public platform::net::HttpTransport {
+public:
+    void send(platform::net::HttpCall,
+              std::function<void(platform::net::HttpResult)> done) override {
+        platform::net::HttpResult result;
+        result.status = 200;
+        result.body = "<html>not the backend</html>";
+        result.contentType = "text/html";
+        done(result);
+    }
+};
+
 struct SignInPhone {
     std::unique_ptr<platform::App> app;
     platform::HeadlessEngine* engine = nullptr;
@@ -201,6 +214,7 @@ struct SignInPhone {
 
 struct PhoneOptions {
     bool unreachableBackend = false;
+    bool garbageBackend = false;
     bool cancelSocialDialogs = false;
     bool internet = true;
     // A realtime client of the test's own instead of the in-process room service.
@@ -415,9 +429,14 @@ private:
     void makeServices(SignInPhone& p, const PhoneOptions& options) {
         platform::App& app = *p.app;
         platform::Services& services = app.services();
-        std::unique_ptr<platform::net::HttpTransport> transport =
-            options.unreachableBackend ? std::make_unique<UnreachableTransport>()
-                                       : backendTransport();
+        std::unique_ptr<platform::net::HttpTransport> transport;
+        if (options.unreachableBackend) {
+            transport = std::make_unique<UnreachableTransport>();
+        } else if (options.garbageBackend) {
+            transport = std::make_unique<GarbageTransport>();
+        } else {
+            transport = backendTransport();
+        }
         services.backend = std::make_unique<platform::net::BackendNetClient>(
             std::move(transport), app.scheduler(), std::string(StaticStrings::TallyhubTitleID));
         if (options.realtime) {
