@@ -132,6 +132,7 @@ private:
     void afterLink();
     // A sign-in that failed: back to the login canvas, the connection-lost dialog on top.
     void signInFailed();
+    void socialSignInFailed();
     void showConnectionLost();
     void rememberCredentials(const std::string& email, const std::string& password);
     void storeLoggedType(std::string_view type);

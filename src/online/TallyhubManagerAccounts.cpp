@@ -305,7 +305,7 @@ void TallyhubManager::LoginWithFacebook() {
     if (!token || client == nullptr) {
         log(std::string("Error logging in player with custom ID: ") +
             (token ? "no backend client" : "no social-network access token"));
-        signInFailed();
+        socialSignInFailed();
         return;
     }
     signInStarted_ = true;
@@ -315,7 +315,7 @@ void TallyhubManager::LoginWithFacebook() {
         alive_.guard(*this, [this](const platform::BackendError& error) {
             log("Error logging in player with custom ID: " + error.message + "\n" +
                 detailsText(error));
-            signInFailed();
+            socialSignInFailed();
         }));
 }
 
@@ -548,6 +548,15 @@ void TallyhubManager::showLoadingCanvas() {
 void TallyhubManager::signInFailed() {
     LoginScreen::backToLoginCanvas(app());
     showConnectionLost();
+}
+
+void TallyhubManager::socialSignInFailed() {
+    // The social-network login counts as started until it ends: without this the buttons would
+    // do nothing (the guest button) or start a match (the social one) for a player not signed in.
+    if (FacebookManager* facebook = gm().facebookManager) {
+        facebook->LoggedIn = false;
+    }
+    signInFailed();
 }
 
 void TallyhubManager::showConnectionLost() {

@@ -251,7 +251,7 @@ protected:
         backend_ = std::make_unique<server::BackendService>(
             config,
             server::BackendDependencies{
-                *store_, *mailer_, social_.get(),
+                *store_, *mailer_, socialLogins_ ? social_.get() : nullptr,
                 [](const std::string& player, const std::string& app, std::int64_t expires) {
                     return server::mintAuthToken(kSecret, {player, app, expires});
                 },
@@ -424,6 +424,8 @@ protected:
     std::shared_ptr<realtime::LoopbackHub> hub_ = platform::net::RealtimeLoopbackClient::makeHub(
         kSecret, std::string(StaticStrings::RoomlinkAppID));
     std::map<std::string, int> backendCalls_;
+    // False: the backend refuses every social-network login.
+    bool socialLogins_ = true;
 
 private:
     void makeServices(SignInPhone& p, const PhoneOptions& options) {

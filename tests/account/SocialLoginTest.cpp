@@ -92,6 +92,23 @@ TEST_F(SocialLoginTest, LinkingGrantsTheBonusOnEverySuccessfulLink) {
     ASSERT_TRUE(until([&] { return backendRecord(id).at("Coins").value == "35000"; }));
 }
 
+class SocialLoginsRefusedTest : public SocialLoginTest {
+protected:
+    SocialLoginsRefusedTest() { socialLogins_ = false; }
+};
+
+TEST_F(SocialLoginsRefusedTest, ARefusedBackendLoginLeavesTheLoginButtonsWorking) {
+    SignInPhone& p = phone();
+    p.click(screen::facebookLoginButton);
+    ASSERT_TRUE(until([&] { return p.active("ConnectionLostController/canvas"); }));
+    EXPECT_TRUE(p.logged("Error logging in player with custom ID: "));
+    EXPECT_TRUE(p.active(screen::loginCanvas));
+    EXPECT_FALSE(p.active(screen::splashCanvas));
+    EXPECT_FALSE(p.facebook()->LoggedIn);
+    p.click(screen::guestLoginButton);
+    ASSERT_TRUE(reachesMenu(p));
+}
+
 struct BadAnswer {
     const char* name;
     std::string path;
