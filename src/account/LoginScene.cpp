@@ -89,6 +89,9 @@ void buildLoginScene(platform::App& app) {
     for (std::string_view path : kPersistentFields) {
         require(app, path);
     }
+    for (std::string_view path : kOptionalFields) {
+        app.engine().find(path);
+    }
     bindControls(app);
     persistent<StaticGameVariablesController>(app);
     persistent<ConnectionLostController>(app);
