@@ -85,6 +85,7 @@ TEST_F(SocialLoginTest, LinkingGrantsTheBonusOnEverySuccessfulLink) {
     EXPECT_EQ(p.record("PlayerName"), "Sandbox Player");
     EXPECT_EQ(p.engine->preferences().getString(LocalPreferences::LoggedType), "Facebook");
     EXPECT_EQ(p.scene(), "MenuScene");  // linking never shows the splash or leaves the menu
+    EXPECT_FALSE(p.active(screen::splashCanvas));
     EXPECT_EQ(p.tallyhub()->TallyhubId, id);
 
     p.run([&] { p.tallyhub()->LinkFacebookAccount(); });
