@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "account/FacebookManager.h"
+#include "account/RememberedCredentials.h"
 #include "menu/PlayerNameRule.h"
 #include "menu/WindowTransitionController.h"
 #include "online/ConnectionLostController.h"
@@ -322,15 +323,7 @@ void InitMenuScript::switchUser() {
     app().preferences().deleteAll();
     app().preferences().save();
     // The remembered e-mail credentials live apart from the preferences but go with them.
-    if (auto* credentials = app().services().credentials.get()) {
-        for (auto key : {LocalPreferences::EmailAccount, LocalPreferences::Password}) {
-            credentials->remove(std::string(key), [this, key](bool ok) {
-                if (!ok) {
-                    app().log().write("Credential not removed: " + std::string(key));
-                }
-            });
-        }
-    }
+    RememberedCredentials::forget(app());
     gm.resetAllData();
     if (auto* notifications = app().services().notifications.get()) {
         notifications->cancelAll();
