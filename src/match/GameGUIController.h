@@ -37,6 +37,7 @@
 
 #include "board/BoardScene.h"
 #include "board/ITurnFlow.h"
+#include "match/MatchSharing.h"
 #include "match/MultiDimensionalObject.h"
 #include "platform/Component.h"
 #include "platform/RealtimeClient.h"
@@ -233,6 +234,7 @@ private:
 
     GameManager& gm_;
     BoardParts board_;
+    MatchSharing sharing_;
     platform::RealtimeClient* listeningTo_ = nullptr;
     std::vector<PlayerAvatarController*> panels_;  // by participant index
     int currentPlayerIndex_ = 0;
