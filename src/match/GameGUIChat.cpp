@@ -6,15 +6,12 @@
 #include <algorithm>
 
 #include "board/PlayerObject.h"
+#include "match/ChatBubbles.h"
 #include "online/RoomEvents.h"
 #include "platform/App.h"
 #include "state/LocalPreferences.h"
 
 namespace ludo {
-
-namespace {
-constexpr const char* kBubbleAnimation = "MessageBubbleAnimation";
-}  // namespace
 
 void GameGUIController::onChatMessage(const platform::EventContent& content) {
     const auto message = parseChatMessage(content);
@@ -23,15 +20,9 @@ void GameGUIController::onChatMessage(const platform::EventContent& content) {
         return;
     }
     log("Received message " + message->phrase + " from " + message->userId);
-    PlayerObject* sender = participantById(message->userId);
-    if (sender == nullptr || sender->ChatBubble == nullptr) {
-        return;
+    if (PlayerObject* sender = participantById(message->userId)) {
+        showPhraseBubble(*sender, message->phrase);
     }
-    sender->ChatBubbleText->setActive(true);
-    sender->ChatBubbleText->setText(message->phrase);
-    sender->ChatbubbleImage->setActive(false);
-    sender->ChatBubble->setActive(true);
-    sender->ChatBubble->playAnimation(kBubbleAnimation);
 }
 
 void GameGUIController::onChatEmojiMessage(const platform::EventContent& content) {
@@ -42,16 +33,12 @@ void GameGUIController::onChatEmojiMessage(const platform::EventContent& content
     }
     log("Received message " + std::to_string(message->emojiIndex) + " from " + message->userId);
     PlayerObject* sender = participantById(message->userId);
-    if (sender == nullptr || sender->ChatBubble == nullptr || emojiSprites.empty()) {
+    if (sender == nullptr || emojiSprites.empty()) {
         return;
     }
     const int last = static_cast<int>(emojiSprites.size()) - 1;
     const int index = std::clamp(message->emojiIndex, 0, last);
-    sender->ChatBubbleText->setActive(false);
-    sender->ChatbubbleImage->setActive(true);
-    sender->ChatbubbleImage->setPicture(emojiSprites[static_cast<std::size_t>(index)]);
-    sender->ChatBubble->setActive(true);
-    sender->ChatBubble->playAnimation(kBubbleAnimation);
+    showEmojiBubble(*sender, emojiSprites[static_cast<std::size_t>(index)]);
 }
 
 void GameGUIController::ShowHideChatWindow() {

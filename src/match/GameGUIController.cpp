@@ -40,7 +40,8 @@ GameGUIController::GameGUIController(platform::App& app, platform::UiObject& obj
       ChatWindow(wire("ChatWindow")),
       ChatButton(wire("ChatButton")),
       gm_(app.state<GameManager>()),
-      board_(board) {
+      board_(board),
+      sharing_(app) {
     for (int s = 0; s < kPositions; ++s) {
         const auto i = static_cast<std::size_t>(s);
         for (LudoPawnController* pawn : board.pawns[i]) {

@@ -23,8 +23,9 @@
 //   Results          | the results window opens              | (the scene is left)
 //                    | (FinishWindowActive)                  |
 //
-// Room events of the match count only from the phone that holds the seat they concern; while
-// this phone plays a bot's turn, events from a phone already past it wait for their turn here.
+// Room events of the match count only from the phone that holds the seat they concern. Events
+// from a phone already past this one (past the barrier, past a bot's turn this phone still plays,
+// past a turn whose received moves still walk here) wait here for their turn, in order.
 
 #include <array>
 #include <deque>
@@ -36,6 +37,7 @@
 
 #include "board/BoardScene.h"
 #include "board/ITurnFlow.h"
+#include "match/MatchSharing.h"
 #include "match/MultiDimensionalObject.h"
 #include "platform/Component.h"
 #include "platform/RealtimeClient.h"
@@ -232,6 +234,7 @@ private:
 
     GameManager& gm_;
     BoardParts board_;
+    MatchSharing sharing_;
     platform::RealtimeClient* listeningTo_ = nullptr;
     std::vector<PlayerAvatarController*> panels_;  // by participant index
     int currentPlayerIndex_ = 0;

@@ -238,8 +238,9 @@ void GameGUIController::OnPlayerLeftRoom(const platform::RealtimePlayer& player)
     if (phase_ == Phase::SettingUp) {
         return;
     }
-    if (!held_.empty()) {
-        // After the events he sent before leaving, which wait for their turn.
+    // After the events he sent before leaving, which wait for their turn; at the barrier at once,
+    // since a departure can be what opens it.
+    if (!held_.empty() && phase_ != Phase::AtBarrier) {
         log("Held departure of " + player.nickName);
         held_.push_back(HeldEvent{0, {}, -1, player});
         return;

@@ -226,13 +226,14 @@ bool GameGUIController::botTurnInProgress() const {
     return current != nullptr && current->isBot && isActive(currentPlayerIndex_);
 }
 
-// A phone that is past the barrier, or past a bot's turn that this phone still plays, sends the
-// events of the turns after it; they wait here for those turns, in the order they came.
+// A phone that is past the barrier, or past a bot's turn that this phone still plays, or past a
+// turn whose received moves still walk here, sends the events of the turns after it; they wait
+// here for those turns, in the order they came.
 bool GameGUIController::mustWaitForItsTurn(int /*code*/, int senderSeat) const {
     if (!held_.empty()) {
         return true;
     }
-    if (phase_ == Phase::AtBarrier) {
+    if (phase_ == Phase::AtBarrier || turnStartWaiting_) {
         return true;
     }
     return phase_ == Phase::Playing && botTurnInProgress() && senderSeat >= 0;
@@ -258,7 +259,8 @@ void GameGUIController::releaseHeldEvents() {
         return;  // the outer release goes on in order
     }
     releasingHeld_ = true;
-    while (!held_.empty() && phase_ == Phase::Playing && !botTurnInProgress()) {
+    while (!held_.empty() && phase_ == Phase::Playing && !botTurnInProgress() &&
+           !turnStartWaiting_) {
         HeldEvent next = std::move(held_.front());
         held_.pop_front();
         if (next.departure) {

@@ -104,18 +104,21 @@ TEST(TableCommand, BadArgumentsAreRefusedNamingTheField) {
 }
 
 // A stall delivers a phone's events in one go: two moves of one pawn within one walk, a roll
-// still spinning when its hand-over reaches a bot, a phone a bot's turn behind the one after it.
+// still spinning when its hand-over reaches a bot, a phone a bot's turn behind the one after it,
+// the next player's turn arriving while the last one's move still walks.
 TEST(TableStall, BunchedDeliveryKeepsThePhonesTogether) {
     struct Case {
         MyGameMode mode;
         std::uint64_t seed;
+        int humans;
         TableConfig::Stall stall;
     };
-    for (const Case c :
-         {Case{MyGameMode::Classic, 4, {6000, 7, 1}}, Case{MyGameMode::Classic, 1, {6000, 4, 1}},
-          Case{MyGameMode::Master, 6, {6000, 15, 1}}}) {
+    for (const Case c : {Case{MyGameMode::Classic, 4, 3, {6000, 7, 1}},
+                         Case{MyGameMode::Classic, 1, 3, {6000, 4, 1}},
+                         Case{MyGameMode::Master, 6, 3, {6000, 15, 1}},
+                         Case{MyGameMode::Classic, 59, 4, {6000, 32, 3}}}) {
         TableConfig config;
-        config.humans = 3;
+        config.humans = c.humans;
         config.mode = c.mode;
         config.seed = c.seed;
         config.stall = c.stall;

@@ -1,0 +1,67 @@
+#include "match/MatchSharing.h"
+
+#include <optional>
+#include <string>
+
+#include "online/TallyhubManager.h"
+#include "platform/App.h"
+#include "state/GameManager.h"
+#include "state/LocalPreferences.h"
+#include "state/MyPlayerData.h"
+#include "state/StaticStrings.h"
+
+namespace ludo {
+
+MatchSharing::MatchSharing(platform::App& app) : app_(app), gm_(app.state<GameManager>()) {}
+
+void MatchSharing::FacebookShare() {
+    if (app_.preferences().getString(LocalPreferences::LoggedType) !=
+        LocalPreferences::LoggedTypeFacebook) {
+        return;
+    }
+    auto* social = app_.services().social.get();
+    if (social == nullptr) {
+        app_.log().write("ShareLink Error: no social network");
+        return;
+    }
+    social->shareLink(StaticStrings::StoreLink(),
+                      std::string(StaticStrings::facebookShareLinkTitle), "",
+                      [this](const platform::ShareResult& result) { ShareCallback(result); });
+}
+
+void MatchSharing::ShareCallback(const platform::ShareResult& result) {
+    if (result.cancelled || !result.error.empty()) {
+        app_.log().write("ShareLink Error: " + result.error);
+        return;
+    }
+    if (!result.postId.empty()) {
+        app_.log().write(result.postId);
+        return;
+    }
+    if (gm_.tallyhubManager != nullptr) {
+        gm_.tallyhubManager->addCoinsRequest(StaticStrings::rewardCoinsForShareViaFacebook);
+    } else if (MyPlayerData* data = gm_.myPlayerData.get()) {
+        // No online manager (a scene run on its own): the reward is written the same way.
+        data->UpdateUserData(
+            {{std::string(MyPlayerData::CoinsKey),
+              std::to_string(data->GetCoins() + StaticStrings::rewardCoinsForShareViaFacebook)}});
+    } else {
+        app_.log().write("No player record: the share reward is not paid");
+    }
+    app_.log().write("ShareLink success!");
+}
+
+void MatchSharing::ShareScreenShot() {
+    const std::string text =
+        std::string(StaticStrings::ShareScreenShotText) + " " + StaticStrings::StoreLink();
+    app_.engine().captureScreen([this, text](std::optional<std::string> path) {
+        auto* sheet = app_.services().shareSheet.get();
+        if (!path || sheet == nullptr) {
+            app_.log().write("Screenshot share unavailable");
+            return;
+        }
+        sheet->shareScreenshot(*path, text);
+    });
+}
+
+}  // namespace ludo
