@@ -237,6 +237,31 @@ TEST(HttpWire, MalformedFramingIsAnsweredWith400BeforeTheConnectionCloses) {
     EXPECT_TRUE(server.healthy());
 }
 
+// Sockets that connect and say nothing, up to the connection limit, do not lock out a player who
+// signs in: the one idle longest makes room.
+TEST(HttpWire, IdleConnectionsAtTheLimitMakeRoomForAPlayerSigningIn) {
+    ServerConfig config;
+    config.maxConnections = 16;
+    WireServer server(config);
+    std::vector<std::unique_ptr<RawSocket>> idle;
+    for (int i = 0; i < 16; ++i) {
+        idle.push_back(std::make_unique<RawSocket>(server.port()));
+        ASSERT_TRUE(server.waitMetric("ludo_connections", [&](double n) { return n == i + 1; }));
+    }
+    const std::string body =
+        R"({"titleId":"5E1A7","customId":"after-the-flood","createAccount":true})";
+    const std::string reply = server.exchange(
+        "POST /api/v1/login/custom-id HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    EXPECT_TRUE(idle.front()->waitEndOfStream());  // the oldest went
+    EXPECT_GE(
+        server.metric(R"(ludo_refusals_total{service="listener",reason="idle_closed_for_room"})"),
+        1);
+    EXPECT_TRUE(server.waitMetric("ludo_connections", [](double n) { return n <= 16; }));
+}
+
 // A player who stops reading loses unreliable events first; when even reliable ones pile up he
 // is refused, leaves his room at once and his socket is released within seconds.
 TEST(WebSocketWire, APeerThatStopsReadingIsShedThenDroppedAndItsSocketReleased) {
