@@ -250,6 +250,7 @@ void RoomService::hello(SessionId id, Session& session, const Request& request) 
         return;
     }
     session.authenticated = true;
+    outbox_.authenticated(id);
     session.userId = userId;
     session.nickname = userId;
     ++authenticated_;

@@ -29,6 +29,8 @@ public:
     virtual void send(SessionId to, const std::string& text, bool droppable) = 0;
     // The session is gone from the room logic; the transport ends the connection with the reason.
     virtual void close(SessionId to, const std::string& reason) = 0;
+    // The session proved who it is.
+    virtual void authenticated(SessionId) {}
 };
 
 struct RoomServiceStats {
