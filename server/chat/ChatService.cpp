@@ -261,6 +261,9 @@ void ChatService::authenticate(std::uint64_t id, Client& client, const json& fra
         return;
     }
     client.userId = userId;
+    if (auto connection = client.connection.lock()) {
+        connection->authenticated();
+    }
     connections.insert(id);
     log_(EventLevel::Debug, "chat", userId + " connected");
     toClient(client, json{{"op", "connected"}, {"userId", userId}}.dump(), out);

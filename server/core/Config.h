@@ -23,6 +23,9 @@ struct RealtimeSettings {
     double heartbeatTimeoutSeconds = 20;
     double lobbyUpdateIntervalSeconds = 0.1;
     std::size_t maxQueuedUnreliable = 256;  // an unreliable event is dropped past this backlog
+    // Per user, over all his connections: one user cannot churn rooms for everyone else.
+    double roomCreationsPerSecond = 5;
+    double roomCreationBurst = 20;
 };
 
 // Mail relay and request limits of the backend.

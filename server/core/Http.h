@@ -52,6 +52,9 @@ public:
     virtual void flush() {}
     // Sends a close frame with the reason, then drops the connection.
     virtual void close(std::string reason) = 0;
+    // The service has authenticated the peer. Until then, at the connection limit, the listener
+    // may close the connection to make room for a new one.
+    virtual void authenticated() {}
     // Messages queued and not yet written; lets a service shed droppable traffic to a slow peer.
     virtual std::size_t queuedMessages() const { return 0; }
 };

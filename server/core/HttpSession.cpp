@@ -29,6 +29,7 @@ public:
         : stream_(std::move(socket)), listener_(std::move(listener)) {}
 
     ~HttpSession() {
+        endIdle();
         if (!handedOver_) {
             listener_->connectionClosed();
         }
@@ -43,12 +44,33 @@ private:
         parser_->header_limit(16 * 1024);
         stream_.expires_after(std::chrono::milliseconds(
             static_cast<std::int64_t>(listener_->limits().httpTimeoutSeconds * 1000)));
+        beginIdle();
         http::async_read(
             stream_, buffer_, *parser_,
             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
     }
 
+    // Until a whole request is in, the listener may close this connection to make room.
+    void beginIdle() {
+        idleTicket_ =
+            listener_->idleBegan([weak = weak_from_this(), executor = stream_.get_executor()] {
+                net::post(executor, [weak] {
+                    // A request that completed meanwhile is served after all.
+                    if (auto self = weak.lock(); self && self->idleTicket_ != 0) {
+                        self->closeSocket();
+                    }
+                });
+            });
+    }
+    void endIdle() {
+        if (idleTicket_ != 0) {
+            listener_->idleEnded(idleTicket_);
+            idleTicket_ = 0;
+        }
+    }
+
     void onRead(beast::error_code ec) {
+        endIdle();
         if (ec == http::error::end_of_stream) {
             closeSocket();
             return;
@@ -190,6 +212,7 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     std::shared_ptr<Listener> listener_;
     bool handedOver_ = false;
+    std::uint64_t idleTicket_ = 0;
 };
 
 }  // namespace

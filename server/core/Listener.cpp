@@ -73,7 +73,8 @@ void Listener::accept() {
                                    });
                                    return;
                                }
-                               if (self->connections_.load() >= self->limits_.maxConnections) {
+                               if (self->connections_.load() >= self->limits_.maxConnections &&
+                                   !self->closeLongestIdle()) {
                                    self->refuse("connection_limit");
                                    beast::error_code ignored;
                                    socket.close(ignored);
@@ -83,6 +84,35 @@ void Listener::accept() {
                                }
                                self->accept();
                            });
+}
+
+std::uint64_t Listener::idleBegan(std::function<void()> close) {
+    std::lock_guard lock(idleMutex_);
+    const std::uint64_t ticket = ++nextIdleTicket_;
+    idle_.emplace(ticket, std::move(close));
+    return ticket;
+}
+
+void Listener::idleEnded(std::uint64_t ticket) {
+    std::lock_guard lock(idleMutex_);
+    idle_.erase(ticket);
+}
+
+// The new connection is let in while the idle one closes: the limit is briefly passed by the
+// connections being closed, never by ones being served.
+bool Listener::closeLongestIdle() {
+    std::function<void()> close;
+    {
+        std::lock_guard lock(idleMutex_);
+        if (idle_.empty()) {
+            return false;
+        }
+        close = std::move(idle_.begin()->second);
+        idle_.erase(idle_.begin());
+    }
+    refuse("idle_closed_for_room");
+    close();
+    return true;
 }
 
 void Listener::shutdown() {

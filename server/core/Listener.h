@@ -59,6 +59,11 @@ public:
     void track(const std::shared_ptr<WsConnection>& session);
     void untrack(const WsConnection* session);
     void connectionClosed() { connections_.fetch_sub(1); }
+    // An HTTP connection waiting for a request: at the connection limit the one waiting longest
+    // is closed (through `close`, from any thread) to make room, so idle sockets cannot lock
+    // everyone else out. Returns a ticket for idleEnded().
+    std::uint64_t idleBegan(std::function<void()> close);
+    void idleEnded(std::uint64_t ticket);
     void refuse(const std::string& reason);
     const ListenerLimits& limits() const { return limits_; }
     Logger& log() { return log_; }
@@ -66,6 +71,7 @@ public:
 
 private:
     void accept();
+    bool closeLongestIdle();
 
     boost::asio::io_context& io_;
     boost::asio::ip::tcp::acceptor acceptor_;
@@ -78,6 +84,9 @@ private:
     std::atomic<std::uint64_t> nextId_{0};
     mutable std::mutex sessionsMutex_;
     std::map<const WsConnection*, std::weak_ptr<WsConnection>> sessions_;
+    std::mutex idleMutex_;
+    std::map<std::uint64_t, std::function<void()>> idle_;  // by ticket: oldest first
+    std::uint64_t nextIdleTicket_ = 0;
     std::atomic<bool> stopping_{false};
     std::unique_ptr<boost::asio::thread_pool> workers_;
 };

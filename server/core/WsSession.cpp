@@ -55,6 +55,8 @@ public:
     std::string remoteAddress() const override { return remote_; }
     std::size_t queuedMessages() const override { return queued_.load(std::memory_order_relaxed); }
 
+    void authenticated() override { endIdle(); }
+
     // Called under the service's lock, often many times in a row for one connection: queue the
     // text and wake the strand once per batch.
     void sendText(std::string text) override {
@@ -141,6 +143,7 @@ public:
         parser_.feed(early);
         queueFrame(std::move(handshake));
         listener_->track(shared_from_this());
+        beginIdle();
         opened_ = true;
         service_->onOpen(shared_from_this());
         if (!early.empty() && !parseGuarded()) {
@@ -152,6 +155,24 @@ public:
 private:
     static constexpr std::uint16_t kPolicyViolation = 1008;
     static constexpr std::uint16_t kTryAgainLater = 1013;
+
+    // Until its service authenticates the peer, the listener may close this connection to make
+    // room for a new one.
+    void beginIdle() {
+        idleTicket_ = listener_->idleBegan([weak = weak_from_this(),
+                                            executor = socket_.get_executor()] {
+            net::post(executor, [weak] {
+                if (auto self = weak.lock(); self && self->idleTicket_.load() != 0) {
+                    self->beginClose(kTryAgainLater, "server busy: making room for another client");
+                }
+            });
+        });
+    }
+    void endIdle() {
+        if (const auto ticket = idleTicket_.exchange(0); ticket != 0) {
+            listener_->idleEnded(ticket);
+        }
+    }
 
     void waitReadable() {
         if (finished_) {
@@ -480,6 +501,7 @@ private:
         beast::error_code ignored;
         socket_.close(ignored);
         listener_->untrack(this);
+        endIdle();
         tellServiceClosed();
     }
 
@@ -498,9 +520,11 @@ private:
     std::vector<std::string> outbox_;    // frames waiting for the next write
     std::vector<std::string> inflight_;  // frames of the write in progress
     std::size_t queuedBytes_ = 0;
-    std::size_t outboxTexts_ = 0;         // texts among the frames in outbox_
-    std::size_t inflightTexts_ = 0;       // and in inflight_
-    std::atomic<std::size_t> queued_{0};  // texts not yet on the wire
+    std::size_t outboxTexts_ = 0;    // texts among the frames in outbox_
+    std::size_t inflightTexts_ = 0;  // and in inflight_
+    std::atomic<std::size_t> queued_{0};
+    std::atomic<std::uint64_t> idleTicket_{
+        0};  // set and cleared from the service's threads too  // texts not yet on the wire
     std::unique_ptr<net::steady_timer> closeTimer_;
     bool writing_ = false;
     bool closeSent_ = false;

@@ -92,6 +92,12 @@ void RealtimeWsService::send(SessionId to, const std::string& text, bool droppab
     }
 }
 
+void RealtimeWsService::authenticated(SessionId session) {
+    if (auto it = connections_.find(session); it != connections_.end()) {
+        it->second->authenticated();
+    }
+}
+
 void RealtimeWsService::close(SessionId to, const std::string& reason) {
     auto it = connections_.find(to);
     if (it == connections_.end()) {

@@ -29,6 +29,7 @@ public:
 private:
     void send(SessionId to, const std::string& text, bool droppable) override;
     void close(SessionId to, const std::string& reason) override;
+    void authenticated(SessionId session) override;
     double now() const;
     // Runs under mutex_; returns the connections written to, to flush once it is released.
     template <typename Call>

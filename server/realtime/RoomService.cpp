@@ -116,6 +116,7 @@ void RoomService::receive(SessionId id, Message message, double now) {
     }
     Session& session = it->second;
     session.lastSeen = now;
+    now_ = now;
     if (!admit(id, session, now)) {
         return;
     }
@@ -249,6 +250,7 @@ void RoomService::hello(SessionId id, Session& session, const Request& request) 
         return;
     }
     session.authenticated = true;
+    outbox_.authenticated(id);
     session.userId = userId;
     session.nickname = userId;
     ++authenticated_;
@@ -311,6 +313,12 @@ void RoomService::createRoom(SessionId id, Session& session, const Request& requ
     };
     if (session.roomSeq != 0) {
         failed("in_room", "leave the room first");
+        return;
+    }
+    if (!allowRoomCreation(session.userId, now_)) {
+        failed("rate_limited", "more than " +
+                                   std::to_string(static_cast<long>(limits.roomCreationBurst)) +
+                                   " rooms created in a short time");
         return;
     }
     std::string name;
@@ -792,7 +800,33 @@ void RoomService::tick(double now) {
     }
 }
 
+bool RoomService::allowRoomCreation(const std::string& userId, double now) {
+    const auto& limits = options_.limits;
+    auto [it, fresh] = roomAllowances_.try_emplace(userId);
+    Allowance& allowance = it->second;
+    if (fresh) {
+        allowance.tokens = limits.roomCreationBurst;
+    } else {
+        allowance.tokens = std::min(
+            limits.roomCreationBurst,
+            allowance.tokens + (now - allowance.refilledAt) * limits.roomCreationsPerSecond);
+    }
+    allowance.refilledAt = now;
+    if (allowance.tokens < 1.0) {
+        return false;
+    }
+    allowance.tokens -= 1.0;
+    return true;
+}
+
 void RoomService::sweepSilent(double now) {
+    // Users whose allowance has refilled are forgotten: the table holds recent creators only.
+    const auto& limits = options_.limits;
+    for (auto it = roomAllowances_.begin(); it != roomAllowances_.end();) {
+        const double refilled =
+            it->second.tokens + (now - it->second.refilledAt) * limits.roomCreationsPerSecond;
+        it = refilled >= limits.roomCreationBurst ? roomAllowances_.erase(it) : std::next(it);
+    }
     const double timeout = options_.limits.heartbeatTimeoutSeconds;
     // A connection that never authenticated is closed for that, however quiet it was.
     std::vector<std::pair<SessionId, bool>> silent;

@@ -29,6 +29,8 @@ public:
     virtual void send(SessionId to, const std::string& text, bool droppable) = 0;
     // The session is gone from the room logic; the transport ends the connection with the reason.
     virtual void close(SessionId to, const std::string& reason) = 0;
+    // The session proved who it is.
+    virtual void authenticated(SessionId) {}
 };
 
 struct RoomServiceStats {
@@ -153,6 +155,14 @@ private:
     Room* roomOf(const Session& session);
     std::string freshRoomName();
 
+    // Takes a room creation from the user's allowance; false when it is spent.
+    bool allowRoomCreation(const std::string& userId, double now);
+
+    struct Allowance {
+        double tokens = 0;
+        double refilledAt = 0;
+    };
+
     RoomServiceOptions options_;
     Outbox& outbox_;
     std::unordered_map<SessionId, Session> sessions_;
@@ -166,6 +176,8 @@ private:
     std::uint64_t eventsRaised_ = 0;
     std::uint64_t eventsDelivered_ = 0;
     double lastSweep_ = 0;
+    double now_ = 0;                                             // of the call being served
+    std::unordered_map<std::string, Allowance> roomAllowances_;  // users who created rooms lately
 };
 
 using server::isValidUtf8;

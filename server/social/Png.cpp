@@ -1,31 +1,14 @@
 #include "Png.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <stdexcept>
 
 #include "server/backend/ServiceSupport.h"
 
 namespace ludo::server {
 
 namespace {
-
-std::uint32_t crc32(const std::string& data, std::size_t from) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = from; i < data.size(); ++i) {
-        c = table[(c ^ static_cast<std::uint8_t>(data[i])) & 0xFF] ^ (c >> 8);
-    }
-    return c ^ 0xFFFFFFFFu;
-}
 
 void putBigEndian(std::string& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) {
@@ -35,35 +18,24 @@ void putBigEndian(std::string& out, std::uint32_t value) {
 
 void putChunk(std::string& out, const char* type, const std::string& data) {
     putBigEndian(out, static_cast<std::uint32_t>(data.size()));
-    std::size_t start = out.size();
+    const std::size_t start = out.size();
     out += type;
     out += data;
-    putBigEndian(out, crc32(out, start));
+    const auto* checked = reinterpret_cast<const Bytef*>(out.data() + start);
+    putBigEndian(out, static_cast<std::uint32_t>(::crc32(::crc32(0L, Z_NULL, 0), checked,
+                                                         static_cast<uInt>(out.size() - start))));
 }
 
-std::string zlibStored(const std::string& raw) {
-    std::string out;
-    out += static_cast<char>(0x78);
-    out += static_cast<char>(0x01);
-    std::size_t offset = 0;
-    do {
-        std::size_t size = std::min<std::size_t>(65535, raw.size() - offset);
-        bool last = offset + size == raw.size();
-        out += static_cast<char>(last ? 1 : 0);
-        out += static_cast<char>(size & 0xFF);
-        out += static_cast<char>((size >> 8) & 0xFF);
-        out += static_cast<char>(~size & 0xFF);
-        out += static_cast<char>((~size >> 8) & 0xFF);
-        out.append(raw, offset, size);
-        offset += size;
-    } while (offset < raw.size());
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (char c : raw) {
-        a = (a + static_cast<std::uint8_t>(c)) % 65521;
-        b = (b + a) % 65521;
+std::string deflated(const std::string& raw) {
+    uLongf size = ::compressBound(static_cast<uLong>(raw.size()));
+    std::string out(size, '\0');
+    const int result = ::compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                                   reinterpret_cast<const Bytef*>(raw.data()),
+                                   static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION);
+    if (result != Z_OK) {
+        throw std::runtime_error("the picture could not be compressed");
     }
-    putBigEndian(out, (b << 16) | a);
+    out.resize(size);
     return out;
 }
 
@@ -85,7 +57,7 @@ std::string encodePng(const RgbImage& image) {
         raw += '\0';  // no filter
         raw.append(reinterpret_cast<const char*>(image.pixels.data()) + y * rowBytes, rowBytes);
     }
-    putChunk(out, "IDAT", zlibStored(raw));
+    putChunk(out, "IDAT", deflated(raw));
     putChunk(out, "IEND", "");
     return out;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A minimal PNG writer (8-bit RGB, stored deflate blocks): enough for generated pictures.
+// A minimal PNG writer (8-bit RGB, no filters, zlib deflate): enough for generated pictures.
 
 #include <cstdint>
 #include <string>

@@ -266,6 +266,49 @@ TEST(RealtimeLimits, AbuseClosesTheConnectionWithAReasonAndSparesOtherRooms) {
     EXPECT_EQ((*event)["content"], 1);
 }
 
+// One user churning rooms, from one connection or several, runs out of room creations; other
+// players create rooms and play on.
+TEST(RealtimeLimits, RoomCreationsAreLimitedPerUserAndSpareOtherPlayers) {
+    server::ServerConfig config;
+    config.realtime.roomCreationsPerSecond = 0.01;  // no refill within the test
+    config.realtime.roomCreationBurst = 3;
+    TestServer server(config);
+    auto first = server.authenticated("CHURN");
+    int created = 0;
+    std::optional<json> refused;
+    for (int i = 0; i < 10 && !refused; ++i) {
+        first->send(json{{"op", "createRoom"}});
+        auto reply = first->waitForAny({"joinedRoom", "createRoomFailed"});
+        ASSERT_TRUE(reply);
+        if ((*reply)["op"] == "createRoomFailed") {
+            refused = reply;
+        } else {
+            ++created;
+            first->send(json{{"op", "leaveRoom"}});
+            ASSERT_TRUE(first->waitFor("leftRoom"));
+        }
+    }
+    EXPECT_EQ(created, 3);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ((*refused)["code"], "rate_limited");
+
+    auto second = server.authenticated("CHURN");  // another connection of the same user
+    second->send(json{{"op", "createRoom"}});
+    auto again = second->waitForAny({"joinedRoom", "createRoomFailed"});
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)["code"], "rate_limited");
+
+    auto a = inRoom(server, "OTHER1", "unharmed");
+    auto b = inRoom(server, "OTHER2", "unharmed");
+    a->send(json{{"op", "raise"}, {"code", 9}, {"content", 1}});
+    auto event = b->waitFor("event");
+    ASSERT_TRUE(event);
+    EXPECT_EQ((*event)["code"], 9);
+    // Joining someone else's room is not a creation.
+    second->send(json{{"op", "joinRoom"}, {"name", "unharmed"}});
+    EXPECT_TRUE(second->waitFor("joinedRoom"));
+}
+
 TEST(RealtimeHeartbeat, ASilentConnectionIsDroppedAndTheRoomSeesThePlayerLeave) {
     server::ServerConfig config;
     // Long enough for the second player to join under a loaded sanitizer build.

@@ -237,6 +237,56 @@ TEST(HttpWire, MalformedFramingIsAnsweredWith400BeforeTheConnectionCloses) {
     EXPECT_TRUE(server.healthy());
 }
 
+// Sockets that connect and say nothing, up to the connection limit, do not lock out a player who
+// signs in: the one idle longest makes room.
+TEST(HttpWire, IdleConnectionsAtTheLimitMakeRoomForAPlayerSigningIn) {
+    ServerConfig config;
+    config.maxConnections = 16;
+    WireServer server(config);
+    std::vector<std::unique_ptr<RawSocket>> idle;
+    for (int i = 0; i < 16; ++i) {
+        idle.push_back(std::make_unique<RawSocket>(server.port()));
+        ASSERT_TRUE(server.waitMetric("ludo_connections", [&](double n) { return n == i + 1; }));
+    }
+    const std::string body =
+        R"({"titleId":"5E1A7","customId":"after-the-flood","createAccount":true})";
+    const std::string reply = server.exchange(
+        "POST /api/v1/login/custom-id HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    EXPECT_TRUE(idle.front()->waitEndOfStream());  // the oldest went
+    EXPECT_GE(
+        server.metric(R"(ludo_refusals_total{service="listener",reason="idle_closed_for_room"})"),
+        1);
+    EXPECT_TRUE(server.waitMetric("ludo_connections", [](double n) { return n <= 16; }));
+}
+
+// WebSockets that never authenticate are room-makers too; an authenticated player is never
+// closed for a newcomer.
+TEST(HttpWire, UnauthenticatedWebSocketsAtTheLimitMakeRoomButPlayersStay) {
+    ServerConfig config;
+    config.maxConnections = 8;
+    WireServer server(config);
+    auto player = std::make_unique<RawSocket>(server.port());
+    ASSERT_TRUE(player->upgrade("/realtime"));
+    player->send(clientFrame(0x1, server.realtimeHello("PLAYER")));
+    ASSERT_TRUE(waitOp(*player, "welcome"));
+    std::vector<std::unique_ptr<RawSocket>> strangers;
+    for (int i = 0; i < 7; ++i) {
+        strangers.push_back(upgraded(server, i % 2 == 0 ? "/realtime" : "/chat"));
+    }
+    ASSERT_TRUE(server.waitMetric("ludo_websocket_connections", [](double n) { return n == 8; }));
+    EXPECT_TRUE(server.healthy());
+    const auto close = strangers.front()->readClose();  // the one waiting longest
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->closeCode(), 1013);
+    sendJson(*player, {{"op", "ping"}, {"t", 1}});
+    const auto pong = waitOp(*player, "pong");
+    ASSERT_TRUE(pong);
+    EXPECT_EQ((*pong)["t"], 1);
+}
+
 // A player who stops reading loses unreliable events first; when even reliable ones pile up he
 // is refused, leaves his room at once and his socket is released within seconds.
 TEST(WebSocketWire, APeerThatStopsReadingIsShedThenDroppedAndItsSocketReleased) {

@@ -1,3 +1,7 @@
+#include <zlib.h>
+
+#include <cstring>
+
 #include "../backend/ServiceFixture.h"
 #include "server/social/Png.h"
 
@@ -21,6 +25,46 @@ std::uint32_t bigEndianAt(const std::string& data, std::size_t at) {
            (static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 1])) << 16) |
            (static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 2])) << 8) |
            static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 3]));
+}
+
+// Read back as a decoder would: every chunk's CRC holds and the image data inflates to the
+// pixels, row by row behind a filter byte.
+TEST(Png, ChunksCarryTheirChecksumsAndTheDataInflatesToThePixels) {
+    const RgbImage image = makeProfilePicture("0123456789ABCDEF", 64);
+    const std::string png = encodePng(image);
+    ASSERT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    std::string idat;
+    std::vector<std::string> types;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = bigEndianAt(png, at);
+        ASSERT_LE(at + 12 + length, png.size());
+        const std::string type = png.substr(at + 4, 4);
+        const auto* checked = reinterpret_cast<const Bytef*>(png.data() + at + 4);
+        EXPECT_EQ(bigEndianAt(png, at + 8 + length),
+                  ::crc32(::crc32(0L, Z_NULL, 0), checked, 4 + length))
+            << type;
+        if (type == "IDAT") {
+            idat += png.substr(at + 8, length);
+        }
+        types.push_back(type);
+        at += 12 + length;
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    const std::size_t row = 64 * 3;
+    std::string raw((row + 1) * 64, '\0');
+    uLongf size = static_cast<uLongf>(raw.size());
+    ASSERT_EQ(
+        ::uncompress(reinterpret_cast<Bytef*>(raw.data()), &size,
+                     reinterpret_cast<const Bytef*>(idat.data()), static_cast<uLong>(idat.size())),
+        Z_OK);
+    ASSERT_EQ(size, raw.size());
+    for (std::size_t y = 0; y < 64; ++y) {
+        EXPECT_EQ(raw[y * (row + 1)], '\0');
+        EXPECT_EQ(0,
+                  std::memcmp(raw.data() + y * (row + 1) + 1, image.pixels.data() + y * row, row))
+            << "row " << y;
+    }
+    EXPECT_LT(png.size(), raw.size() / 4);  // a flat pattern compresses well
 }
 
 TEST_F(SocialSandboxTest, SignInGrantsTheAskedPermissionsAndGraphReadsHaveTheirShapes) {
