@@ -320,6 +320,17 @@ Position readPosition(const json& input) {
         }
         p.pawns.push_back(placed);
     }
+    // A pawn on its way cannot also be counted home: a seat has four pawns in all.
+    for (int s = 0; s < p.seats; ++s) {
+        int onTheWay = 0;
+        for (const auto& placed : p.pawns) {
+            onTheWay += placed.seat == s && placed.pos < board::kHomeIndex ? 1 : 0;
+        }
+        if (p.finished[static_cast<std::size_t>(s)] + onTheWay > 4) {
+            throw InputError("finished[" + std::to_string(s) + "]",
+                             "with the pawns listed below home, more than 4 pawns");
+        }
+    }
     if (auto it = input.find("joints"); it != input.end()) {
         if (!it->is_array()) {
             throw InputError("joints", "not an array");
