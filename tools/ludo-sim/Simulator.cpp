@@ -320,15 +320,15 @@ Position readPosition(const json& input) {
         }
         p.pawns.push_back(placed);
     }
-    // A pawn on its way cannot also be counted home: a seat has four pawns in all.
+    // Pawns not listed are in their base, so only the pawns listed at home can be counted home.
     for (int s = 0; s < p.seats; ++s) {
-        int onTheWay = 0;
+        int home = 0;
         for (const auto& placed : p.pawns) {
-            onTheWay += placed.seat == s && placed.pos < board::kHomeIndex ? 1 : 0;
+            home += placed.seat == s && placed.pos == board::kHomeIndex ? 1 : 0;
         }
-        if (p.finished[static_cast<std::size_t>(s)] + onTheWay > 4) {
+        if (p.finished[static_cast<std::size_t>(s)] > home) {
             throw InputError("finished[" + std::to_string(s) + "]",
-                             "with the pawns listed below home, more than 4 pawns");
+                             "more than the seat's pawns listed at home (pos 56)");
         }
     }
     if (auto it = input.find("joints"); it != input.end()) {
