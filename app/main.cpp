@@ -14,6 +14,7 @@
 #include "Scenes.h"
 #include "engine/QtEngine.h"
 #include "platform/App.h"
+#include "services/KeyringCredentialStore.h"
 #include "state/GameManager.h"
 
 namespace {
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<ludo::app::EmbeddedServer> embedded;  // outlives the game's clients
     auto services = connectServices(engine, options, embedded);
+    services.credentials =
+        std::make_unique<ludo::app::KeyringCredentialStore>(engine.scheduler(), engine.log());
     ludo::platform::App game(std::move(owned), std::move(services));
     engine.setDispatcher([&game](const std::function<void()>& run) { game.run(run); });
     game.scheduler().setTimeScale(options.timeScale);
