@@ -210,6 +210,7 @@ TEST_F(QtEngineTest, KeptObjectsSurviveASceneLoadAndSceneObjectsDoNot) {
     engine().loadSceneObjects("LoginSplash");
     auto& logo = object("LoginScreen/splashCanvas");
     auto& title = object("LoginScreen/loginCanvas");
+    logo.setActive(true);
     logo.setPicture(Picture{"avatar:4"});
     const Vec2 where = logo.position();
     engine().keepAcrossScenes(logo);
