@@ -1,5 +1,6 @@
 #include "Scenes.h"
 
+#include "account/LoginScene.h"
 #include "engine/QtEngine.h"
 #include "match/GameScene.h"
 #include "net/offline/LocalRoom.h"
@@ -10,7 +11,7 @@
 namespace ludo::app {
 
 void registerScenes(platform::App& app, QtEngine& /*engine*/, const LaunchOptions& /*options*/) {
-    app.registerScene("LoginSplash", [](platform::App&) {});
+    account::registerLoginScene(app);
     app.registerScene("MenuScene", [](platform::App&) {});
     // The avatar and emoji tables every scene reads and the online manager; the login scene makes
     // them once it exists.
