@@ -241,6 +241,25 @@ TEST_F(LoginScreenTest, EveryDialogSubmitsOnEnterAndClosesOnEscape) {
     }
 }
 
+TEST_F(LoginScreenTest, TabGoesRoundAnOpenDialogNeverToTheScreenBelow) {
+    object("FacebookManager/loginCanvas").setActive(true);
+    const std::vector<std::pair<const char*, int>> dialogs{
+        {"FacebookManager/idLoginDialog", 6},  // two fields, sign in, two links, close
+        {"ConnectionLostController/canvas", 1},
+        {"TallyhubManager/credentialsNotice", 1},
+    };
+    for (const auto& [dialog, stops] : dialogs) {
+        SCOPED_TRACE(dialog);
+        object(dialog).setActive(true);
+        QTest::qWait(20);
+        for (int i = 0; i < 2 * stops + 1; ++i) {
+            press(i % 3 == 2 ? Qt::Key_Backtab : Qt::Key_Tab);
+            EXPECT_TRUE(focusIsIn(dialog)) << "press " << i;
+        }
+        object(dialog).setActive(false);
+    }
+}
+
 TEST_F(LoginScreenTest, EveryControlHasANameAScreenReaderCanSay) {
     std::deque<QQuickItem*> queue{engine().sceneRoot(), engine().keptLayer()};
     int controls = 0;

@@ -55,6 +55,8 @@ ZPanel {
     activeFocusOnTab: true  // hidden buttons drop out of the chain by themselves
     Keys.onReturnPressed: press()
     Keys.onEnterPressed: press()
+    Keys.onTabPressed: (event) => passTab(event, true)
+    Keys.onBacktabPressed: (event) => passTab(event, false)
     Keys.onSpacePressed: press()
     function press() {
         if (control.interactable && control.active) {

@@ -36,6 +36,8 @@ ZPanel {
         text: control.text
         onTextEdited: control.text = text
         onAccepted: control.clicked()
+        Keys.onTabPressed: (event) => control.passTab(event, true)
+        Keys.onBacktabPressed: (event) => control.passTab(event, false)
     }
     Text {
         id: hint

@@ -14,6 +14,8 @@ ZPanel {
         }
     }
     activeFocusOnTab: true  // hidden toggles drop out of the chain by themselves
+    Keys.onTabPressed: (event) => passTab(event, true)
+    Keys.onBacktabPressed: (event) => passTab(event, false)
     Keys.onSpacePressed: toggle()
     Keys.onReturnPressed: toggle()
     Keys.onEnterPressed: toggle()

@@ -2,7 +2,7 @@
 import QtQuick
 import "../controls"
 
-ZPanel {
+ZModal {
     id: dialog
     property string title
     property string message

@@ -3,7 +3,7 @@
 import QtQuick
 import "../controls"
 
-ZPanel {
+ZModal {
     id: dialog
     property string title
     property string closeName  // the close operation's name, the button's object name

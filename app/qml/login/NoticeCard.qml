@@ -3,7 +3,7 @@
 import QtQuick
 import "../controls"
 
-ZPanel {
+ZModal {
     id: notice
     property alias message: text
     property string closeName
