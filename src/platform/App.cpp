@@ -109,9 +109,8 @@ void App::destroyPersistent(const std::string& objectName) {
     std::unique_ptr<Component> component = std::move(it->second);
     persistent_.erase(it);
     component->markDestroyed();
-    if (UiObject* object = engine_->find(objectName)) {
-        object->destroy();
-    }
+    // The component's own object: a scene may hold another object of the same name.
+    component->object().destroy();
     buryLater(std::move(component));
 }
 
