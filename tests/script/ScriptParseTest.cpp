@@ -86,7 +86,7 @@ TEST(ScriptParse, RefusesWhatCannotRunAndSaysWhere) {
         {"wait-for A/b visible", "bad condition \"visible\""},
         {"wait-for A/b active -1", "bad time-out \"-1\""},
         {"wait-for A/b active 3 4", "usage: wait-for"},
-        {"scene MenuScene 3 4", "too many words"},
+        {"type A/b @f 3 4", "too many words"},
         {"expect A/b", "usage: expect"},
         {"expect A/b 3", "bad condition \"3\""},
         {"scene", "usage: scene NAME"},
