@@ -12,6 +12,7 @@
 #include "LaunchOptions.h"
 #include "RendererChoice.h"
 #include "Scenes.h"
+#include "ScriptDriver.h"
 #include "engine/QtEngine.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
@@ -70,6 +71,15 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(ludo::app::launchHelpText()), stdout);
         return 0;
     }
+    std::optional<std::vector<ludo::script::Command>> script;
+    if (!options.scriptFile.isEmpty()) {
+        QString error;
+        script = ludo::app::loadScript(options.scriptFile, options.scriptVars, error);
+        if (!script) {
+            std::fprintf(stderr, "ludo: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
     QGuiApplication application(argc, argv);
     if (options.printGlRenderer) {
         std::fputs(qPrintable(ludo::app::openGlRenderer() + QLatin1Char('\n')), stdout);
@@ -111,6 +121,12 @@ int main(int argc, char** argv) {
     engine.start();
     game.run([&]() { game.loadSceneNow(options.offline ? "GameScene" : "LoginSplash"); });
 
+    std::unique_ptr<ludo::app::ScriptDriver> scriptDriver;
+    if (script) {
+        scriptDriver =
+            std::make_unique<ludo::app::ScriptDriver>(game, std::move(*script), sinceStart);
+        scriptDriver->start();
+    }
     if (!options.screenshotFile.isEmpty()) {
         QTimer::singleShot(static_cast<int>(options.screenshotAfter * 1000), &engine, [&]() {
             const bool saved = engine.saveScreenshot(options.screenshotFile);
