@@ -1,0 +1,1 @@
+// Sign-in from end to end: ludo-server and headless phones as separate processes.
