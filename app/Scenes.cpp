@@ -2,6 +2,7 @@
 
 #include "engine/QtEngine.h"
 #include "match/GameScene.h"
+#include "menu/MenuScene.h"
 #include "net/offline/LocalRoom.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
@@ -11,7 +12,7 @@ namespace ludo::app {
 
 void registerScenes(platform::App& app, QtEngine& /*engine*/, const LaunchOptions& /*options*/) {
     app.registerScene("LoginSplash", [](platform::App&) {});
-    app.registerScene("MenuScene", [](platform::App&) {});
+    menu::registerMenuScene(app);
     // The avatar and emoji tables every scene reads and the online manager; the login scene makes
     // them once it exists.
     app.run([&app] {

@@ -223,6 +223,31 @@ void QtUiObject::playAnimation(const std::string& state) {
     QMetaObject::invokeMethod(animation, "restart");
 }
 
+// Our switches and animated panels carry these properties; other items keep the value here.
+void QtUiObject::setAnimationSpeed(float speed) {
+    if (has("animationSpeed")) {
+        write("animationSpeed", speed);
+    } else {
+        UiObject::setAnimationSpeed(speed);
+    }
+}
+
+float QtUiObject::animationSpeed() const {
+    return has("animationSpeed") ? read("animationSpeed").toFloat() : UiObject::animationSpeed();
+}
+
+bool QtUiObject::isOn() const {
+    return has("checked") ? read("checked").toBool() : UiObject::isOn();
+}
+
+void QtUiObject::setOn(bool on) {
+    if (has("checked")) {
+        write("checked", on);
+    } else {
+        UiObject::setOn(on);
+    }
+}
+
 void QtUiObject::animationFinished(const std::string& state) {
     if (!destroyed()) {
         notifyAnimationEnded(state);

@@ -64,6 +64,11 @@ public:
 
     void playAnimation(const std::string& state) override;
     std::string currentAnimation() const override { return animation_; }
+    void setAnimationSpeed(float speed) override;
+    float animationSpeed() const override;
+
+    bool isOn() const override;
+    void setOn(bool on) override;
 
     UiObject* child(std::string_view relativePath) override;
     std::vector<UiObject*> children() override;

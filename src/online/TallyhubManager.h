@@ -1,15 +1,21 @@
 #pragma once
-// The phone's online manager, kept across scenes: it runs a room from its filling with bots to
-// the start of the match (the start events and the game scene's loading), counts the phones that
-// are ready to play, resets the shared state when the phone leaves a room, and is the one way the
-// rest of the game changes the coin balance and records bought chat and emoji packs.
+// The phone's online manager, kept across scenes: it signs the player in to the backend
+// (TallyhubManagerAccounts.cpp), connects to the realtime service and follows its lobby
+// (TallyhubManagerConnection.cpp), runs a room from its filling with bots to the start of the
+// match (the start events and the game scene's loading), counts the phones that are ready to
+// play, resets the shared state when the phone leaves a room, and is the one way the rest of the
+// game changes the coin balance and records bought chat and emoji packs.
 //
 // The room is followed on the App's realtime client; offline play, which swaps in a local client
 // for the length of a match, hands the manager over with followRealtimeClient.
 
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/BackendClient.h"
 #include "platform/Component.h"
 #include "platform/RealtimeClient.h"
 #include "platform/Types.h"
@@ -17,6 +23,7 @@
 namespace ludo {
 
 class GameManager;
+class FacebookManager;
 
 class TallyhubManager : public platform::Component, public platform::RealtimeListener {
 public:
@@ -30,6 +37,45 @@ public:
     void Start() override;
     // Listens to `client` instead of the one followed so far; both must still be alive.
     void followRealtimeClient(platform::RealtimeClient* client);
+
+    // ===== sign-in (TallyhubManagerAccounts.cpp)
+    // The login screen's inputs and labels are objects of the login scene, reached by path at
+    // each use (account/LoginScreen.h): this manager outlives that scene.
+    void Login();
+    void LoginWithEmailAccount();
+    void RegisterNewAccountWithID();
+    void resetPassword();
+    void LoginWithFacebook();
+    void LinkFacebookAccount();
+    void CheckIfFirstTitleLogin(const std::string& id, bool fb);
+    void setInitNewAccountData(bool fb);
+    // Loads the player record, then opens the menu once the realtime lobby is joined.
+    void getPlayerDataRequest();
+    // Back to the login scene with the shared state reset (the preferences stay).
+    void switchUser();
+    // Destroys the component's object at once if it still exists.
+    void destroy();
+    // The registration dialog's address rule.
+    static bool IsValidEmailAddress(std::string_view address);
+    // Hides the notice that the credential store could not keep the password.
+    void CloseCredentialsNotice();
+
+    std::optional<std::string> TallyhubId;
+    FacebookManager* fbManager = nullptr;
+
+    // ===== realtime connecting (TallyhubManagerConnection.cpp)
+    void GetRoomlinkToken();
+    void OnRoomlinkAuthenticationSuccess(const std::string& token);
+    void OnTallyhubError(const platform::BackendError& error);
+    void DisconnecteFromRoomlink();
+    // The keep-alive-in-background time of the realtime connection, in seconds.
+    void setBackgroundTimeout(double seconds);
+
+    std::string authToken;
+    bool isInMaster = false;
+    bool isInLobby = false;
+    // The lobby's open and visible rooms by name.
+    std::map<std::string, platform::RoomInfo> cachedRoomList;
 
     // --- realtime notifications
     void OnEvent(int code, const platform::EventContent& content, int senderActor) override;
@@ -63,6 +109,24 @@ private:
     int playersInRoom() const;
     void closeAndHideRoom();
     void appendPack(std::string_view key, const std::string& current, int index);
+
+    // ===== sign-in helpers (TallyhubManagerAccounts.cpp)
+    platform::BackendClient* backend() const;
+    void updateDisplayNameToId();
+    void afterGuestLogin(const platform::LoginResult& result);
+    void afterEmailLogin(const platform::LoginResult& result, const std::string& email,
+                         const std::string& password);
+    void afterRegistration(const platform::LoginResult& result, const std::string& email,
+                           const std::string& password, const std::string& nickname);
+    void afterFacebookLogin(const platform::LoginResult& result);
+    void afterLink();
+    void showConnectionLost();
+    void rememberCredentials(const std::string& email, const std::string& password);
+    void startMenuLoader();
+    bool menuLoaderCheck();
+
+    // ===== connecting helpers (TallyhubManagerConnection.cpp)
+    void followRoomListUpdate(const platform::RoomInfo& room);
 
     platform::RealtimeClient* followed_ = nullptr;
 };

@@ -67,6 +67,14 @@ public:
     // Starts a named animation state; the engine calls notifyAnimationEnded when it ends.
     virtual void playAnimation(const std::string& state) = 0;
     virtual std::string currentAnimation() const = 0;
+    // Playback speed of the object's animations (1 = as drawn).
+    virtual void setAnimationSpeed(float speed) { animationSpeed_ = speed; }
+    virtual float animationSpeed() const { return animationSpeed_; }
+
+    // A switch's state. The game flips it in the switch's click listener, so a press behaves
+    // the same in every engine.
+    virtual bool isOn() const { return on_; }
+    virtual void setOn(bool on) { on_ = on; }
 
     // Child by relative path; nullptr when there is none.
     virtual UiObject* child(std::string_view relativePath) = 0;
@@ -93,6 +101,8 @@ public:
 private:
     std::vector<ClickListener> clickListeners_;
     std::vector<AnimationListener> animationListeners_;
+    float animationSpeed_ = 1;
+    bool on_ = true;
 };
 
 }  // namespace ludo::platform

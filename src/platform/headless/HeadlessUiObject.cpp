@@ -122,6 +122,7 @@ void HeadlessUiObject::copyFrom(const HeadlessUiObject& other) {
     scale_ = other.scale_;
     rotation_ = other.rotation_;
     fill_ = other.fill_;
+    setOn(other.isOn());
     for (const auto& c : other.children_) {
         if (!c->destroyed_) {
             childOrCreate(c->name_).copyFrom(*c);

@@ -1,0 +1,419 @@
+#include "menu/InitMenuScript.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "menu/PlayerNameRule.h"
+#include "menu/WindowTransitionController.h"
+#include "online/TallyhubManager.h"
+#include "platform/App.h"
+#include "state/GameManager.h"
+#include "state/LocalPreferences.h"
+#include "state/MyPlayerData.h"
+#include "state/StaticStrings.h"
+
+namespace ludo {
+
+namespace {
+
+// Objects kept across scenes that an account switch removes.
+constexpr const char* kSignedInPersistents[] = {"TallyhubManager", "FacebookManager",
+                                                "ConnectionLostController"};
+// Until the table list exists, the menu's offline entry plays at the first table: every seat
+// it can fill, at the smallest fee.
+constexpr int kOfflineTableFee = StaticStrings::bidValues[0];
+
+}  // namespace
+
+InitMenuScript::InitMenuScript(platform::App& app, platform::UiObject& object)
+    : Component(app, object),
+      rateWindow(wire("rateWindow")),
+      FacebookLinkReward(wire("FacebookLinkReward")),
+      FacebookLinkButton(wire("FacebookLinkButton")),
+      rewardDialogText(wire("rewardDialogText")),
+      videoRewardText(wire("videoRewardText")),
+      playerName(wire("playerName")),
+      playerAvatar(wire("playerAvatar")),
+      fbFriendsMenu(wire("fbFriendsMenu")),
+      matchPlayer(wire("matchPlayer")),
+      backButtonMatchPlayers(wire("backButtonMatchPlayers")),
+      MatchPlayersCanvas(wire("MatchPlayersCanvas")),
+      menuCanvas(wire("menuCanvas")),
+      tablesCanvas(wire("tablesCanvas")),
+      gameTitle(wire("gameTitle")),
+      changeDialog(wire("changeDialog")),
+      inputNewName(wire("inputNewName")),
+      tooShortText(wire("tooShortText")),
+      coinsText(wire("coinsText")),
+      coinsTextShop(wire("coinsTextShop")),
+      coinsTab(wire("coinsTab")),
+      DuzAdedButton(wire("DuzAdedButton")),
+      dialog(wire("dialog")),
+      GameConfigurationScreen(wire("GameConfigurationScreen")),
+      FourPlayerMenuButton(wire("FourPlayerMenuButton")),
+      nameErrorText(wire("nameErrorText")),
+      comingSoon(wire("comingSoon")),
+      comingSoonText(wire("comingSoon/message")) {}
+
+InitMenuScript::~InitMenuScript() {
+    auto& gm = app().state<GameManager>();
+    // The scene's objects go with the scene: nobody may reach them through GameManager after.
+    auto clear = [](platform::UiObject*& field, platform::UiObject& mine) {
+        if (field == &mine) {
+            field = nullptr;
+        }
+    };
+    clear(gm.FacebookLinkButton, FacebookLinkButton);
+    clear(gm.dialog, dialog);
+    clear(gm.tablesCanvas, tablesCanvas);
+    clear(gm.matchPlayerObject, matchPlayer);
+    clear(gm.backButtonMatchPlayers, backButtonMatchPlayers);
+    clear(gm.MatchPlayersCanvas, MatchPlayersCanvas);
+    clear(gm.menuAvatarImage, playerAvatar);
+    clear(gm.menuNameText, playerName);
+    clear(gm.coinsTextMenu, coinsText);
+    clear(gm.coinsTextShop, coinsTextShop);
+    if (gm.initMenuScript == this) {
+        gm.initMenuScript = nullptr;
+    }
+}
+
+void InitMenuScript::Start() {
+    applySoundSetting();
+    fillTexts();
+    registerInGameManager();
+    offerRating();
+}
+
+void InitMenuScript::applySoundSetting() {
+    const bool on = LocalPreferences::IsSwitchOn(app().preferences(), LocalPreferences::Sounds);
+    engine().setMasterVolume(on ? 1.0F : 0.0F);
+}
+
+void InitMenuScript::fillTexts() {
+    auto& gm = GameManager::Instance();
+    FacebookLinkReward.setText("+ " + std::to_string(StaticStrings::CoinsForLinkToFacebook));
+    if (!StaticStrings::isFourPlayerModeEnabled) {
+        FourPlayerMenuButton.setActive(false);
+    }
+    videoRewardText.setText("+" + std::to_string(StaticStrings::rewardForVideoAd));
+    playerName.setText(gm.nameMy.value_or(""));
+    if (app().preferences().getString(LocalPreferences::LoggedType) ==
+        LocalPreferences::LoggedTypeFacebook) {
+        FacebookLinkButton.setActive(false);  // linked already
+    }
+    if (!gm.avatarMy.empty()) {
+        playerAvatar.setPicture(gm.avatarMy);
+    }
+    if (StaticStrings::hideCoinsTabInShop) {
+        coinsTab.setActive(false);
+    }
+    rewardDialogText.setText("1 Video = " + std::to_string(StaticStrings::rewardForVideoAd) +
+                             " Coins");
+    log("Load ad menu");
+}
+
+void InitMenuScript::registerInGameManager() {
+    auto& gm = GameManager::Instance();
+    gm.FacebookLinkButton = &FacebookLinkButton;
+    gm.dialog = &dialog;
+    gm.tablesCanvas = &tablesCanvas;
+    // The friend list's component on fbFriendsMenu comes with the friends screen.
+    gm.facebookFriendsMenu = nullptr;
+    gm.matchPlayerObject = &matchPlayer;
+    gm.backButtonMatchPlayers = &backButtonMatchPlayers;
+    gm.MatchPlayersCanvas = &MatchPlayersCanvas;
+    gm.menuAvatarImage = &playerAvatar;
+    gm.menuNameText = &playerName;
+    gm.coinsTextMenu = &coinsText;
+    gm.coinsTextShop = &coinsTextShop;
+    gm.initMenuScript = this;
+}
+
+void InitMenuScript::offerRating() {
+    auto& prefs = app().preferences();
+    const int played = LocalPreferences::GamesPlayedCounter(prefs);
+    if (played > 0 && played % kRatingEvery == 0 &&
+        prefs.getInt(LocalPreferences::GameRated, 0) == 0) {
+        showWindow(rateWindow);
+        prefs.setInt(LocalPreferences::GamesPlayed, played + 1);
+        prefs.save();
+    }
+}
+
+// --- windows
+
+void InitMenuScript::addWindowTransition(WindowTransitionController& transition) {
+    transitions_.push_back(&transition);
+}
+
+void InitMenuScript::showWindow(platform::UiObject& window) {
+    window.setActive(true);
+}
+
+void InitMenuScript::hideWindow(platform::UiObject& window) {
+    for (WindowTransitionController* t : transitions_) {
+        if (&t->animator == &window && !t->isDestroyed()) {
+            t->HideScreen();
+            return;
+        }
+    }
+    window.setActive(false);
+}
+
+void InitMenuScript::showComingSoon(const std::string& feature) {
+    comingSoonText.setText(feature + " is coming soon");
+    log("Coming soon: " + feature);
+    showWindow(comingSoon);
+}
+
+// --- game types, tables, quick and offline play
+
+void InitMenuScript::ShowGameConfiguration(int index) {
+    auto& gm = GameManager::Instance();
+    switch (index) {
+        case 0:
+            gm.type = MyGameType::TwoPlayer;
+            break;
+        case 1:
+            gm.type = MyGameType::FourPlayer;
+            break;
+        case 2:
+            gm.type = MyGameType::Private;
+            break;
+        default:
+            break;
+    }
+    if (gameSetupBuilt) {
+        GameConfigurationScreen.setActive(true);
+    } else {
+        showComingSoon("Game setup");
+    }
+}
+
+void InitMenuScript::showSelectTableScene(bool challengeFriend) {
+    auto& gm = GameManager::Instance();
+    gm.inviteFriendActivated = challengeFriend;
+    if (!tableListBuilt) {
+        if (gm.offlineMode) {
+            startOfflineTable();
+        } else {
+            showComingSoon("The table list");
+        }
+        return;
+    }
+    DuzAdedButton.setActive(!gm.offlineMode);
+    menuCanvas.setActive(false);
+    gameTitle.setActive(false);
+    tablesCanvas.setActive(true);
+}
+
+void InitMenuScript::backToMenuFromTableSelect() {
+    GameManager::Instance().offlineMode = false;
+    tablesCanvas.setActive(false);
+    menuCanvas.setActive(true);
+    gameTitle.setActive(true);
+}
+
+void InitMenuScript::playOffline() {
+    auto& gm = GameManager::Instance();
+    gm.offlineMode = true;
+    gm.roomOwner = true;
+    showSelectTableScene(false);
+}
+
+void InitMenuScript::startOfflineTable() {
+    auto& gm = GameManager::Instance();
+    const int seats = StaticStrings::isFourPlayerModeEnabled ? 4 : 2;
+    const int coins = gm.myPlayerData ? gm.myPlayerData->GetCoins() : 0;
+    gm.GameScene = "GameScene";
+    gm.requiredPlayers = seats;
+    gm.type = seats == 4 ? MyGameType::FourPlayer : MyGameType::TwoPlayer;
+    log("Fee: " + std::to_string(kOfflineTableFee) + "  Coins: " + std::to_string(coins));
+    if (coins < kOfflineTableFee) {
+        gm.offlineMode = false;  // still in the menu
+        gm.roomOwner = false;
+        showWindow(dialog);
+        return;
+    }
+    gm.payoutCoins = kOfflineTableFee;
+    if (!gm.gameSceneStarted) {
+        gm.gameSceneStarted = true;
+        app().loadScene(gm.GameScene);
+    }
+}
+
+void InitMenuScript::startQuickGame() {
+    startRandomGame();
+}
+
+void InitMenuScript::startQuickGameTableNumer(int /*tableNumer*/, int fee) {
+    GameManager::Instance().payoutCoins = fee;
+    startRandomGame();
+}
+
+void InitMenuScript::startRandomGame() {
+    showComingSoon("Quick play");
+}
+
+// --- social
+
+void InitMenuScript::showFacebookFriends() {
+    showComingSoon("The friend list");
+}
+
+void InitMenuScript::LinkToFacebook() {
+    showComingSoon("Linking to Facebook");
+}
+
+// --- account
+
+void InitMenuScript::switchUser() {
+    log("Switch user");
+    auto& gm = GameManager::Instance();
+    for (const char* name : kSignedInPersistents) {
+        app().destroyPersistent(name);
+    }
+    gm.tallyhubManager = nullptr;
+    gm.facebookManager = nullptr;
+    gm.connectionLost = nullptr;
+    gm.avatarMy = {};
+    if (auto* realtime = app().services().realtime.get()) {
+        realtime->disconnect();
+    }
+    app().preferences().deleteAll();
+    app().preferences().save();
+    // The remembered e-mail credentials live apart from the preferences but go with them.
+    if (auto* credentials = app().services().credentials.get()) {
+        for (auto key : {LocalPreferences::EmailAccount, LocalPreferences::Password}) {
+            credentials->remove(std::string(key), [this, key](bool ok) {
+                if (!ok) {
+                    app().log().write("Credential not removed: " + std::string(key));
+                }
+            });
+        }
+    }
+    gm.resetAllData();
+    if (auto* notifications = app().services().notifications.get()) {
+        notifications->cancelAll();
+    }
+    app().loadScene("LoginSplash");
+}
+
+void InitMenuScript::showChangeDialog() {
+    tooShortText.setActive(false);
+    nameErrorText.setActive(false);
+    showWindow(changeDialog);
+}
+
+void InitMenuScript::changeUserName() {
+    log("Change Nickname");
+    const std::string name = inputNewName.text();
+    if (name == StaticStrings::addCoinsHackString) {
+        if (auto* tallyhub = GameManager::Instance().tallyhubManager) {
+            tallyhub->addCoinsRequest(kCheatCoins);
+        } else {
+            log("No online manager: the cheat adds nothing");
+        }
+        hideWindow(changeDialog);
+        return;
+    }
+    const NameProblem problem = PlayerNameRule::Check(name);
+    if (problem == NameProblem::TooShort) {
+        nameErrorText.setActive(false);
+        tooShortText.setActive(true);
+        return;
+    }
+    if (problem != NameProblem::None) {
+        tooShortText.setActive(false);
+        nameErrorText.setText(PlayerNameRule::Message(problem));
+        nameErrorText.setActive(true);
+        log("Name refused: " + PlayerNameRule::Message(problem));
+        return;
+    }
+    tooShortText.setActive(false);
+    nameErrorText.setActive(false);
+    hideWindow(changeDialog);
+    sendNewName(name);
+}
+
+void InitMenuScript::sendNewName(const std::string& name) {
+    platform::BackendClient* backend = app().services().backend.get();
+    if (backend == nullptr) {
+        log("Title Display name updated error: no backend client");
+        return;
+    }
+    platform::App& a = app();
+    std::weak_ptr<int> alive = alive_;
+    // The display name always equals the player's id; the chosen name lives in the record.
+    backend->updateDisplayName(
+        backend->playerId(),
+        [&a, backend, name, alive, this] {
+            backend->updateUserData(
+                {{std::string(MyPlayerData::PlayerName), name}},
+                [&a, name, alive, this] {
+                    a.log().write("Data updated successfull ");
+                    a.log().write("Title Display name updated successfully");
+                    a.preferences().setString(LocalPreferences::GuestPlayerName, name);
+                    a.preferences().save();
+                    auto& gm = a.state<GameManager>();
+                    gm.nameMy = name;
+                    if (gm.myPlayerData && gm.myPlayerData->data) {
+                        auto& data = *gm.myPlayerData->data;
+                        if (auto it = data.find(std::string(MyPlayerData::PlayerName));
+                            it != data.end()) {
+                            it->second.value = name;
+                        }
+                    }
+                    if (!alive.expired()) {
+                        playerName.setText(name);
+                    }
+                },
+                [&a](const platform::BackendError& error) {
+                    a.log().write("Data updated error " + error.message);
+                });
+        },
+        [&a](const platform::BackendError& error) {
+            a.log().write("Title Display name updated error: " + std::to_string(error.code));
+        });
+}
+
+void InitMenuScript::QuitApp() {
+    app().preferences().setInt(LocalPreferences::GameRated, 1);
+    app().preferences().save();
+    hideWindow(rateWindow);
+    engine().openUrl(StaticStrings::StoreLink());
+}
+
+void InitMenuScript::TakeScreenshot() {
+    platform::App& a = app();
+    engine().captureScreen([&a](std::optional<std::string> capture) {
+        std::error_code error;
+        if (capture && std::filesystem::exists(*capture, error)) {
+            const auto target = std::filesystem::path(*capture).parent_path() / kScreenshotFile;
+            std::filesystem::copy_file(*capture, target,
+                                       std::filesystem::copy_options::overwrite_existing, error);
+            if (!error) {
+                a.log().write("Screenshot written: " + target.string());
+                return;
+            }
+        }
+        a.log().write("Screenshot failed" + (error ? ": " + error.message() : std::string{}));
+    });
+}
+
+// --- entries whose screens come later
+
+void InitMenuScript::showAdStore() {
+    showComingSoon("The shop");
+}
+
+void InitMenuScript::ShowRewardedAd() {
+    showComingSoon("Video rewards");
+}
+
+void InitMenuScript::ShowFortuneWheel() {
+    showComingSoon("The fortune wheel");
+}
+
+}  // namespace ludo

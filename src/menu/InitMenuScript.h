@@ -1,0 +1,100 @@
+#pragma once
+// The menu scene's controller: applies the sound setting, fills the reward texts, registers the
+// menu's objects in GameManager, offers the rating prompt, and carries the menu's actions (game
+// types, tables, quick and offline play, friends, social-network link, account switch, name
+// change). Entries whose screens are not built yet open the "coming soon" notice.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+
+namespace ludo {
+
+class WindowTransitionController;
+
+class InitMenuScript : public platform::Component {
+public:
+    static constexpr int kCheatCoins = 1000000;
+    static constexpr int kRatingEvery = 8;
+    static constexpr const char* kScreenshotFile = "TestScreenshot.png";
+
+    InitMenuScript(platform::App& app, platform::UiObject& object);
+    ~InitMenuScript() override;
+
+    void Start() override;
+
+    // --- menu actions
+    void ShowGameConfiguration(int index);
+    void showSelectTableScene(bool challengeFriend);
+    void backToMenuFromTableSelect();
+    void playOffline();
+    void startQuickGame();
+    void startQuickGameTableNumer(int tableNumer, int fee);
+    void showFacebookFriends();
+    void LinkToFacebook();
+    void switchUser();
+    void showChangeDialog();
+    void changeUserName();
+    void QuitApp();
+    void TakeScreenshot();
+    void showAdStore();
+    void ShowRewardedAd();
+    // Our own entries: the fortune wheel, and the notice for a screen still to come.
+    void ShowFortuneWheel();
+    void showComingSoon(const std::string& feature);
+
+    // Shows a window, or hides it through its transition when it has one.
+    void showWindow(platform::UiObject& window);
+    void hideWindow(platform::UiObject& window);
+    void addWindowTransition(WindowTransitionController& transition);
+
+    // Screens built by later work switch these on where the scene registers them.
+    bool gameSetupBuilt = false;
+    bool tableListBuilt = false;
+    bool friendListBuilt = false;
+
+    platform::UiObject& rateWindow;
+    platform::UiObject& FacebookLinkReward;
+    platform::UiObject& FacebookLinkButton;
+    platform::UiObject& rewardDialogText;
+    platform::UiObject& videoRewardText;
+    platform::UiObject& playerName;
+    platform::UiObject& playerAvatar;
+    platform::UiObject& fbFriendsMenu;
+    platform::UiObject& matchPlayer;
+    platform::UiObject& backButtonMatchPlayers;
+    platform::UiObject& MatchPlayersCanvas;
+    platform::UiObject& menuCanvas;
+    platform::UiObject& tablesCanvas;
+    platform::UiObject& gameTitle;
+    platform::UiObject& changeDialog;
+    platform::UiObject& inputNewName;
+    platform::UiObject& tooShortText;
+    platform::UiObject& coinsText;
+    platform::UiObject& coinsTextShop;
+    platform::UiObject& coinsTab;
+    platform::UiObject& DuzAdedButton;
+    platform::UiObject& dialog;
+    platform::UiObject& GameConfigurationScreen;
+    platform::UiObject& FourPlayerMenuButton;
+    // Ours: why a typed name was refused, and the notice of screens still to come.
+    platform::UiObject& nameErrorText;
+    platform::UiObject& comingSoon;
+    platform::UiObject& comingSoonText;
+
+private:
+    void applySoundSetting();
+    void fillTexts();
+    void registerInGameManager();
+    void offerRating();
+    void startOfflineTable();
+    void sendNewName(const std::string& name);
+    void startRandomGame();
+
+    std::vector<WindowTransitionController*> transitions_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace ludo

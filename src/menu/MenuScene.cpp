@@ -1,0 +1,123 @@
+#include "menu/MenuScene.h"
+
+#include <string>
+
+#include "menu/ClearPreferences.h"
+#include "menu/EditProfileController.h"
+#include "menu/InitMenuScript.h"
+#include "menu/MenuEffect.h"
+#include "menu/SettingsWindowController.h"
+#include "menu/UpdateCoinsFrameValue.h"
+#include "menu/WindowTransitionController.h"
+#include "platform/App.h"
+
+namespace ludo::menu {
+
+namespace {
+
+const std::string kMenu = "InitMenuScript";
+const std::string kProfile = "EditProfileController";
+const std::string kSettings = "SettingsWindowController";
+
+// Windows start hidden and open on request.
+const char* const kMenuWindows[] = {"rateWindow", "changeDialog", "dialog", "comingSoon"};
+
+platform::UiObject& control(platform::App& app, const std::string& path) {
+    platform::UiObject* found = app.engine().find(path);
+    if (found == nullptr) {
+        throw platform::MissingSceneObject(path);
+    }
+    return *found;
+}
+
+void onClick(platform::App& app, const std::string& path, platform::UiObject::ClickListener fn) {
+    control(app, path).addClickListener(std::move(fn));
+}
+
+WindowTransitionController& addWindow(platform::App& app, InitMenuScript& menu,
+                                      const std::string& path) {
+    auto& transition = app.addSceneComponent<WindowTransitionController>(path);
+    transition.animator.setActive(false);
+    menu.addWindowTransition(transition);
+    onClick(app, path + "/HideScreen", [&transition] { transition.HideScreen(); });
+    return transition;
+}
+
+void bindMenuActions(platform::App& app, InitMenuScript& menu) {
+    for (int type = 0; type < 3; ++type) {
+        onClick(app, kMenu + "/ShowGameConfiguration/" + std::to_string(type),
+                [&menu, type] { menu.ShowGameConfiguration(type); });
+    }
+    const std::pair<const char*, void (InitMenuScript::*)()> actions[] = {
+        {"backToMenuFromTableSelect", &InitMenuScript::backToMenuFromTableSelect},
+        {"playOffline", &InitMenuScript::playOffline},
+        {"startQuickGame", &InitMenuScript::startQuickGame},
+        {"showFacebookFriends", &InitMenuScript::showFacebookFriends},
+        {"switchUser", &InitMenuScript::switchUser},
+        {"showChangeDialog", &InitMenuScript::showChangeDialog},
+        {"changeUserName", &InitMenuScript::changeUserName},
+        {"QuitApp", &InitMenuScript::QuitApp},
+        {"TakeScreenshot", &InitMenuScript::TakeScreenshot},
+        {"showAdStore", &InitMenuScript::showAdStore},
+        {"ShowRewardedAd", &InitMenuScript::ShowRewardedAd},
+        {"ShowFortuneWheel", &InitMenuScript::ShowFortuneWheel},
+    };
+    for (const auto& [name, action] : actions) {
+        onClick(app, kMenu + "/" + name, [&menu, action] { (menu.*action)(); });
+    }
+    onClick(app, kMenu + "/showSelectTableScene", [&menu] { menu.showSelectTableScene(false); });
+    menu.FacebookLinkButton.addClickListener([&menu] { menu.LinkToFacebook(); });
+}
+
+void bindProfileEditor(platform::App& app, InitMenuScript& menu, EditProfileController& profile,
+                       WindowTransitionController& window) {
+    onClick(app, kMenu + "/ShowEditProfile", [&menu, &profile, &window] {
+        profile.Refresh();
+        menu.showWindow(window.animator);
+    });
+    onClick(app, kProfile + "/Save", [&profile] { profile.Save(); });
+}
+
+void bindSettings(platform::App& app, InitMenuScript& menu, SettingsWindowController& settings,
+                  WindowTransitionController& window) {
+    onClick(app, kMenu + "/ShowSettingsWindow",
+            [&menu, &window] { menu.showWindow(window.animator); });
+    for (platform::UiObject* toggle :
+         {&settings.Sounds, &settings.Vibrations, &settings.Notifications,
+          &settings.FriendsRequests, &settings.PrivateRoomRequests}) {
+        toggle->addClickListener([&settings, toggle] { settings.ToggleChanged(*toggle); });
+    }
+}
+
+void buildMenuScene(platform::App& app) {
+    auto& menu = app.addSceneComponent<InitMenuScript>(kMenu);
+    for (const char* window : kMenuWindows) {
+        addWindow(app, menu, kMenu + "/" + window);
+    }
+    auto& profile = app.addSceneComponent<EditProfileController>(kProfile);
+    auto& profileWindow = addWindow(app, menu, kProfile);
+    auto& settings = app.addSceneComponent<SettingsWindowController>(kSettings);
+    auto& settingsWindow = addWindow(app, menu, kSettings);
+    // Screens of later work wait hidden.
+    for (platform::UiObject* later : {&menu.tablesCanvas, &menu.GameConfigurationScreen,
+                                      &menu.MatchPlayersCanvas, &menu.fbFriendsMenu}) {
+        later->setActive(false);
+    }
+    app.addSceneComponent<UpdateCoinsFrameValue>(kMenu + "/coinsText");
+    app.addSceneComponent<UpdateCoinsFrameValue>(kMenu + "/coinsTextShop");
+    app.addSceneComponent<MenuEffect>("MenuEffect");
+    auto& clear = app.addSceneComponent<ClearPreferences>("ClearPreferences");
+    onClick(app, "ClearPreferences/clear", [&clear] { clear.clear(); });
+
+    bindMenuActions(app, menu);
+    bindProfileEditor(app, menu, profile, profileWindow);
+    bindSettings(app, menu, settings, settingsWindow);
+}
+
+}  // namespace
+
+void registerMenuScene(platform::App& app) {
+    app.registerScene("MenuScene", [](platform::App& a) { buildMenuScene(a); });
+}
+
+}  // namespace ludo::menu

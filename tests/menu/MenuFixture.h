@@ -1,0 +1,201 @@
+#pragma once
+// One phone in the menu scene, signed in as a guest against the backend's own handlers over a
+// real SQLite file, with a realtime client over the in-process room service and recording
+// notifications and credentials.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/ServiceFixture.h"
+#include "core/AuthToken.h"
+#include "match/GameScene.h"
+#include "menu/InitMenuScript.h"
+#include "menu/MenuScene.h"
+#include "net/BackendNetClient.h"
+#include "net/RealtimeLoopbackClient.h"
+#include "net/offline/LocalRoom.h"
+#include "online/TallyhubManager.h"
+#include "platform/App.h"
+#include "platform/headless/HeadlessEngine.h"
+#include "state/GameManager.h"
+#include "state/MyPlayerData.h"
+#include "state/StaticGameVariablesController.h"
+#include "state/StaticStrings.h"
+
+namespace ludo::test {
+
+struct RecordingNotifications final : platform::Notifications {
+    std::vector<int> cancelled;
+    int cancelledAll = 0;
+    std::vector<platform::NotificationRequest> scheduled;
+    void schedule(const platform::NotificationRequest& r) override { scheduled.push_back(r); }
+    void cancel(int id) override { cancelled.push_back(id); }
+    void cancelAll() override { ++cancelledAll; }
+    void clearShown() override {}
+};
+
+struct MemoryCredentials final : platform::CredentialStore {
+    std::map<std::string, std::string> values;
+    void read(const std::string& key,
+              std::function<void(std::optional<std::string>)> done) override {
+        auto it = values.find(key);
+        done(it == values.end() ? std::nullopt : std::optional<std::string>(it->second));
+    }
+    void write(const std::string& key, const std::string& value,
+               std::function<void(bool)> done) override {
+        values[key] = value;
+        done(true);
+    }
+    void remove(const std::string& key, std::function<void(bool)> done) override {
+        values.erase(key);
+        done(true);
+    }
+};
+
+class MenuFixture : public server::testing::ServiceFixture {
+protected:
+    static constexpr const char* kSecret = "menu-test-secret-only-in-this-process";
+
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        auto owned = std::make_unique<platform::HeadlessEngine>();
+        engine = owned.get();
+        platform::Services services;
+        services.backend = std::make_unique<platform::net::BackendNetClient>(
+            platform::net::makeLoopbackHttpTransport(
+                [this](const server::HttpRequest& r) { return backend->handle(r); }),
+            engine->scheduler(), std::string(StaticStrings::TallyhubTitleID));
+        backendClient = services.backend.get();
+        services.realtime =
+            std::make_unique<platform::net::RealtimeLoopbackClient>(*engine, hub, 0.01);
+        realtime = services.realtime.get();
+        auto notes = std::make_unique<RecordingNotifications>();
+        notifications = notes.get();
+        services.notifications = std::move(notes);
+        auto creds = std::make_unique<MemoryCredentials>();
+        credentials = creds.get();
+        services.credentials = std::move(creds);
+        app = std::make_unique<platform::App>(std::move(owned), std::move(services));
+        app->log().setCapture(true);
+        app->registerScene("LoginSplash", [](platform::App&) {});
+        menu::registerMenuScene(*app);
+        match::registerGameScene(*app, match::offlineCapableSceneOptions());
+        app->run([this] {
+            app->addPersistent<StaticGameVariablesController>(
+                std::string(StaticGameVariablesController::ObjectName));
+            app->addPersistent<TallyhubManager>(std::string(TallyhubManager::ObjectName));
+        });
+    }
+
+    void TearDown() override {
+        app.reset();
+        ServiceFixture::TearDown();
+    }
+
+    bool until(const std::function<bool()>& done, double seconds = 30) {
+        return engine->clock().runUntil(done, seconds);
+    }
+    void frames(double seconds) { engine->clock().advance(seconds); }
+
+    // A guest account with its initial record, loaded as the local player's record.
+    void signInGuest(const std::string& device = "menu-device", bool connectRealtime = false) {
+        bool loggedIn = false;
+        app->run([&] {
+            backendClient->loginWithCustomId(
+                device, true, [&](const platform::LoginResult&) { loggedIn = true; },
+                [](const platform::BackendError& e) { ADD_FAILURE() << e.message; });
+        });
+        ASSERT_TRUE(until([&] { return loggedIn; }));
+        std::map<std::string, std::string> initial;
+        app->run([&] {
+            for (auto& [key, value] : MyPlayerData::InitialUserData(false)) {
+                initial[key] = value;
+            }
+            initial[std::string(MyPlayerData::PlayerName)] = "Ada";
+        });
+        writeRecord(initial);
+        loadRecord();
+        if (connectRealtime) {
+            const std::string id = backendClient->playerId();
+            const auto wallNow = std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
+            const std::string appId(StaticStrings::RoomlinkAppID);
+            app->run([&] {
+                realtime->connect(
+                    {id,
+                     {{"username", id},
+                      {"Token", server::mintAuthToken(kSecret, {id, appId, wallNow + 3600})}}},
+                    appId);
+            });
+            ASSERT_TRUE(until([&] { return realtime->isConnectedAndReady(); }));
+        }
+    }
+
+    void writeRecord(const std::map<std::string, std::string>& changes) {
+        bool written = false;
+        app->run([&] {
+            backendClient->updateUserData(
+                changes, [&] { written = true; },
+                [](const platform::BackendError& e) { ADD_FAILURE() << e.message; });
+        });
+        ASSERT_TRUE(until([&] { return written; }));
+    }
+
+    // The record as the backend holds it now.
+    platform::UserData storedRecord() {
+        std::optional<platform::UserData> data;
+        app->run([&] {
+            backendClient->getUserData(
+                backendClient->playerId(), [&](const platform::UserData& d) { data = d; },
+                [](const platform::BackendError& e) { ADD_FAILURE() << e.message; });
+        });
+        EXPECT_TRUE(until([&] { return data.has_value(); }));
+        return data.value_or(platform::UserData{});
+    }
+
+    void loadRecord() {
+        platform::UserData data = storedRecord();
+        app->run([&] { gm().myPlayerData = std::make_shared<MyPlayerData>(data, true); });
+    }
+
+    void openMenu() {
+        bool loaded = false;
+        app->run([&] { loaded = app->loadSceneNow("MenuScene"); });
+        ASSERT_TRUE(loaded) << lastLog();
+    }
+
+    std::string lastLog() const {
+        const auto& lines = app->log().lines();
+        return lines.empty() ? std::string{} : lines.back();
+    }
+
+    GameManager& gm() { return app->state<GameManager>(); }
+    platform::HeadlessUiObject& object(const std::string& path) { return engine->object(path); }
+    // A press as the player makes it.
+    void press(const std::string& path) {
+        app->run([&] { EXPECT_TRUE(object(path).click()) << path; });
+    }
+    // A press of a switch: the game flips it in its click listener.
+    void pressToggle(const std::string& path) { press(path); }
+    void type(const std::string& path, const std::string& text) {
+        app->run([&] { object(path).setText(text); });
+    }
+    InitMenuScript& menuScript() { return *app->findSceneComponent<InitMenuScript>(); }
+
+    std::shared_ptr<realtime::LoopbackHub> hub = platform::net::RealtimeLoopbackClient::makeHub(
+        kSecret, std::string(StaticStrings::RoomlinkAppID));
+    platform::HeadlessEngine* engine = nullptr;
+    platform::BackendClient* backendClient = nullptr;
+    platform::RealtimeClient* realtime = nullptr;
+    RecordingNotifications* notifications = nullptr;
+    MemoryCredentials* credentials = nullptr;
+    std::unique_ptr<platform::App> app;
+};
+
+}  // namespace ludo::test
