@@ -3,6 +3,8 @@
 #include <string>
 
 #include "match/GameScene.h"
+#include "menu/MenuScene.h"
+#include "net/offline/LocalRoom.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/StaticGameVariablesController.h"
@@ -11,7 +13,7 @@ namespace ludo::sim {
 
 void registerPhoneScenes(platform::App& app) {
     app.registerScene("LoginSplash", [](platform::App&) {});
-    app.registerScene("MenuScene", [](platform::App&) {});
+    menu::registerMenuScene(app);
     app.run([&app] {
         if (app.findPersistent(std::string(StaticGameVariablesController::ObjectName)) == nullptr) {
             app.addPersistent<StaticGameVariablesController>(
@@ -21,7 +23,7 @@ void registerPhoneScenes(platform::App& app) {
             app.addPersistent<TallyhubManager>(std::string(TallyhubManager::ObjectName));
         }
     });
-    match::registerGameScene(app);
+    match::registerGameScene(app, match::offlineCapableSceneOptions());
 }
 
 }  // namespace ludo::sim
