@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AliveToken.h"
 #include "platform/Component.h"
 #include "platform/SocialSdk.h"
 
@@ -99,6 +100,11 @@ private:
     void continueToBackend();
     void onInvitableFriends(const platform::GraphResult& result);
     void showComingSoon();
+    void useDefaultAvatar();
+
+    // An automatic login found no access token and signed in again once.
+    bool tokenRetried_ = false;
+    platform::AliveToken alive_;
 };
 
 }  // namespace ludo

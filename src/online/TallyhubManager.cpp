@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "account/FacebookManager.h"
 #include "online/EnumRoomlink.h"
 #include "online/RoomEvents.h"
 #include "platform/App.h"
@@ -24,6 +25,9 @@ std::string packEntry(int index) {
 
 TallyhubManager::TallyhubManager(platform::App& app, platform::UiObject& object)
     : Component(app, object) {
+    if (platform::BackendClient* client = app.services().backend.get()) {
+        client->setTitleId(std::string(StaticStrings::TallyhubTitleID));
+    }
     log("Tallyhub awake");
 }
 
@@ -39,6 +43,7 @@ TallyhubManager::~TallyhubManager() {
 void TallyhubManager::Start() {
     log("Tallyhub start");
     gm().tallyhubManager = this;
+    fbManager = app().findPersistentAs<FacebookManager>(std::string(FacebookManager::ObjectName));
     if (auto* statics = app().findPersistentAs<StaticGameVariablesController>(
             std::string(StaticGameVariablesController::ObjectName))) {
         avatarSprites = statics->avatars;

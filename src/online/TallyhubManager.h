@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AliveToken.h"
 #include "platform/BackendClient.h"
 #include "platform/Component.h"
 #include "platform/RealtimeClient.h"
@@ -70,6 +71,11 @@ public:
     void DisconnecteFromRoomlink();
     // The keep-alive-in-background time of the realtime connection, in seconds.
     void setBackgroundTimeout(double seconds);
+    void OnConnectedToMaster() override;
+    void OnJoinedLobby() override;
+    void OnLeftLobby() override;
+    void OnRoomListUpdate(const std::vector<platform::RoomInfo>& changed) override;
+    void OnDisconnected(const std::string& cause) override;
 
     std::string authToken;
     bool isInMaster = false;
@@ -116,18 +122,33 @@ private:
     void afterGuestLogin(const platform::LoginResult& result);
     void afterEmailLogin(const platform::LoginResult& result, const std::string& email,
                          const std::string& password);
+    void emailLoginRefused(const platform::BackendError& error, bool remembered);
     void afterRegistration(const platform::LoginResult& result, const std::string& email,
                            const std::string& password, const std::string& nickname);
     void afterFacebookLogin(const platform::LoginResult& result);
+    void readStoredNameForFacebook();
     void afterLink();
+    // A sign-in that failed: back to the login canvas, the connection-lost dialog on top.
+    void signInFailed();
     void showConnectionLost();
     void rememberCredentials(const std::string& email, const std::string& password);
+    void storeLoggedType(std::string_view type);
+    void showLoadingCanvas();
+    // Account writes and reads of a login are counted; the player record is read once they have
+    // all been answered, so it holds the new account's initial record.
+    void beginAccountWork();
+    void endAccountWork();
+    void writeAccountChanges(const std::map<std::string, std::string>& changes);
+    void readPlayerRecord();
     void startMenuLoader();
-    bool menuLoaderCheck();
 
     // ===== connecting helpers (TallyhubManagerConnection.cpp)
     void followRoomListUpdate(const platform::RoomInfo& room);
 
+    int accountWorkInFlight_ = 0;
+    bool recordReadWaiting_ = false;
+    bool reachedMaster_ = false;
+    platform::AliveToken alive_;
     platform::RealtimeClient* followed_ = nullptr;
 };
 

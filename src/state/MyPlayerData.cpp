@@ -144,6 +144,10 @@ std::string MyPlayerData::GetLastFortuneTime() {
 }
 
 void MyPlayerData::UpdateUserData(const Changes& changes) {
+    UpdateUserData(changes, nullptr);
+}
+
+void MyPlayerData::UpdateUserData(const Changes& changes, std::function<void(bool ok)> settled) {
     if (data) {
         for (const auto& [key, value] : changes) {
             logLine("SAVE: " + key);
@@ -162,12 +166,24 @@ void MyPlayerData::UpdateUserData(const Changes& changes) {
     platform::BackendClient* backend = app == nullptr ? nullptr : app->services().backend.get();
     if (backend == nullptr) {
         logLine("Data update not sent: no backend client");
+        if (settled) {
+            settled(false);
+        }
         return;
     }
     backend->updateUserData(
-        changes, [app]() { app->log().write("Data updated successfull "); },
-        [app](const platform::BackendError& error) {
+        changes,
+        [app, settled]() {
+            app->log().write("Data updated successfull ");
+            if (settled) {
+                settled(true);
+            }
+        },
+        [app, settled](const platform::BackendError& error) {
             app->log().write("Data updated error " + error.message);
+            if (settled) {
+                settled(false);
+            }
         });
 }
 

@@ -5,6 +5,7 @@
 // reads as 0 (or empty text) and is logged.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -65,6 +66,8 @@ public:
     // Replaces the values of keys the local map holds (a key it lacks is not added) and sends
     // every change to the backend, public. Fire and forget: the outcome is only logged.
     void UpdateUserData(const Changes& changes);
+    // The same; `settled` runs once the backend answered (ok false on a failure).
+    void UpdateUserData(const Changes& changes, std::function<void(bool ok)> settled);
 
     // The record of a new account, in the order it is written. Needs a current App for the time.
     static OrderedChanges InitialUserData(bool fb);

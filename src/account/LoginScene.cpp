@@ -1,0 +1,102 @@
+#include "account/LoginScene.h"
+
+#include <functional>
+#include <string>
+
+#include "account/FacebookManager.h"
+#include "account/LoginScreen.h"
+#include "account/StartScriptController.h"
+#include "online/ConnectionLostController.h"
+#include "online/ReconnectWindowController.h"
+#include "online/TallyhubManager.h"
+#include "platform/App.h"
+#include "state/StaticGameVariablesController.h"
+
+namespace ludo::account {
+
+namespace {
+
+template <typename T>
+T& persistent(platform::App& app) {
+    const std::string name(T::ObjectName);
+    if (T* existing = app.findPersistentAs<T>(name)) {
+        return *existing;
+    }
+    return app.addPersistent<T>(name);
+}
+
+platform::UiObject& require(platform::App& app, std::string_view path) {
+    platform::UiObject* object = app.engine().find(path);
+    if (object == nullptr) {
+        throw platform::MissingSceneObject(std::string(path));
+    }
+    return *object;
+}
+
+// Each click finds the component of the moment: the managers are made again after a sign-out.
+template <typename T>
+void bindClick(platform::App& app, std::string_view path, std::function<void(T&)> operation) {
+    platform::UiObject& control = require(app, path);
+    control.clearClickListeners();
+    control.addClickListener([&app, operation = std::move(operation)] {
+        if (T* component = app.findPersistentAs<T>(std::string(T::ObjectName))) {
+            operation(*component);
+        }
+    });
+}
+
+void bindControls(platform::App& app) {
+    using FB = FacebookManager;
+    using TH = TallyhubManager;
+    bindClick<FB>(app, LoginScreen::facebookLoginButton, [](FB& fb) { fb.FBLoginWithoutLink(); });
+    bindClick<FB>(app, LoginScreen::guestLoginButton, [](FB& fb) { fb.GuestLogin(); });
+    bindClick<FB>(app, "FacebookManager/IDLoginButtonPressed",
+                  [](FB& fb) { fb.IDLoginButtonPressed(); });
+    bindClick<FB>(app, "FacebookManager/showRegisterDialog",
+                  [](FB& fb) { fb.showRegisterDialog(); });
+    bindClick<FB>(app, "FacebookManager/showForgetPasswordDialog",
+                  [](FB& fb) { fb.showForgetPasswordDialog(); });
+    bindClick<FB>(app, "FacebookManager/CloseLoginDialog", [](FB& fb) { fb.CloseLoginDialog(); });
+    bindClick<FB>(app, "FacebookManager/CloseRegisterDialog",
+                  [](FB& fb) { fb.CloseRegisterDialog(); });
+    bindClick<FB>(app, "FacebookManager/CloseForgetPasswordDialog",
+                  [](FB& fb) { fb.CloseForgetPasswordDialog(); });
+    bindClick<FB>(app, "FacebookManager/CloseComingSoonNotice",
+                  [](FB& fb) { fb.CloseComingSoonNotice(); });
+    bindClick<TH>(app, "TallyhubManager/LoginWithEmailAccount",
+                  [](TH& th) { th.LoginWithEmailAccount(); });
+    bindClick<TH>(app, "TallyhubManager/RegisterNewAccountWithID",
+                  [](TH& th) { th.RegisterNewAccountWithID(); });
+    bindClick<TH>(app, "TallyhubManager/resetPassword", [](TH& th) { th.resetPassword(); });
+    bindClick<TH>(app, "TallyhubManager/CloseCredentialsNotice",
+                  [](TH& th) { th.CloseCredentialsNotice(); });
+    bindClick<ConnectionLostController>(app, "ConnectionLostController/closeApp",
+                                        [](ConnectionLostController& c) { c.closeApp(); });
+}
+
+void buildLoginScene(platform::App& app) {
+    for (std::string_view path : LoginScreen::allObjects) {
+        require(app, path);
+    }
+    for (std::string_view path :
+         {"TallyhubManager/credentialsNotice", "TallyhubManager/credentialsNotice/message",
+          "FacebookManager/comingSoonNotice", "FacebookManager/comingSoonNotice/message"}) {
+        require(app, path);
+    }
+    persistent<StaticGameVariablesController>(app);
+    persistent<ConnectionLostController>(app);
+    persistent<ReconnectWindowController>(app);
+    persistent<TallyhubManager>(app);
+    // Last: its creation may start the automatic login, which needs the others.
+    persistent<FacebookManager>(app);
+    app.addSceneComponent<StartScriptController>(std::string(StartScriptController::ObjectName));
+    bindControls(app);
+}
+
+}  // namespace
+
+void registerLoginScene(platform::App& app) {
+    app.registerScene("LoginSplash", [](platform::App& a) { buildLoginScene(a); });
+}
+
+}  // namespace ludo::account

@@ -1,0 +1,24 @@
+#include "account/StartScriptController.h"
+
+#include "account/LoginScreen.h"
+#include "platform/App.h"
+#include "state/LocalPreferences.h"
+#include "state/StaticStrings.h"
+
+namespace ludo {
+
+StartScriptController::StartScriptController(platform::App& app, platform::UiObject& object)
+    : Component(app, object),
+      fbLoginCoinText(wire("fbLoginCoinText")),
+      guestLoginCoinText(wire("guestLoginCoinText")) {}
+
+void StartScriptController::Start() {
+    fbLoginCoinText.setText(std::to_string(StaticStrings::initCoinsCountFacebook));
+    guestLoginCoinText.setText(std::to_string(StaticStrings::initCoinsCountGuest));
+    // A stored login type means an automatic login follows: the splash waits for it.
+    const bool signedInBefore = app().preferences().has(LocalPreferences::LoggedType);
+    LoginScreen::setActive(app(), LoginScreen::splashCanvas, signedInBefore);
+    LoginScreen::setActive(app(), LoginScreen::loginCanvas, !signedInBefore);
+}
+
+}  // namespace ludo

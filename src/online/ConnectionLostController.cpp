@@ -1,0 +1,47 @@
+#include "online/ConnectionLostController.h"
+
+#include "platform/App.h"
+#include "state/GameManager.h"
+
+namespace ludo {
+
+ConnectionLostController::ConnectionLostController(platform::App& app, platform::UiObject& object)
+    : Component(app, object), canvas(wire("canvas")) {
+    app.state<GameManager>().connectionLost = this;
+}
+
+ConnectionLostController::~ConnectionLostController() {
+    auto& gm = app().state<GameManager>();
+    if (gm.connectionLost == this) {
+        gm.connectionLost = nullptr;
+    }
+}
+
+void ConnectionLostController::Start() {
+    app().state<GameManager>().connectionLost = this;
+    if (!engine().isInternetReachable()) {
+        log("No internet connection");
+        showDialog();
+    }
+}
+
+void ConnectionLostController::showDialog() {
+    canvas.setActive(true);
+}
+
+void ConnectionLostController::closeApp() {
+    engine().quit();
+}
+
+void ConnectionLostController::destroy() {
+    if (isDestroyed()) {
+        return;
+    }
+    auto& gm = app().state<GameManager>();
+    if (gm.connectionLost == this) {
+        gm.connectionLost = nullptr;
+    }
+    app().destroyPersistent(std::string(ObjectName));
+}
+
+}  // namespace ludo
