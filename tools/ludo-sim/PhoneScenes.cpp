@@ -1,28 +1,18 @@
 #include "PhoneScenes.h"
 
-#include <string>
-
+#include "account/LoginScene.h"
 #include "match/GameScene.h"
 #include "menu/MenuScene.h"
 #include "net/offline/LocalRoom.h"
-#include "online/TallyhubManager.h"
 #include "platform/App.h"
-#include "state/StaticGameVariablesController.h"
 
 namespace ludo::sim {
 
+// The login scene makes the persistent components (the online and social-network managers, the
+// picture holder, the connection dialogs) when it starts, as in the window.
 void registerPhoneScenes(platform::App& app) {
-    app.registerScene("LoginSplash", [](platform::App&) {});
+    account::registerLoginScene(app);
     menu::registerMenuScene(app);
-    app.run([&app] {
-        if (app.findPersistent(std::string(StaticGameVariablesController::ObjectName)) == nullptr) {
-            app.addPersistent<StaticGameVariablesController>(
-                std::string(StaticGameVariablesController::ObjectName));
-        }
-        if (app.findPersistent(std::string(TallyhubManager::ObjectName)) == nullptr) {
-            app.addPersistent<TallyhubManager>(std::string(TallyhubManager::ObjectName));
-        }
-    });
     match::registerGameScene(app, match::offlineCapableSceneOptions());
 }
 
