@@ -12,6 +12,7 @@
 #include <boost/beast/http.hpp>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -61,6 +62,9 @@ TempDir::TempDir()
 }
 
 TempDir::~TempDir() {
+    if (std::getenv("LUDO_E2E_KEEP") != nullptr) {
+        return;
+    }
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

@@ -14,7 +14,8 @@
 
 namespace ludo::e2e {
 
-// A fresh directory under the system's temporary one, removed with the object.
+// A fresh directory under the system's temporary one, removed with the object (kept when
+// LUDO_E2E_KEEP is set, to read the phones' logs after a failure).
 class TempDir {
 public:
     TempDir();

@@ -28,8 +28,8 @@ bool shaped(const std::string& text, const std::string& pattern, const std::stri
         return false;
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool ok = pattern[i] == 'x' ? allowed.find(text[i]) != std::string::npos
-                                          : text[i] == pattern[i];
+        const bool ok =
+            pattern[i] == 'x' ? allowed.find(text[i]) != std::string::npos : text[i] == pattern[i];
         if (!ok) {
             return false;
         }
@@ -124,6 +124,28 @@ TEST_F(SignIn, ARecoveryCodeFromTheOutboxResetsThePassword) {
         phone("recovery-login.phone", "device",
               {"email=" + email, "old=" + oldPassword, "password=" + newPassword, "nick=" + nick});
     EXPECT_EQ(login.exitCode, 0) << login.output;
+}
+
+TEST_F(SignIn, ThePhoneOfAStoppedServerReturnsToTheLoginSceneAndSignsInAgainWhenItIsBack) {
+    std::vector<std::string> extra{"--var", "out=" + dir.path().string()};
+    auto running =
+        startPhone(server.address(), scriptPath("server-lost.phone"), dir.path() / "device", extra);
+    ASSERT_TRUE(waitForFile(dir.path() / "in-menu.txt", std::chrono::seconds(180)))
+        << running->wait(std::chrono::seconds(1)).output;
+    const std::uint16_t port = server.port();
+    ASSERT_TRUE(server.stop());
+
+    ASSERT_TRUE(waitForFile(dir.path() / "lost.txt", std::chrono::seconds(180)))
+        << running->wait(std::chrono::seconds(1)).output;
+    ServerProcess again(dir.path() / "server", port);
+    writeFile(dir.path() / "server-back.txt", "back\n");
+
+    const auto result = running->wait();
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    // The same guest account, kept by the server's store across its restart.
+    EXPECT_EQ(readFile(dir.path() / "back-in-menu.txt"), readFile(dir.path() / "in-menu.txt"));
+    const auto log = readFile(dir.path() / "device" / "phone-1" / "log.txt");
+    EXPECT_NE(log.find("Disconnected from roomlink"), std::string::npos) << log;
 }
 
 }  // namespace

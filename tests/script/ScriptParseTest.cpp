@@ -49,6 +49,10 @@ TEST(ScriptParse, ReadsEveryCommand) {
         {"scene MenuScene 60", CommandKind::Scene, "MenuScene", "", Condition::Active, 60},
         {"save A/code out/code.txt", CommandKind::Save, "A/code", "out/code.txt", Condition::Active,
          kDefaultTimeoutSeconds},
+        {"wait-file ${phone}/go 45", CommandKind::WaitFile, "", "phone-2/go", Condition::Active,
+         45},
+        {"wait-file go", CommandKind::WaitFile, "", "go", Condition::Active,
+         kDefaultTimeoutSeconds},
         {"sleep 0.25", CommandKind::Sleep, "", "", Condition::Active, 0.25},
     };
     for (const auto& c : cases) {
@@ -91,6 +95,8 @@ TEST(ScriptParse, RefusesWhatCannotRunAndSaysWhere) {
         {"expect A/b 3", "bad condition \"3\""},
         {"scene", "usage: scene NAME"},
         {"save A/b", "usage: save PATH FILE"},
+        {"wait-file", "usage: wait-file FILE"},
+        {"wait-file a 1 2", "usage: wait-file FILE"},
         {"sleep forever", "bad length \"forever\""},
         {"sleep nan", "bad length"},
         {"type A/b \"open", "unterminated quote"},

@@ -133,6 +133,7 @@ TEST(ScriptRunner, FailsAtTheFirstBadLineAndReportsWhatItSaw) {
          "text \"4711\""},
         {"scene Next 1", "timed out after 1 s; the scene is \"Small\""},
         {"save Demo/Nothing out.txt", "nothing to save; saw: no object Demo/Nothing"},
+        {"wait-file /nonexistent/go 0.5", "timed out after 0.5 s; no file /nonexistent/go"},
         {"type Demo/Name @/nonexistent/code.txt 1",
          "timed out after 1 s; no file "
          "/nonexistent/code.txt"},
@@ -161,6 +162,7 @@ TEST(ScriptRunner, PhonesPassACodeThroughAFileThatAppearsLater) {
     Phone creator;
     Phone joiner;
     auto join = joiner.runner(
+        "wait-file ${dir}/room/code.txt 30\n"
         "type Demo/Name @${dir}/room/code.txt 30\n"
         "press Demo/Go\n"
         "wait-for Demo/Result text=\"Hello 4711\" 5\n",

@@ -202,6 +202,14 @@ std::string parseArguments(const std::string& name, const std::vector<Token>& ar
         command.argument = args[1].text;
         return {};
     }
+    if (name == "wait-file") {
+        command.kind = CommandKind::WaitFile;
+        if (count < 1 || count > 2 || args[0].text.empty()) {
+            return "usage: wait-file FILE [TIMEOUT_S]";
+        }
+        command.argument = args[0].text;
+        return wantTimeout(1);
+    }
     if (name == "sleep") {
         command.kind = CommandKind::Sleep;
         if (count != 1) {

@@ -10,7 +10,7 @@
 
 namespace ludo::script {
 
-enum class CommandKind { Press, Type, TypeFile, WaitFor, Expect, Scene, Save, Sleep };
+enum class CommandKind { Press, Type, TypeFile, WaitFor, WaitFile, Expect, Scene, Save, Sleep };
 
 // What wait-for and expect test.
 enum class Condition { Active, Inactive, Text };

@@ -112,6 +112,8 @@ ScriptRunner::Step ScriptRunner::execute(const Command& command, double wallSeco
             return typeFile(command, waited);
         case CommandKind::WaitFor:
             return waitFor(command, waited);
+        case CommandKind::WaitFile:
+            return waitFile(command, waited);
         case CommandKind::Expect:
             return expect(command);
         case CommandKind::Scene:
@@ -184,6 +186,18 @@ ScriptRunner::Step ScriptRunner::waitFor(const Command& command, double waited) 
     }
     return fail(command, "timed out after " + seconds(command.seconds) +
                              " s; saw: " + describe(command.path));
+}
+
+ScriptRunner::Step ScriptRunner::waitFile(const Command& command, double waited) {
+    std::error_code error;
+    if (std::filesystem::exists(command.argument, error)) {
+        return Step::Done;
+    }
+    if (waited < command.seconds) {
+        return Step::Waiting;
+    }
+    return fail(command,
+                "timed out after " + seconds(command.seconds) + " s; no file " + command.argument);
 }
 
 ScriptRunner::Step ScriptRunner::expect(const Command& command) {

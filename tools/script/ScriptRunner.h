@@ -40,6 +40,7 @@ private:
     Step type(const Command& command, const std::string& text);
     Step typeFile(const Command& command, double waited);
     Step waitFor(const Command& command, double waited);
+    Step waitFile(const Command& command, double waited);
     Step expect(const Command& command);
     Step scene(const Command& command, double waited);
     Step save(const Command& command);
