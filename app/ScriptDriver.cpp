@@ -42,9 +42,9 @@ ScriptDriver::ScriptDriver(platform::App& app, std::vector<script::Command> comm
     connect(&timer_, &QTimer::timeout, this, &ScriptDriver::step);
 }
 
+// The first step runs from the event loop: an exit asked for before the loop runs is lost.
 void ScriptDriver::start() {
     timer_.start();
-    step();
 }
 
 void ScriptDriver::step() {

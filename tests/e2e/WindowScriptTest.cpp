@@ -1,0 +1,68 @@
+// `ludo --script` in the real window (offscreen): its exit codes and its failure report, against
+// a real ludo-server.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "E2eProcesses.h"
+
+namespace ludo::e2e {
+namespace {
+
+class WindowScript : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    void SetUp() override {
+        // The window's settings, caches and data stay in this test's folder.
+        const auto home = dir.path() / "home";
+        std::filesystem::create_directories(home / "runtime");
+        std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("QT_QUICK_BACKEND", "software", 1);
+        // Qt's own allocations outlive main; only the game's code is checked here.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    }
+
+    ProcessResult window(const std::string& script, std::vector<std::string> args) {
+        writeFile(dir.path() / "window.phone", script);
+        args.insert(args.begin(), {"--script", (dir.path() / "window.phone").string()});
+        return Process(LUDO_PROGRAM, args, dir.path() / "window.out").wait();
+    }
+};
+
+TEST_F(WindowScript, AnUnreadableScriptExitsWith2BeforeTheWindowOpens) {
+    const auto result = window("scene LoginSplash 5\nwait-for A/b shown\n", {});
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_NE(result.output.find("line 2: wait-for A/b shown: bad condition \"shown\""),
+              std::string::npos)
+        << result.output;
+    const auto missing =
+        Process(LUDO_PROGRAM, {"--script", (dir.path() / "none").string()}, dir.path() / "none.out")
+            .wait();
+    EXPECT_EQ(missing.exitCode, 2) << missing.output;
+}
+
+TEST_F(WindowScript, PassesOrFailsWithTheLineAndWhatTheWindowShowed) {
+    ServerProcess server(dir.path() / "server");
+    const auto passed = window("scene LoginSplash 60\nsleep 0.2\n", {"--server", server.address()});
+    EXPECT_EQ(passed.exitCode, 0) << passed.output;
+    EXPECT_NE(passed.output.find("script passed"), std::string::npos) << passed.output;
+
+    const auto failed = window("scene LoginSplash 60\n\nexpect Not/in/the/window text=${what}\n",
+                               {"--server", server.address(), "--var", "what=x"});
+    EXPECT_EQ(failed.exitCode, 1) << failed.output;
+    EXPECT_NE(failed.output.find("window: line 3: expect Not/in/the/window text=x: not so; saw: "
+                                 "no object Not/in/the/window (scene \"LoginSplash\")"),
+              std::string::npos)
+        << failed.output;
+}
+
+}  // namespace
+}  // namespace ludo::e2e
