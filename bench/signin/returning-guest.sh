@@ -32,7 +32,7 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/ho
        XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work/home/run QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 "$build/bin/ludo" --script "$here/new-guest.phone" >/dev/null 2>"$work/first.log" ||
-  { echo "the window's first sign-in failed:"; tail -5 "$work/first.log"; exit 1; }
+  { echo "the window's first sign-in failed:"; grep -v "No audio" "$work/first.log" | tail -3; exit 1; }
 for _ in $(seq "$runs"); do
   start=$(now)
   "$build/bin/ludo" --script "$here/returning.phone" >/dev/null 2>>"$work/window.log"

@@ -19,18 +19,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-taskset -c "$server_cpus" "$build/bin/ludo-server" --listen 127.0.0.1:0 --data-dir "$work/server" \
-    --threads 2 --log-level warn --max-connections 20000 \
+# A free port, asked of the system (the server logs its port only at level info).
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+taskset -c "$server_cpus" "$build/bin/ludo-server" --listen "127.0.0.1:$port" \
+    --data-dir "$work/server" --threads 2 --log-level warn --max-connections 20000 \
     --backend-logins-per-second-per-address 100000 \
     --backend-calls-per-second-per-player 100000 2>"$work/server.log" &
 server=$!
-port=""
 for _ in $(seq 200); do
-  port=$(grep -o 'listen=127.0.0.1:[0-9]*' "$work/server.log" | head -1 | cut -d: -f2 || true)
-  [ -n "$port" ] && break
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
   sleep 0.05
 done
-[ -n "$port" ] || { echo "the server did not start"; cat "$work/server.log"; exit 1; }
 
 taskset -c "$phone_cpus" "$build/bin/ludo-sim" phone --server "127.0.0.1:$port" \
     --script "$here/new-guest.phone" --phones "$phones" --data-dir "$work/phones" \
@@ -38,7 +37,11 @@ taskset -c "$phone_cpus" "$build/bin/ludo-sim" phone --server "127.0.0.1:$port" 
 sim=$!
 peak_threads=0
 peak_rss=0
+hz=$(getconf CLK_TCK)
+cpu() { awk -v hz="$hz" '{ printf "%.1f", ($14 + $15) / hz }' "/proc/$1/stat" 2>/dev/null || echo "?"; }
+sim_cpu=0
 while kill -0 "$sim" 2>/dev/null; do
+  sim_cpu=$(cpu "$sim")
   threads=$(awk '/^Threads/ {print $2}' "/proc/$sim/status" 2>/dev/null || echo 0)
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$sim/status" 2>/dev/null || echo 0)
   [ "${threads:-0}" -gt "$peak_threads" ] && peak_threads=$threads
@@ -48,6 +51,6 @@ done
 status=0
 wait "$sim" || status=$?
 cat "$work/phones.out" | tail -5
-echo "phone process: peak $peak_threads threads, peak resident $((peak_rss / 1024)) MB"
-echo "server: $(awk '/^VmHWM/ {print $2 / 1024 " MB peak resident"}' "/proc/$server/status")"
+echo "phone process: peak $peak_threads threads, peak resident $((peak_rss / 1024)) MB, about $sim_cpu s of CPU"
+echo "server: $(awk '/^VmHWM/ {print $2 / 1024 " MB peak resident"}' "/proc/$server/status"), $(cpu "$server") s of CPU"
 exit "$status"

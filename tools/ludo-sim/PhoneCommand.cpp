@@ -263,6 +263,7 @@ int runPhoneCommand(const std::vector<std::string>& args) {
     for (auto& phone : phones) {
         phone->start();
     }
+    const double started = wallNow();
 
     double last = wallNow();
     std::size_t running = phones.size();
@@ -298,9 +299,10 @@ int runPhoneCommand(const std::vector<std::string>& args) {
     }
     std::ostringstream report;
     report.precision(3);
-    report << std::fixed << phones.size() << " phones passed; seconds from start to the end of "
-           << "the script: p50 " << percentile(times, 0.5) << ", p99 " << percentile(times, 0.99)
-           << ", max " << percentile(times, 1.0) << "\n";
+    report << std::fixed << phones.size() << " phones passed (all made and started " << started
+           << " s after the start); seconds from the start to the end of the script: p50 "
+           << percentile(times, 0.5) << ", p99 " << percentile(times, 0.99) << ", max "
+           << percentile(times, 1.0) << "\n";
     std::cout << report.str();
     return 0;
 }
