@@ -15,6 +15,7 @@
 #include "ScriptDriver.h"
 #include "engine/QtEngine.h"
 #include "platform/App.h"
+#include "services/KeyringCredentialStore.h"
 #include "state/GameManager.h"
 
 namespace {
@@ -98,8 +99,14 @@ int main(int argc, char** argv) {
     // A peer that goes away mid-write must not end the game.
     std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<ludo::app::EmbeddedServer> embedded;  // outlives the game's clients
-    auto services = connectServices(engine, options, embedded);
-    ludo::platform::App game(std::move(owned), std::move(services));
+    ludo::platform::App game(std::move(owned), ludo::platform::Services{});
+    // Made inside the App, so the work the clients schedule runs in it.
+    game.run([&]() {
+        auto services = connectServices(engine, options, embedded);
+        services.credentials =
+            std::make_unique<ludo::app::KeyringCredentialStore>(engine.scheduler(), engine.log());
+        game.services() = std::move(services);
+    });
     engine.setDispatcher([&game](const std::function<void()>& run) { game.run(run); });
     game.scheduler().setTimeScale(options.timeScale);
     ludo::app::registerScenes(game, engine, options);

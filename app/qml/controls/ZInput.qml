@@ -1,8 +1,12 @@
-// A one-line text field; `text` follows the typing, and setting it replaces the content.
+// A one-line text field; `text` follows the typing, and setting it replaces the content. Tab
+// reaches it; Enter reports clicked() (forms submit on it).
 import QtQuick
 
 ZPanel {
     id: control
+    property string accessibleName: hint.text
+    property alias inputMethodHints: input.inputMethodHints
+    function takeFocus() { input.forceActiveFocus() }
     property alias placeholder: hint.text
     property alias echoMode: input.echoMode
     property int maximumLength: 64
@@ -26,6 +30,9 @@ ZPanel {
         clip: true
         readOnly: !control.interactable
         maximumLength: control.maximumLength
+        activeFocusOnTab: control.active && control.interactable
+        Accessible.role: Accessible.EditableText
+        Accessible.name: control.accessibleName
         text: control.text
         onTextEdited: control.text = text
         onAccepted: control.clicked()
@@ -36,6 +43,7 @@ ZPanel {
         verticalAlignment: Text.AlignVCenter
         font: input.font
         color: "#8d87a0"
-        visible: input.text === "" && !input.activeFocus
+        elide: Text.ElideRight
+        visible: input.text === ""  // kept while focused: it says what the field is for
     }
 }
