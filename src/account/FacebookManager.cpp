@@ -37,6 +37,9 @@ FacebookManager::FacebookManager(platform::App& app, platform::UiObject& object)
     g.facebookManager = this;
     tallyhubManager =
         app.findPersistentAs<TallyhubManager>(std::string(TallyhubManager::ObjectName));
+    if (tallyhubManager != nullptr) {
+        tallyhubManager->fbManager = this;
+    }
     if (g.logged) {
         return;
     }
@@ -44,7 +47,7 @@ FacebookManager::FacebookManager(platform::App& app, platform::UiObject& object)
         if (!social->isInitialized()) {
             requestInitialisation();
         } else {
-            initSession();
+            automaticLogin();
         }
     } else {
         log("Failed to Initialize the Facebook SDK");
@@ -86,7 +89,7 @@ void FacebookManager::requestInitialisation() {
 void FacebookManager::InitCallback() {
     platform::SocialSdk* social = sdk();
     if (social != nullptr && social->isInitialized()) {
-        initSession();
+        automaticLogin();
     } else {
         log("Failed to Initialize the Facebook SDK");
     }
@@ -94,6 +97,19 @@ void FacebookManager::InitCallback() {
 
 void FacebookManager::OnHideGame(bool isGameShown) {
     engine().setTimeScale(isGameShown ? 1 : 0);
+}
+
+void FacebookManager::automaticLogin() {
+    if (tallyhubManager == nullptr || tallyhubManager->isDestroyed()) {
+        tallyhubManager =
+            app().findPersistentAs<TallyhubManager>(std::string(TallyhubManager::ObjectName));
+    }
+    if (LoggedIn || socialLoginRunning_ ||
+        (tallyhubManager != nullptr && tallyhubManager->signInStarted())) {
+        log("A login is already running: no automatic login");
+        return;
+    }
+    initSession();
 }
 
 // --- social-network login
@@ -129,6 +145,7 @@ void FacebookManager::IDLogin() {
     if (!gm().LinkFbAccount) {
         LoginScreen::setLoginButtonsInteractable(app(), false);
     }
+    socialLoginRunning_ = true;
     social->logInWithReadPermissions(
         ReadPermissions(),
         alive_.guard(*this, [this](const platform::SocialLoginResult& r) { AuthCallback(r); }));
@@ -136,6 +153,7 @@ void FacebookManager::IDLogin() {
 
 void FacebookManager::AuthCallback(const platform::SocialLoginResult& result) {
     GameManager& g = gm();
+    socialLoginRunning_ = false;
     if (!result.cancelled && result.error.empty() && result.token) {
         g.facebookIDMy = result.token->userId;
         for (const std::string& permission : result.token->permissions) {
@@ -350,6 +368,10 @@ void FacebookManager::destroy() {
     }
     if (gm().facebookManager == this) {
         gm().facebookManager = nullptr;
+    }
+    if (TallyhubManager* online = gm().tallyhubManager;
+        online != nullptr && online->fbManager == this) {
+        online->fbManager = nullptr;
     }
     app().destroyPersistent(std::string(ObjectName));
 }

@@ -95,6 +95,8 @@ private:
     GameManager& gm() const;
     platform::SocialSdk* sdk() const;
     void requestInitialisation();
+    // The login chosen by the stored login type, unless the player started one meanwhile.
+    void automaticLogin();
     void startSocialLogin();
     void onProfilePicture(const platform::GraphResult& result);
     void continueToBackend();
@@ -104,6 +106,7 @@ private:
 
     // An automatic login found no access token and signed in again once.
     bool tokenRetried_ = false;
+    bool socialLoginRunning_ = false;
     platform::AliveToken alive_;
 };
 

@@ -74,23 +74,33 @@ void bindControls(platform::App& app) {
                                         [](ConnectionLostController& c) { c.closeApp(); });
 }
 
+// Objects under the persistent components' objects; looked up before those objects are kept,
+// so they move with them.
+constexpr std::string_view kPersistentFields[] = {
+    "TallyhubManager/credentialsNotice", "TallyhubManager/credentialsNotice/message",
+    "FacebookManager/comingSoonNotice",  "FacebookManager/comingSoonNotice/message",
+    "ConnectionLostController/canvas",   "ReconnectWindowController/window",
+};
+
 void buildLoginScene(platform::App& app) {
     for (std::string_view path : LoginScreen::allObjects) {
         require(app, path);
     }
-    for (std::string_view path :
-         {"TallyhubManager/credentialsNotice", "TallyhubManager/credentialsNotice/message",
-          "FacebookManager/comingSoonNotice", "FacebookManager/comingSoonNotice/message"}) {
+    for (std::string_view path : kPersistentFields) {
         require(app, path);
     }
+    bindControls(app);
     persistent<StaticGameVariablesController>(app);
     persistent<ConnectionLostController>(app);
     persistent<ReconnectWindowController>(app);
     persistent<TallyhubManager>(app);
+    for (std::string_view path :
+         {"TallyhubManager/credentialsNotice", "FacebookManager/comingSoonNotice"}) {
+        require(app, path).setActive(false);
+    }
     // Last: its creation may start the automatic login, which needs the others.
     persistent<FacebookManager>(app);
     app.addSceneComponent<StartScriptController>(std::string(StartScriptController::ObjectName));
-    bindControls(app);
 }
 
 }  // namespace

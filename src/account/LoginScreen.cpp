@@ -51,6 +51,14 @@ void backToLoginCanvas(platform::App& app) {
     setLoginButtonsInteractable(app, true);
 }
 
+void closeDialogs(platform::App& app) {
+    for (std::string_view path :
+         {idLoginDialog, idRegisterDialog, forgetPasswordDialog, loginInvalidEmailorPassword,
+          registerInvalidInput, resetPasswordInformationText}) {
+        setActive(app, path, false);
+    }
+}
+
 void setLoginButtonsInteractable(platform::App& app, bool interactable) {
     setInteractable(app, facebookLoginButton, interactable);
     setInteractable(app, guestLoginButton, interactable);

@@ -62,6 +62,8 @@ void showLoadingCanvas(platform::App& app);
 // A login that failed or was cancelled: splash hidden, login canvas shown, both login buttons
 // usable again.
 void backToLoginCanvas(platform::App& app);
+// The scene's start: dialogs and their labels closed.
+void closeDialogs(platform::App& app);
 // Both login buttons usable or not (a login is running).
 void setLoginButtonsInteractable(platform::App& app, bool interactable);
 

@@ -19,6 +19,7 @@ void StartScriptController::Start() {
     const bool signedInBefore = app().preferences().has(LocalPreferences::LoggedType);
     LoginScreen::setActive(app(), LoginScreen::splashCanvas, signedInBefore);
     LoginScreen::setActive(app(), LoginScreen::loginCanvas, !signedInBefore);
+    LoginScreen::closeDialogs(app());
 }
 
 }  // namespace ludo

@@ -32,6 +32,20 @@ void EditProfileController::Start() {
     buttonTemplate.setActive(false);
     nameErrorText.setActive(false);
     changeName.setText(gm.nameMy.value_or(""));
+    if (staticController == nullptr) {
+        log("Profile editor: no avatar pictures (StaticGameVariablesContainer is missing)");
+    }
+    buildGrid();
+}
+
+void EditProfileController::buildGrid() {
+    for (platform::UiObject* button : avatarButtons_) {
+        button->destroy();
+    }
+    avatarButtons_.clear();
+    buttons.clear();
+    facebookButton_ = nullptr;
+    const auto& gm = GameManager::Instance();
     if (!gm.facebookAvatar.empty()) {
         addAvatarButton(std::string(MyPlayerData::FacebookAvatarIndex), gm.facebookAvatar);
     }
@@ -39,14 +53,24 @@ void EditProfileController::Start() {
         for (std::size_t i = 0; i < staticController->avatars.size(); ++i) {
             addAvatarButton(std::to_string(i), staticController->avatars[i]);
         }
-    } else {
-        log("Profile editor: no avatar pictures (StaticGameVariablesContainer is missing)");
     }
 }
 
 void EditProfileController::Refresh() {
-    changeName.setText(GameManager::Instance().nameMy.value_or(""));
+    auto& gm = GameManager::Instance();
+    changeName.setText(gm.nameMy.value_or(""));
     nameErrorText.setActive(false);
+    if (gm.myPlayerData && gm.myPlayerData->data) {
+        avatarIndex = gm.myPlayerData->GetAvatarIndex();
+    }
+    if (!gm.facebookAvatar.empty() && facebookButton_ == nullptr) {
+        buildGrid();  // the picture came after the editor was built
+    } else {
+        if (facebookButton_ != nullptr) {
+            facebookButton_->setPicture(gm.facebookAvatar);
+        }
+        showChoice();
+    }
 }
 
 void EditProfileController::addAvatarButton(const std::string& index,
@@ -65,7 +89,17 @@ void EditProfileController::addAvatarButton(const std::string& index,
     }
     border->setColor(index == avatarIndex ? kChosen : kNotChosen);
     buttons.push_back(border);
+    avatarButtons_.push_back(button);
+    if (index == MyPlayerData::FacebookAvatarIndex) {
+        facebookButton_ = button;
+    }
     button->addClickListener([this, index, border] { ClickButton(index, *border); });
+}
+
+void EditProfileController::showChoice() {
+    for (std::size_t i = 0; i < buttons.size() && i < avatarButtons_.size(); ++i) {
+        buttons[i]->setColor(avatarButtons_[i]->name() == avatarIndex ? kChosen : kNotChosen);
+    }
 }
 
 void EditProfileController::ClickButton(const std::string& index, platform::UiObject& border) {

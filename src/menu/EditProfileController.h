@@ -20,7 +20,8 @@ public:
     EditProfileController(platform::App& app, platform::UiObject& object);
 
     void Start() override;
-    // The window is opened: shows the current name again.
+    // The window is opened: shows the current name and avatar again, and puts the social-network
+    // picture first if it arrived after the editor was built.
     void Refresh();
     void ClickButton(const std::string& index, platform::UiObject& border);
     void Save();
@@ -39,8 +40,13 @@ public:
     std::vector<platform::UiObject*> buttons;
 
 private:
+    void buildGrid();
     void addAvatarButton(const std::string& index, const platform::Picture& picture);
+    void showChoice();
     platform::Picture chosenPicture() const;
+
+    std::vector<platform::UiObject*> avatarButtons_;
+    platform::UiObject* facebookButton_ = nullptr;
 };
 
 }  // namespace ludo

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "account/FacebookManager.h"
 #include "menu/PlayerNameRule.h"
 #include "menu/WindowTransitionController.h"
+#include "online/ConnectionLostController.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
@@ -162,8 +164,12 @@ void InitMenuScript::hideWindow(platform::UiObject& window) {
 }
 
 void InitMenuScript::showComingSoon(const std::string& feature) {
-    comingSoonText.setText(feature + " is coming soon");
     log("Coming soon: " + feature);
+    showNotice(feature + " is coming soon");
+}
+
+void InitMenuScript::showNotice(const std::string& text) {
+    comingSoonText.setText(text);
     showWindow(comingSoon);
 }
 
@@ -225,18 +231,22 @@ void InitMenuScript::playOffline() {
 void InitMenuScript::startOfflineTable() {
     auto& gm = GameManager::Instance();
     const int seats = StaticStrings::isFourPlayerModeEnabled ? 4 : 2;
-    const int coins = gm.myPlayerData ? gm.myPlayerData->GetCoins() : 0;
+    const bool hasRecord = gm.myPlayerData && gm.myPlayerData->data;
+    const int coins = hasRecord ? gm.myPlayerData->GetCoins() : 0;
+    // Nobody signed in (the game started offline): there are no coins to charge, so the table
+    // is free rather than closed.
+    const int fee = hasRecord ? kOfflineTableFee : 0;
     gm.GameScene = "GameScene";
     gm.requiredPlayers = seats;
     gm.type = seats == 4 ? MyGameType::FourPlayer : MyGameType::TwoPlayer;
-    log("Fee: " + std::to_string(kOfflineTableFee) + "  Coins: " + std::to_string(coins));
-    if (coins < kOfflineTableFee) {
+    log("Fee: " + std::to_string(fee) + "  Coins: " + std::to_string(coins));
+    if (coins < fee) {
         gm.offlineMode = false;  // still in the menu
         gm.roomOwner = false;
         showWindow(dialog);
         return;
     }
-    gm.payoutCoins = kOfflineTableFee;
+    gm.payoutCoins = fee;
     if (!gm.gameSceneStarted) {
         gm.gameSceneStarted = true;
         app().loadScene(gm.GameScene);
@@ -252,8 +262,21 @@ void InitMenuScript::startQuickGameTableNumer(int /*tableNumer*/, int fee) {
     startRandomGame();
 }
 
+FacebookManager* InitMenuScript::facebookManager() const {
+    if (auto* registered = app().state<GameManager>().facebookManager;
+        registered != nullptr && !registered->isDestroyed()) {
+        return registered;
+    }
+    return app().findPersistentAs<FacebookManager>(std::string(FacebookManager::ObjectName));
+}
+
 void InitMenuScript::startRandomGame() {
-    showComingSoon("Quick play");
+    if (FacebookManager* facebook = facebookManager()) {
+        facebook->startRandomGame();
+    } else {
+        log("No social-network manager: random matchmaking cannot start");
+        showNotice("Online play needs you to be signed in. Switch account to sign in again.");
+    }
 }
 
 // --- social
@@ -263,7 +286,12 @@ void InitMenuScript::showFacebookFriends() {
 }
 
 void InitMenuScript::LinkToFacebook() {
-    showComingSoon("Linking to Facebook");
+    if (FacebookManager* facebook = facebookManager()) {
+        facebook->FBLinkAccount();
+    } else {
+        log("No social-network manager: the account cannot be linked");
+        showNotice("Facebook is not available right now.");
+    }
 }
 
 // --- account
@@ -271,6 +299,16 @@ void InitMenuScript::LinkToFacebook() {
 void InitMenuScript::switchUser() {
     log("Switch user");
     auto& gm = GameManager::Instance();
+    if (gm.tallyhubManager != nullptr) {
+        gm.tallyhubManager->destroy();
+    }
+    if (FacebookManager* facebook = facebookManager()) {
+        facebook->destroy();
+    }
+    if (gm.connectionLost != nullptr) {
+        gm.connectionLost->destroy();
+    }
+    // Whatever was kept without registering goes too.
     for (const char* name : kSignedInPersistents) {
         app().destroyPersistent(name);
     }

@@ -12,6 +12,7 @@
 
 namespace ludo {
 
+class FacebookManager;
 class WindowTransitionController;
 
 class InitMenuScript : public platform::Component {
@@ -44,6 +45,8 @@ public:
     // Our own entries: the fortune wheel, and the notice for a screen still to come.
     void ShowFortuneWheel();
     void showComingSoon(const std::string& feature);
+    // The notice window with any text.
+    void showNotice(const std::string& text);
 
     // Shows a window, or hides it through its transition when it has one.
     void showWindow(platform::UiObject& window);
@@ -92,6 +95,7 @@ private:
     void startOfflineTable();
     void sendNewName(const std::string& name);
     void startRandomGame();
+    FacebookManager* facebookManager() const;
 
     std::vector<WindowTransitionController*> transitions_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

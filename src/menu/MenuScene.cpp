@@ -67,6 +67,8 @@ void bindMenuActions(platform::App& app, InitMenuScript& menu) {
     }
     onClick(app, kMenu + "/showSelectTableScene", [&menu] { menu.showSelectTableScene(false); });
     menu.FacebookLinkButton.addClickListener([&menu] { menu.LinkToFacebook(); });
+    // Enter in the name field confirms it.
+    menu.inputNewName.addClickListener([&menu] { menu.changeUserName(); });
 }
 
 void bindProfileEditor(platform::App& app, InitMenuScript& menu, EditProfileController& profile,
@@ -76,6 +78,7 @@ void bindProfileEditor(platform::App& app, InitMenuScript& menu, EditProfileCont
         menu.showWindow(window.animator);
     });
     onClick(app, kProfile + "/Save", [&profile] { profile.Save(); });
+    profile.changeName.addClickListener([&profile] { profile.Save(); });
 }
 
 void bindSettings(platform::App& app, InitMenuScript& menu, SettingsWindowController& settings,

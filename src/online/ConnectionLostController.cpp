@@ -19,10 +19,11 @@ ConnectionLostController::~ConnectionLostController() {
 
 void ConnectionLostController::Start() {
     app().state<GameManager>().connectionLost = this;
-    if (!engine().isInternetReachable()) {
+    const bool reachable = engine().isInternetReachable();
+    if (!reachable) {
         log("No internet connection");
-        showDialog();
     }
+    canvas.setActive(!reachable);
 }
 
 void ConnectionLostController::showDialog() {

@@ -58,6 +58,8 @@ public:
     void destroy();
     // The registration dialog's address rule.
     static bool IsValidEmailAddress(std::string_view address);
+    // A login of this manager has been sent (the automatic login then has nothing to do).
+    bool signInStarted() const { return signInStarted_; }
     // Hides the notice that the credential store could not keep the password.
     void CloseCredentialsNotice();
 
@@ -146,6 +148,7 @@ private:
     void followRoomListUpdate(const platform::RoomInfo& room);
 
     int accountWorkInFlight_ = 0;
+    bool signInStarted_ = false;
     bool recordReadWaiting_ = false;
     bool reachedMaster_ = false;
     platform::AliveToken alive_;

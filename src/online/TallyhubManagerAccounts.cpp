@@ -114,6 +114,7 @@ void TallyhubManager::Login() {
         return;
     }
     LoginScreen::setLoginButtonsInteractable(app(), false);
+    signInStarted_ = true;
     client->loginWithCustomId(
         customId, true,
         alive_.guard(*this, [this](const platform::LoginResult& r) { afterGuestLogin(r); }),
@@ -162,6 +163,7 @@ void TallyhubManager::RegisterNewAccountWithID() {
         LoginScreen::setActive(a, LoginScreen::registerInvalidInput, true);
         return;
     }
+    signInStarted_ = true;
     client->registerUser(
         email, password, "", false,
         alive_.guard(*this,
@@ -306,6 +308,7 @@ void TallyhubManager::LoginWithFacebook() {
         signInFailed();
         return;
     }
+    signInStarted_ = true;
     client->loginWithSocialToken(
         token->token, true,
         alive_.guard(*this, [this](const platform::LoginResult& r) { afterFacebookLogin(r); }),

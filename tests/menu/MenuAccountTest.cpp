@@ -95,8 +95,14 @@ TEST_F(MenuAccountTest, AccountSwitchEndsInTheLoginSceneWithEverythingForgotten)
     ASSERT_NE(app->findPersistent("TallyhubManager"), nullptr);
 
     press("InitMenuScript/switchUser");
-    EXPECT_EQ(app->findPersistent("TallyhubManager"), nullptr);
+    for (const char* kept : {"TallyhubManager", "FacebookManager", "ConnectionLostController"}) {
+        EXPECT_EQ(app->findPersistent(kept), nullptr) << kept;
+    }
     EXPECT_EQ(gm().tallyhubManager, nullptr);
+    EXPECT_EQ(gm().facebookManager, nullptr);
+    EXPECT_EQ(gm().connectionLost, nullptr);
+    // The holder of the game's pictures stays.
+    EXPECT_NE(app->findPersistent("StaticGameVariablesContainer"), nullptr);
     EXPECT_TRUE(gm().avatarMy.empty());
     EXPECT_FALSE(gm().offlineMode);
     EXPECT_FALSE(prefs.has(LocalPreferences::LoggedType));

@@ -2,6 +2,7 @@
 // the entries still to come and the offline road.
 
 #include "MenuFixture.h"
+#include "match/GameGUIController.h"
 #include "menu/EditProfileController.h"
 #include "menu/PlayerNameRule.h"
 #include "menu/UpdateCoinsFrameValue.h"
@@ -261,6 +262,28 @@ TEST_F(MenuTest, SocialNetworkPlayerHasNoLinkButtonAndItsPictureFirst) {
               EditProfileController::kChosen);
 }
 
+TEST_F(MenuTest, SocialPictureArrivingLateStillComesFirst) {
+    signInGuest();
+    writeRecord({{"AvatarIndex", "fb"}});
+    loadRecord();
+    openMenu();
+    EXPECT_EQ(object("EditProfileController/gridView").children().size(),
+              std::size_t{StaticGameVariablesController::DefaultAvatarCount});
+    // The download finishes while the menu is open.
+    app->run(
+        [&] { gm().facebookAvatar = platform::Picture{"https://127.0.0.1/picture/late.png"}; });
+    press("InitMenuScript/ShowEditProfile");
+    const auto grid = object("EditProfileController/gridView").children();
+    ASSERT_EQ(grid.size(), 1U + StaticGameVariablesController::DefaultAvatarCount);
+    EXPECT_EQ(grid[0]->name(), "fb");
+    EXPECT_EQ(grid[0]->picture(), gm().facebookAvatar);
+    EXPECT_EQ(object("EditProfileController/gridView/fb/border").color(),
+              EditProfileController::kChosen);
+    press("EditProfileController/gridView/fb");
+    press("EditProfileController/Save");
+    EXPECT_EQ(object("InitMenuScript/playerAvatar").picture(), gm().facebookAvatar);
+}
+
 TEST_F(MenuTest, GuestGridHasOnlyTheBuiltInAvatars) {
     signInGuest();
     openMenu();
@@ -293,6 +316,31 @@ TEST_F(MenuTest, EntriesStillToComeSayComingSoon) {
     EXPECT_EQ(app->sceneName(), "MenuScene");
 }
 
+TEST_F(MenuTest, QuickPlayAndLinkingGoThroughTheSocialNetworkManager) {
+    signInGuest();
+    openMenu();
+    press("InitMenuScript/startQuickGame");
+    EXPECT_TRUE(object("FacebookManager/comingSoonNotice").active());
+    EXPECT_FALSE(object("InitMenuScript/comingSoon").active());
+    EXPECT_FALSE(gm().LinkFbAccount);
+    press("InitMenuScript/FacebookLinkButton");
+    EXPECT_TRUE(gm().LinkFbAccount);
+}
+
+TEST_F(MenuTest, WithoutTheSocialNetworkManagerTheMenuSaysSo) {
+    signInGuest();
+    app->run([&] { app->destroyPersistent("FacebookManager"); });
+    openMenu();
+    for (const char* entry :
+         {"InitMenuScript/startQuickGame", "InitMenuScript/FacebookLinkButton"}) {
+        press(entry);
+        EXPECT_TRUE(object("InitMenuScript/comingSoon").active()) << entry;
+        EXPECT_FALSE(object("InitMenuScript/comingSoon/message").text().empty());
+        press("InitMenuScript/comingSoon/HideScreen");
+        ASSERT_TRUE(until([&] { return !object("InitMenuScript/comingSoon").active(); }, 3));
+    }
+}
+
 TEST_F(MenuTest, GameTypeButtonsSetTheType) {
     signInGuest();
     openMenu();
@@ -316,7 +364,24 @@ TEST_F(MenuTest, OfflinePlayStartsAMatchAgainstBots) {
     ASSERT_TRUE(until([&] { return app->sceneName() == "GameScene"; }, 5)) << lastLog();
     EXPECT_EQ(gm().requiredPlayers, 4);
     // The match runs: the room fills with bots and the first turn comes.
-    EXPECT_TRUE(until([&] { return gm().currentPlayer != nullptr; }, 60)) << lastLog();
+    ASSERT_TRUE(until([&] { return gm().currentPlayer != nullptr; }, 60)) << lastLog();
+
+    // Back in the menu, the offline road opens again.
+    app->run([&] { app->findSceneComponent<GameGUIController>()->LeaveGame(false); });
+    ASSERT_TRUE(until([&] { return app->sceneName() == "MenuScene"; }, 10)) << lastLog();
+    frames(1);
+    press("InitMenuScript/playOffline");
+    EXPECT_TRUE(until([&] { return app->sceneName() == "GameScene"; }, 10)) << lastLog();
+}
+
+TEST_F(MenuTest, OfflinePlayWithNobodySignedInIsFree) {
+    // As after `ludo --offline`: a name, no record.
+    app->run([&] { gm().nameMy = "Player"; });
+    openMenu();
+    press("InitMenuScript/playOffline");
+    EXPECT_FALSE(object("InitMenuScript/dialog").active());
+    EXPECT_EQ(gm().payoutCoins, 0);
+    EXPECT_TRUE(until([&] { return app->sceneName() == "GameScene"; }, 5)) << lastLog();
 }
 
 TEST_F(MenuTest, OfflinePlayWithoutTheFeeShowsTheCoinsDialog) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "account/FacebookManager.h"
 #include "backend/ServiceFixture.h"
 #include "core/AuthToken.h"
 #include "match/GameScene.h"
@@ -19,6 +20,7 @@
 #include "net/BackendNetClient.h"
 #include "net/RealtimeLoopbackClient.h"
 #include "net/offline/LocalRoom.h"
+#include "online/ConnectionLostController.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
@@ -89,6 +91,9 @@ protected:
             app->addPersistent<StaticGameVariablesController>(
                 std::string(StaticGameVariablesController::ObjectName));
             app->addPersistent<TallyhubManager>(std::string(TallyhubManager::ObjectName));
+            app->addPersistent<FacebookManager>(std::string(FacebookManager::ObjectName));
+            app->addPersistent<ConnectionLostController>(
+                std::string(ConnectionLostController::ObjectName));
         });
     }
 

@@ -1,0 +1,186 @@
+// The menu scene in the window: every object path its documentation lists exists once the
+// scene's components have started, presses reach the game, and the screen is kept for a look at
+// a small and a large window (set LUDO_SCREENSHOT_DIR to keep the pictures).
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include "EngineFixture.h"
+#include "Scenes.h"
+#include "platform/App.h"
+#include "state/GameManager.h"
+#include "state/MyPlayerData.h"
+
+namespace ludo::app::test {
+namespace {
+
+// The first column of every table row in the scene's documentation.
+std::vector<std::string> documentedPaths() {
+    QFile file(QStringLiteral(LUDO_SOURCE_DIR "/docs/scenes/MenuScene.md"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::vector<std::string> paths;
+    const QRegularExpression row(QStringLiteral("^\\| `([^`]+)` \\|"));
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const auto match = row.match(in.readLine());
+        if (match.hasMatch()) {
+            // A grid row stands for each avatar: the first one is always there.
+            paths.push_back(match.captured(1)
+                                .replace(QStringLiteral("<index>"), QStringLiteral("0"))
+                                .toStdString());
+        }
+    }
+    return paths;
+}
+
+platform::UserData guestRecord() {
+    platform::UserData data;
+    for (const auto& [key, value] : std::map<std::string, std::string>{{"Coins", "15000"},
+                                                                       {"AvatarIndex", "3"},
+                                                                       {"PlayerName", "Ada"},
+                                                                       {"GamesPlayed", "0"},
+                                                                       {"TotalEarnings", "0"},
+                                                                       {"TwoPlayerWins", "0"},
+                                                                       {"FourPlayerWins", "0"},
+                                                                       {"Chats", ""}}) {
+        data[key] = {value, 0, true};
+    }
+    return data;
+}
+
+class MenuSceneTest : public ::testing::Test {
+protected:
+    void open(QSize windowSize, int gamesPlayed = 1) {
+        QtEngine::Options options;
+        options.settingsFile = dir_.filePath(QStringLiteral("ludo.conf"));
+        options.windowSize = windowSize;
+        options.seed = 5;
+        auto owned = std::make_unique<QtEngine>(options);
+        engine_ = owned.get();
+        engine_->log().setCapture(true);
+        app_ = std::make_unique<platform::App>(std::move(owned), platform::Services{});
+        engine_->setDispatcher([this](const std::function<void()>& run) { app_->run(run); });
+        registerScenes(*app_, *engine_, LaunchOptions{});
+        app_->run([this, gamesPlayed] {
+            auto& gm = app_->state<GameManager>();
+            gm.myPlayerData = std::make_shared<MyPlayerData>(guestRecord(), true);
+            app_->preferences().setInt("GamesPlayed", gamesPlayed);
+        });
+        engine_->window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&engine_->window()));
+        engine_->start();
+        bool loaded = false;
+        app_->run([&] { loaded = app_->loadSceneNow("MenuScene"); });
+        ASSERT_TRUE(loaded) << "see the log for the missing object";
+    }
+    void TearDown() override { app_.reset(); }
+
+    bool found(const std::string& path) {
+        return engine_->resolve(engine_->sceneRoot(), path) != nullptr ||
+               engine_->resolve(engine_->keptLayer(), path) != nullptr;
+    }
+    QtUiObject& object(const std::string& path) {
+        return static_cast<QtUiObject&>(*engine_->find(path));
+    }
+    void press(const std::string& path) {
+        QMetaObject::invokeMethod(object(path).item(), "clicked");
+    }
+    void keep(const QString& name) {
+        const QString file = dir_.filePath(name);
+        ASSERT_TRUE(engine_->saveScreenshot(file));
+        const QImage image(file);
+        EXPECT_FALSE(image.isNull());
+        const QString keepDir = qEnvironmentVariable("LUDO_SCREENSHOT_DIR");
+        if (!keepDir.isEmpty()) {
+            QDir().mkpath(keepDir);
+            QFile::remove(keepDir + QLatin1Char('/') + name);
+            QFile::copy(file, keepDir + QLatin1Char('/') + name);
+        }
+    }
+
+    QTemporaryDir dir_;
+    QtEngine* engine_ = nullptr;
+    std::unique_ptr<platform::App> app_;
+};
+
+TEST_F(MenuSceneTest, EveryDocumentedPathExists) {
+    open(QSize(360, 640));
+    const auto paths = documentedPaths();
+    ASSERT_GT(paths.size(), 60U);
+    for (const std::string& path : paths) {
+        EXPECT_TRUE(found(path)) << "MenuScene has no object " << path;
+    }
+    for (const auto& line : engine_->log().lines()) {
+        EXPECT_EQ(line.find("QML:"), std::string::npos) << line;
+    }
+}
+
+TEST_F(MenuSceneTest, ShowsThePlayerAndOpensWindowsFromTheKeyboardAndMouse) {
+    open(QSize(360, 640));
+    EXPECT_TRUE(waitFor([&] { return object("InitMenuScript/coinsText").text() == "15 000"; }));
+    EXPECT_EQ(object("InitMenuScript/playerName").text(), "Ada");
+    EXPECT_EQ(object("InitMenuScript/playerAvatar").picture().source, "avatar:3");
+    keep(QStringLiteral("menu-360x640.png"));
+
+    press("InitMenuScript/ShowSettingsWindow");
+    ASSERT_TRUE(waitFor([&] { return object("SettingsWindowController").active(); }));
+    // Space on the focused first switch turns the sounds off.
+    ASSERT_TRUE(waitFor(
+        [&] { return object("SettingsWindowController/Sounds").item()->hasActiveFocus(); }));
+    QTest::keyClick(&engine_->window(), Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return !object("SettingsWindowController/Sounds").isOn(); }));
+    EXPECT_EQ(engine_->masterVolume(), 0.0F);
+    QTest::qWait(300);
+    keep(QStringLiteral("menu-settings-360x640.png"));
+    QTest::keyClick(&engine_->window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !object("SettingsWindowController").active(); }));
+
+    press("InitMenuScript/ShowEditProfile");
+    ASSERT_TRUE(waitFor([&] { return object("EditProfileController").active(); }));
+    QTest::qWait(300);
+    keep(QStringLiteral("menu-profile-360x640.png"));
+    EXPECT_EQ(object("EditProfileController/changeName").text(), "Ada");
+
+    press("EditProfileController/HideScreen");
+    ASSERT_TRUE(waitFor([&] { return !object("EditProfileController").active(); }));
+    press("InitMenuScript/showAdStore");
+    ASSERT_TRUE(waitFor([&] { return object("InitMenuScript/comingSoon").active(); }));
+    EXPECT_EQ(object("InitMenuScript/comingSoon/message").text(), "The shop is coming soon");
+    QTest::qWait(300);
+    keep(QStringLiteral("menu-coming-soon-360x640.png"));
+}
+
+TEST_F(MenuSceneTest, LargeWindow) {
+    open(QSize(1080, 1920));
+    EXPECT_TRUE(waitFor([&] { return object("InitMenuScript/coinsText").text() == "15 000"; }));
+    keep(QStringLiteral("menu-1080x1920.png"));
+    press("InitMenuScript/showChangeDialog");
+    ASSERT_TRUE(waitFor([&] { return object("InitMenuScript/changeDialog").active(); }));
+    for (char c : std::string("Grace;")) {
+        QTest::keyClick(&engine_->window(), c);
+    }
+    QTest::keyClick(&engine_->window(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return object("InitMenuScript/nameErrorText").active(); }));
+    EXPECT_EQ(object("InitMenuScript/inputNewName").text(), "Grace;");
+    QTest::qWait(300);
+    keep(QStringLiteral("menu-rename-1080x1920.png"));
+}
+
+TEST_F(MenuSceneTest, RatingPromptTakesTheFocus) {
+    open(QSize(360, 640), 8);
+    ASSERT_TRUE(waitFor([&] { return object("InitMenuScript/rateWindow").active(); }));
+    EXPECT_TRUE(waitFor([&] { return object("InitMenuScript/QuitApp").item()->hasActiveFocus(); }));
+    // The menu behind the prompt takes no presses from the keyboard or the mouse.
+    EXPECT_FALSE(object("InitMenuScript/playOffline").item()->isEnabled());
+    QTest::qWait(300);
+    keep(QStringLiteral("menu-rating-360x640.png"));
+    QTest::keyClick(&engine_->window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !object("InitMenuScript/rateWindow").active(); }));
+    EXPECT_TRUE(object("InitMenuScript/playOffline").item()->isEnabled());
+}
+
+}  // namespace
+}  // namespace ludo::app::test
