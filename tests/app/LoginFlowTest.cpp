@@ -158,7 +158,11 @@ TEST_F(LoginFlowTest, RegistrationThroughTheDialogFieldsLeadsToTheMenu) {
     game.typeInto("TallyhubManager/regiterEmail", "ana@example.org");
     game.clickOn("TallyhubManager/RegisterNewAccountWithID");
     ASSERT_TRUE(game.reachesMenu()) << game.logText();
-    EXPECT_EQ(game.loggedType(), "EmailAccount");
+    // Without a keyring that keeps the password the login is not remembered, login type included
+    // (an automatic e-mail login could only fail); the store may answer before or after this.
+    const bool refused =
+        game.logText().find("Credential store refused the e-mail login") != std::string::npos;
+    EXPECT_EQ(game.loggedType(), refused ? "" : "EmailAccount") << game.logText();
 }
 
 }  // namespace
