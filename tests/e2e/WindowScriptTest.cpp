@@ -32,7 +32,10 @@ protected:
 
     ProcessResult window(const std::string& script, std::vector<std::string> args) {
         writeFile(dir.path() / "window.phone", script);
-        args.insert(args.begin(), {"--script", (dir.path() / "window.phone").string()});
+        return windowWithFile((dir.path() / "window.phone").string(), std::move(args));
+    }
+    ProcessResult windowWithFile(const std::string& scriptFile, std::vector<std::string> args) {
+        args.insert(args.begin(), {"--script", scriptFile});
         return Process(LUDO_PROGRAM, args, dir.path() / "window.out").wait();
     }
 };
@@ -62,6 +65,21 @@ TEST_F(WindowScript, PassesOrFailsWithTheLineAndWhatTheWindowShowed) {
                                  "no object Not/in/the/window (scene \"LoginSplash\")"),
               std::string::npos)
         << failed.output;
+}
+
+// The headless phones' scripts, unchanged, in the window: the same paths reach the same game.
+TEST_F(WindowScript, ANewGuestSignsInAndTheNextLaunchSignsInByItself) {
+    ServerProcess server(dir.path() / "server");
+    const auto first =
+        windowWithFile(scriptPath("guest-new.phone"),
+                       {"--server", server.address(), "--var", "out=" + dir.path().string()});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    std::string name = readFile(dir.path() / "guest-name.txt");
+    name = name.substr(0, name.find('\n'));
+    ASSERT_EQ(name.rfind("Guest", 0), 0u) << name;
+    const auto again = windowWithFile(scriptPath("guest-returning.phone"),
+                                      {"--server", server.address(), "--var", "name=" + name});
+    EXPECT_EQ(again.exitCode, 0) << again.output;
 }
 
 }  // namespace
