@@ -47,6 +47,15 @@ void ScriptDriver::start() {
     timer_.start();
 }
 
+int ScriptDriver::result() {
+    if (runner_.status() == script::ScriptRunner::Status::Running) {
+        runner_.abort("the game quit before the script ended",
+                      static_cast<double>(sinceStart_.nsecsElapsed()) / 1e9);
+        std::fprintf(stderr, "%s\n", runner_.failure().c_str());
+    }
+    return runner_.status() == script::ScriptRunner::Status::Passed ? 0 : kFailed;
+}
+
 void ScriptDriver::step() {
     const double wall = static_cast<double>(sinceStart_.nsecsElapsed()) / 1e9;
     const auto status = runner_.poll(wall);

@@ -30,6 +30,9 @@ public:
     ScriptDriver(platform::App& app, std::vector<script::Command> commands,
                  const QElapsedTimer& sinceStart);
     void start();
+    // After the event loop ended: 0 when the script passed, else 1 with the failure printed (a
+    // game that quit under a running script did not pass it).
+    int result();
 
 private:
     void step();

@@ -142,5 +142,6 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(saved ? 0 : 1);
         });
     }
-    return QGuiApplication::exec();
+    const int exitCode = QGuiApplication::exec();
+    return scriptDriver ? scriptDriver->result() : exitCode;
 }

@@ -4,6 +4,7 @@
 # the start to the menu (p50, p99, max), the phone process's threads and memory, and the server's.
 # The server's per-address login limit is raised: every phone comes from 127.0.0.1.
 #   bench/signin/thousand-guests.sh [BUILD_DIR] [PHONES] [SERVER_CPUS, default 0,1] [PHONE_CPUS]
+# LUDO_SERVER_ARGS adds server options (e.g. "--http-workers 8") to compare settings.
 set -euo pipefail
 build=${1:-build/release}
 phones=${2:-1000}
@@ -24,7 +25,7 @@ port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 taskset -c "$server_cpus" "$build/bin/ludo-server" --listen "127.0.0.1:$port" \
     --data-dir "$work/server" --threads 2 --log-level warn --max-connections 20000 \
     --backend-logins-per-second-per-address 100000 \
-    --backend-calls-per-second-per-player 100000 2>"$work/server.log" &
+    --backend-calls-per-second-per-player 100000 ${LUDO_SERVER_ARGS:-} 2>"$work/server.log" &
 server=$!
 for _ in $(seq 200); do
   (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break

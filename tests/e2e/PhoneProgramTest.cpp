@@ -72,16 +72,26 @@ TEST_F(PhoneOnServer, AFailingLineExitsWith1AndSaysWhichPhoneLineAndWhatItSaw) {
         << result.output;
 }
 
-TEST(PhoneProgramNoServer, APhoneWithoutItsServerStillRunsItsScript) {
-    // Nothing listens there: the phone's clients fail, the phone itself goes on.
+TEST(PhoneProgramNoServer, WithoutItsServerAGuestSeesTheConnectionDialogAndQuittingEndsTheScript) {
+    // Nothing listens there any more: the phone's clients fail, the phone itself goes on.
     TempDir dir;
     ServerProcess probe(dir.path() / "gone");
     const std::string address = probe.address();
     ASSERT_TRUE(probe.stop());
-    writeFile(dir.path() / "login.phone", "scene LoginSplash 60\nsleep 1\n");
+    writeFile(dir.path() / "quit.phone",
+              "scene LoginSplash 60\n"
+              "wait-for FacebookManager/loginCanvas active 60\n"
+              "press FacebookManager/guestLoginButton\n"
+              "wait-for ConnectionLostController/canvas active 60\n"
+              "press ConnectionLostController/closeApp\n"
+              "scene MenuScene 60\n");
     const auto result =
-        runPhone(address, (dir.path() / "login.phone").string(), dir.path() / "phones");
-    EXPECT_EQ(result.exitCode, 0) << result.output;
+        runPhone(address, (dir.path() / "quit.phone").string(), dir.path() / "phones");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("phone-1: line 6: scene MenuScene 60: the game quit before the "
+                                 "script ended"),
+              std::string::npos)
+        << result.output;
 }
 
 }  // namespace

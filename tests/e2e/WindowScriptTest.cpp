@@ -67,6 +67,25 @@ TEST_F(WindowScript, PassesOrFailsWithTheLineAndWhatTheWindowShowed) {
         << failed.output;
 }
 
+TEST_F(WindowScript, AGameThatQuitsUnderARunningScriptDidNotPassIt) {
+    ServerProcess probe(dir.path() / "gone");
+    const std::string address = probe.address();
+    ASSERT_TRUE(probe.stop());
+    const auto result = window(
+        "scene LoginSplash 60\n"
+        "wait-for FacebookManager/loginCanvas active 60\n"
+        "press FacebookManager/guestLoginButton\n"
+        "wait-for ConnectionLostController/canvas active 60\n"
+        "press ConnectionLostController/closeApp\n"
+        "scene MenuScene 60\n",
+        {"--server", address});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("window: line 6: scene MenuScene 60: the game quit before the "
+                                 "script ended"),
+              std::string::npos)
+        << result.output;
+}
+
 // The headless phones' scripts, unchanged, in the window: the same paths reach the same game.
 TEST_F(WindowScript, ANewGuestSignsInAndTheNextLaunchSignsInByItself) {
     ServerProcess server(dir.path() / "server");

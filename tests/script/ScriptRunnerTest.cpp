@@ -187,6 +187,21 @@ TEST(ScriptRunner, SleepCountsTheGamesScaledTime) {
     EXPECT_NEAR(runner.finishedAt(), 2.0, 0.05);
 }
 
+TEST(ScriptRunner, AnAbortedScriptFailsAtTheLineItWasOn) {
+    Phone phone;
+    auto runner =
+        phone.runner("press Demo/Go\nwait-for Demo/Panel/Ok active 5\npress Demo/Panel/Ok\n");
+    EXPECT_EQ(runner.poll(0), ScriptRunner::Status::Running);
+    runner.abort("the game quit before the script ended", 0.5);
+    EXPECT_EQ(runner.status(), ScriptRunner::Status::Failed);
+    EXPECT_EQ(runner.failure(),
+              "phone-1: line 2: wait-for Demo/Panel/Ok active 5: the game quit "
+              "before the script ended");
+    // Nothing runs after it.
+    EXPECT_EQ(phone.run(runner), ScriptRunner::Status::Failed);
+    EXPECT_EQ(phone.app->sceneName(), "Small");
+}
+
 TEST(ScriptRunner, AnEmptyScriptPassesAtOnce) {
     Phone phone;
     auto runner = phone.runner("# nothing to do\n");

@@ -171,7 +171,11 @@ public:
     // One frame of `step` wall seconds, then as much of the script as can run.
     script::ScriptRunner::Status frame(double step, double wall) {
         app_->run([&] { engine_->scheduler().advance(step); });
-        return runner_->poll(wall);
+        runner_->poll(wall);
+        if (engine_->quitRequested()) {
+            runner_->abort("the game quit before the script ended", wall);
+        }
+        return runner_->status();
     }
 
     const script::ScriptRunner& runner() const { return *runner_; }

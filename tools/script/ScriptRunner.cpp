@@ -101,6 +101,19 @@ ScriptRunner::Status ScriptRunner::poll(double wallSeconds) {
     return status_;
 }
 
+void ScriptRunner::abort(const std::string& what, double wallSeconds) {
+    if (status_ != Status::Running) {
+        return;
+    }
+    if (next_ < commands_.size()) {
+        fail(commands_[next_], what);
+    } else {
+        failure_ = phone_ + ": after the last line: " + what;
+    }
+    status_ = Status::Failed;
+    finishedAt_ = wallSeconds;
+}
+
 ScriptRunner::Step ScriptRunner::execute(const Command& command, double wallSeconds) {
     const double waited = wallSeconds - startedWall_;
     switch (command.kind) {

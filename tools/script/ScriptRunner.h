@@ -26,6 +26,9 @@ public:
     // reading; time-outs count wall time, sleeps count the phone's (scaled) game time.
     Status poll(double wallSeconds);
 
+    // Ends a running script as failed at its current line (the game quit under it, say).
+    void abort(const std::string& what, double wallSeconds);
+
     Status status() const { return status_; }
     // "phone-3: line 5: wait-for X active: timed out after 20 s; saw: ..." once failed.
     const std::string& failure() const { return failure_; }
