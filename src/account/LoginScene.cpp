@@ -77,9 +77,15 @@ void bindControls(platform::App& app) {
 // Objects under the persistent components' objects; looked up before those objects are kept,
 // so they move with them.
 constexpr std::string_view kPersistentFields[] = {
-    "TallyhubManager/credentialsNotice", "TallyhubManager/credentialsNotice/message",
-    "FacebookManager/comingSoonNotice",  "FacebookManager/comingSoonNotice/message",
-    "ConnectionLostController/canvas",   "ReconnectWindowController/window",
+    "TallyhubManager/credentialsNotice",
+    "FacebookManager/comingSoonNotice",
+    "ConnectionLostController/canvas",
+    "ReconnectWindowController/window",
+};
+// Looked up, not required: a notice whose screen carries its own text has no message object.
+constexpr std::string_view kOptionalFields[] = {
+    "TallyhubManager/credentialsNotice/message",
+    "FacebookManager/comingSoonNotice/message",
 };
 
 void buildLoginScene(platform::App& app) {
@@ -88,6 +94,9 @@ void buildLoginScene(platform::App& app) {
     }
     for (std::string_view path : kPersistentFields) {
         require(app, path);
+    }
+    for (std::string_view path : kOptionalFields) {
+        app.engine().find(path);
     }
     bindControls(app);
     persistent<StaticGameVariablesController>(app);

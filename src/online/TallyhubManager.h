@@ -50,12 +50,6 @@ public:
     void LinkFacebookAccount();
     void CheckIfFirstTitleLogin(const std::string& id, bool fb);
     void setInitNewAccountData(bool fb);
-    // Loads the player record, then opens the menu once the realtime lobby is joined.
-    void getPlayerDataRequest();
-    // Back to the login scene with the shared state reset (the preferences stay).
-    void switchUser();
-    // Destroys the component's object at once if it still exists.
-    void destroy();
     // The registration dialog's address rule.
     static bool IsValidEmailAddress(std::string_view address);
     // A login of this manager has been sent (the automatic login then has nothing to do).
@@ -66,7 +60,13 @@ public:
     std::optional<std::string> TallyhubId;
     FacebookManager* fbManager = nullptr;
 
-    // ===== realtime connecting (TallyhubManagerConnection.cpp)
+    // ===== realtime connecting, the record and sign-out (TallyhubManagerConnection.cpp)
+    // Loads the player record, then opens the menu once the realtime lobby is joined.
+    void getPlayerDataRequest();
+    // Back to the login scene with the shared state reset (the preferences stay).
+    void switchUser();
+    // Destroys the component's object at once if it still exists.
+    void destroy();
     void GetRoomlinkToken();
     void OnRoomlinkAuthenticationSuccess(const std::string& token);
     void OnTallyhubError(const platform::BackendError& error);
@@ -132,6 +132,7 @@ private:
     void afterLink();
     // A sign-in that failed: back to the login canvas, the connection-lost dialog on top.
     void signInFailed();
+    void socialSignInFailed();
     void showConnectionLost();
     void rememberCredentials(const std::string& email, const std::string& password);
     void storeLoggedType(std::string_view type);
@@ -141,10 +142,10 @@ private:
     void beginAccountWork();
     void endAccountWork();
     void writeAccountChanges(const std::map<std::string, std::string>& changes);
-    void readPlayerRecord();
-    void startMenuLoader();
 
     // ===== connecting helpers (TallyhubManagerConnection.cpp)
+    void readPlayerRecord();
+    void startMenuLoader();
     void followRoomListUpdate(const platform::RoomInfo& room);
 
     int accountWorkInFlight_ = 0;

@@ -18,8 +18,6 @@ namespace ludo {
 
 namespace {
 
-constexpr const char* kMenuLoader = "MenuLoader";
-constexpr double kMenuCheckSeconds = 0.1;
 constexpr std::size_t kMinPasswordLength = 6;
 constexpr std::string_view kCredentialsNoticeText =
     "Your password could not be saved securely on this device, so you will be asked for it next "
@@ -305,7 +303,7 @@ void TallyhubManager::LoginWithFacebook() {
     if (!token || client == nullptr) {
         log(std::string("Error logging in player with custom ID: ") +
             (token ? "no backend client" : "no social-network access token"));
-        signInFailed();
+        socialSignInFailed();
         return;
     }
     signInStarted_ = true;
@@ -315,7 +313,7 @@ void TallyhubManager::LoginWithFacebook() {
         alive_.guard(*this, [this](const platform::BackendError& error) {
             log("Error logging in player with custom ID: " + error.message + "\n" +
                 detailsText(error));
-            signInFailed();
+            socialSignInFailed();
         }));
 }
 
@@ -484,55 +482,6 @@ void TallyhubManager::updateDisplayNameToId() {
         }));
 }
 
-void TallyhubManager::getPlayerDataRequest() {
-    if (accountWorkInFlight_ > 0) {
-        recordReadWaiting_ = true;
-        return;
-    }
-    readPlayerRecord();
-}
-
-void TallyhubManager::readPlayerRecord() {
-    platform::BackendClient* client = backend();
-    if (client == nullptr || !TallyhubId) {
-        log("Data updated error no signed-in player");
-        showConnectionLost();
-        return;
-    }
-    client->getUserData(*TallyhubId,
-                        alive_.guard(*this,
-                                     [this](const platform::UserData& data) {
-                                         gm().myPlayerData =
-                                             std::make_shared<MyPlayerData>(data, true);
-                                         startMenuLoader();
-                                     }),
-                        alive_.guard(*this, [this](const platform::BackendError& error) {
-                            log("Data updated error " + error.message);
-                            // Without the record the menu cannot open: say so rather than keep the
-                            // splash.
-                            showConnectionLost();
-                        }));
-}
-
-void TallyhubManager::startMenuLoader() {
-    StopTask(kMenuLoader);
-    bool waited = false;
-    StartTask(kMenuLoader, [this, waited]() mutable -> std::optional<double> {
-        if (!waited) {
-            waited = true;
-            return kMenuCheckSeconds;
-        }
-        if (!isInMaster || !isInLobby) {
-            return kMenuCheckSeconds;
-        }
-        // The login screen's objects may be kept across scenes: none of them covers the menu.
-        LoginScreen::setActive(app(), LoginScreen::splashCanvas, false);
-        LoginScreen::setActive(app(), LoginScreen::loginCanvas, false);
-        app().loadScene("MenuScene");
-        return std::nullopt;
-    });
-}
-
 // --- the login screen's state
 
 void TallyhubManager::storeLoggedType(std::string_view type) {
@@ -548,6 +497,15 @@ void TallyhubManager::showLoadingCanvas() {
 void TallyhubManager::signInFailed() {
     LoginScreen::backToLoginCanvas(app());
     showConnectionLost();
+}
+
+void TallyhubManager::socialSignInFailed() {
+    // The social-network login counts as started until it ends: without this the buttons would
+    // do nothing (the guest button) or start a match (the social one) for a player not signed in.
+    if (FacebookManager* facebook = gm().facebookManager) {
+        facebook->LoggedIn = false;
+    }
+    signInFailed();
 }
 
 void TallyhubManager::showConnectionLost() {
@@ -589,44 +547,6 @@ void TallyhubManager::CloseCredentialsNotice() {
     if (platform::UiObject* panel = engine().find(object().path() + "/credentialsNotice")) {
         panel->setActive(false);
     }
-}
-
-// --- sign-out
-
-void TallyhubManager::destroy() {
-    if (isDestroyed()) {
-        return;
-    }
-    followRealtimeClient(nullptr);
-    if (gm().tallyhubManager == this) {
-        gm().tallyhubManager = nullptr;
-    }
-    app().destroyPersistent(std::string(ObjectName));
-}
-
-void TallyhubManager::switchUser() {
-    if (isDestroyed()) {
-        return;
-    }
-    platform::App& a = app();
-    GameManager& g = gm();
-    platform::RealtimeClient* client = realtime();
-    destroy();
-    // A sign-out while connected (the menu's account switch) leaves no connection behind for
-    // the next login to trip over.
-    if (client != nullptr && client->isConnected()) {
-        client->disconnect();
-    }
-    if (g.facebookManager != nullptr) {
-        g.facebookManager->destroy();
-    }
-    if (g.connectionLost != nullptr) {
-        g.connectionLost->destroy();
-    }
-    g.avatarMy = {};
-    g.logged = false;
-    g.resetAllData();
-    a.loadScene("LoginSplash");
 }
 
 }  // namespace ludo

@@ -1,17 +1,26 @@
 // The realtime half of the online manager up to the lobby: the token, the connection, the master
-// and lobby flags, the lobby's room list, the keep-alive in the background and the sign-out when
+// and lobby flags, the lobby's room list, the keep-alive in the background; the player record
+// read once connecting starts and the menu opened once the lobby is joined; the sign-out when
 // the connection is lost.
 
 #include <algorithm>
 #include <cctype>
 
+#include "account/FacebookManager.h"
+#include "account/LoginScreen.h"
+#include "online/ConnectionLostController.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
+#include "state/GameManager.h"
+#include "state/MyPlayerData.h"
 #include "state/StaticStrings.h"
 
 namespace ludo {
 
 namespace {
+
+constexpr const char* kMenuLoader = "MenuLoader";
+constexpr double kMenuCheckSeconds = 0.1;
 
 std::string trimmed(std::string_view text) {
     const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
@@ -123,6 +132,95 @@ void TallyhubManager::OnDisconnected(const std::string& cause) {
         return;
     }
     switchUser();
+}
+
+// --- the player record and the road to the menu
+
+void TallyhubManager::getPlayerDataRequest() {
+    if (accountWorkInFlight_ > 0) {
+        recordReadWaiting_ = true;
+        return;
+    }
+    readPlayerRecord();
+}
+
+void TallyhubManager::readPlayerRecord() {
+    platform::BackendClient* client = backend();
+    if (client == nullptr || !TallyhubId) {
+        log("Data updated error no signed-in player");
+        showConnectionLost();
+        return;
+    }
+    client->getUserData(*TallyhubId,
+                        alive_.guard(*this,
+                                     [this](const platform::UserData& data) {
+                                         gm().myPlayerData =
+                                             std::make_shared<MyPlayerData>(data, true);
+                                         startMenuLoader();
+                                     }),
+                        alive_.guard(*this, [this](const platform::BackendError& error) {
+                            log("Data updated error " + error.message);
+                            // Without the record the menu cannot open: say so rather than keep the
+                            // splash.
+                            showConnectionLost();
+                        }));
+}
+
+void TallyhubManager::startMenuLoader() {
+    StopTask(kMenuLoader);
+    bool waited = false;
+    StartTask(kMenuLoader, [this, waited]() mutable -> std::optional<double> {
+        if (!waited) {
+            waited = true;
+            return kMenuCheckSeconds;
+        }
+        if (!isInMaster || !isInLobby) {
+            return kMenuCheckSeconds;
+        }
+        // The login screen's objects may be kept across scenes: none of them covers the menu.
+        LoginScreen::setActive(app(), LoginScreen::splashCanvas, false);
+        LoginScreen::setActive(app(), LoginScreen::loginCanvas, false);
+        app().loadScene("MenuScene");
+        return std::nullopt;
+    });
+}
+
+// --- sign-out
+
+void TallyhubManager::destroy() {
+    if (isDestroyed()) {
+        return;
+    }
+    followRealtimeClient(nullptr);
+    if (gm().tallyhubManager == this) {
+        gm().tallyhubManager = nullptr;
+    }
+    app().destroyPersistent(std::string(ObjectName));
+}
+
+void TallyhubManager::switchUser() {
+    if (isDestroyed()) {
+        return;
+    }
+    platform::App& a = app();
+    GameManager& g = gm();
+    platform::RealtimeClient* client = realtime();
+    destroy();
+    // A sign-out while connected (the menu's account switch) leaves no connection behind for
+    // the next login to trip over.
+    if (client != nullptr && client->isConnected()) {
+        client->disconnect();
+    }
+    if (g.facebookManager != nullptr) {
+        g.facebookManager->destroy();
+    }
+    if (g.connectionLost != nullptr) {
+        g.connectionLost->destroy();
+    }
+    g.avatarMy = {};
+    g.logged = false;
+    g.resetAllData();
+    a.loadScene("LoginSplash");
 }
 
 }  // namespace ludo

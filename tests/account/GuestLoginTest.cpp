@@ -171,6 +171,23 @@ TEST_F(GuestLoginTest, LosingTheRealtimeConnectionInTheMenuSignsOutToTheLoginSce
     EXPECT_EQ(p.tallyhub()->TallyhubId, id);
 }
 
+TEST_F(GuestLoginTest, AnswersThatAreNotTheProtocolFailTheLoginsClearly) {
+    SignInPhone& p = phone({.garbageBackend = true});
+    p.click(screen::guestLoginButton);
+    ASSERT_TRUE(until([&] { return p.active("ConnectionLostController/canvas"); }));
+    EXPECT_TRUE(p.logged("Error logging in player with custom ID:"));
+    EXPECT_TRUE(p.active(screen::loginCanvas));
+
+    p.click("FacebookManager/IDLoginButtonPressed");
+    p.type(screen::loginEmail, "anna@example.org");
+    p.type(screen::loginPassword, "secret1");
+    p.click("TallyhubManager/LoginWithEmailAccount");
+    ASSERT_TRUE(until([&] { return p.active(screen::loginInvalidEmailorPassword); }));
+    EXPECT_FALSE(p.text(screen::loginInvalidEmailorPassword).empty());
+    EXPECT_TRUE(p.credentials->values.empty());
+    EXPECT_EQ(p.scene(), "LoginSplash");
+}
+
 class NoRealtimeTokensTest : public SignInFixture {
 protected:
     void configure(server::BackendConfig& config) override { config.tokenAppIds = {}; }

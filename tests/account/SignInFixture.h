@@ -149,6 +149,19 @@ public:
     }
 };
 
+// A server that answers every request with something that is not the protocol.
+class GarbageTransport final : public platform::net::HttpTransport {
+public:
+    void send(platform::net::HttpCall,
+              std::function<void(platform::net::HttpResult)> done) override {
+        platform::net::HttpResult result;
+        result.status = 200;
+        result.body = "<html>not the backend</html>";
+        result.contentType = "text/html";
+        done(result);
+    }
+};
+
 struct SignInPhone {
     std::unique_ptr<platform::App> app;
     platform::HeadlessEngine* engine = nullptr;
@@ -201,6 +214,7 @@ struct SignInPhone {
 
 struct PhoneOptions {
     bool unreachableBackend = false;
+    bool garbageBackend = false;
     bool cancelSocialDialogs = false;
     bool internet = true;
     // A realtime client of the test's own instead of the in-process room service.
@@ -237,7 +251,7 @@ protected:
         backend_ = std::make_unique<server::BackendService>(
             config,
             server::BackendDependencies{
-                *store_, *mailer_, social_.get(),
+                *store_, *mailer_, socialLogins_ ? social_.get() : nullptr,
                 [](const std::string& player, const std::string& app, std::int64_t expires) {
                     return server::mintAuthToken(kSecret, {player, app, expires});
                 },
@@ -410,14 +424,21 @@ protected:
     std::shared_ptr<realtime::LoopbackHub> hub_ = platform::net::RealtimeLoopbackClient::makeHub(
         kSecret, std::string(StaticStrings::RoomlinkAppID));
     std::map<std::string, int> backendCalls_;
+    // False: the backend refuses every social-network login.
+    bool socialLogins_ = true;
 
 private:
     void makeServices(SignInPhone& p, const PhoneOptions& options) {
         platform::App& app = *p.app;
         platform::Services& services = app.services();
-        std::unique_ptr<platform::net::HttpTransport> transport =
-            options.unreachableBackend ? std::make_unique<UnreachableTransport>()
-                                       : backendTransport();
+        std::unique_ptr<platform::net::HttpTransport> transport;
+        if (options.unreachableBackend) {
+            transport = std::make_unique<UnreachableTransport>();
+        } else if (options.garbageBackend) {
+            transport = std::make_unique<GarbageTransport>();
+        } else {
+            transport = backendTransport();
+        }
         services.backend = std::make_unique<platform::net::BackendNetClient>(
             std::move(transport), app.scheduler(), std::string(StaticStrings::TallyhubTitleID));
         if (options.realtime) {

@@ -85,11 +85,29 @@ TEST_F(SocialLoginTest, LinkingGrantsTheBonusOnEverySuccessfulLink) {
     EXPECT_EQ(p.record("PlayerName"), "Sandbox Player");
     EXPECT_EQ(p.engine->preferences().getString(LocalPreferences::LoggedType), "Facebook");
     EXPECT_EQ(p.scene(), "MenuScene");  // linking never shows the splash or leaves the menu
+    EXPECT_FALSE(p.active(screen::splashCanvas));
     EXPECT_EQ(p.tallyhub()->TallyhubId, id);
 
     p.run([&] { p.tallyhub()->LinkFacebookAccount(); });
     ASSERT_TRUE(until([&] { return p.record("Coins") == "35000"; }));
     ASSERT_TRUE(until([&] { return backendRecord(id).at("Coins").value == "35000"; }));
+}
+
+class SocialLoginsRefusedTest : public SocialLoginTest {
+protected:
+    SocialLoginsRefusedTest() { socialLogins_ = false; }
+};
+
+TEST_F(SocialLoginsRefusedTest, ARefusedBackendLoginLeavesTheLoginButtonsWorking) {
+    SignInPhone& p = phone();
+    p.click(screen::facebookLoginButton);
+    ASSERT_TRUE(until([&] { return p.active("ConnectionLostController/canvas"); }));
+    EXPECT_TRUE(p.logged("Error logging in player with custom ID: "));
+    EXPECT_TRUE(p.active(screen::loginCanvas));
+    EXPECT_FALSE(p.active(screen::splashCanvas));
+    EXPECT_FALSE(p.facebook()->LoggedIn);
+    p.click(screen::guestLoginButton);
+    ASSERT_TRUE(reachesMenu(p));
 }
 
 struct BadAnswer {
