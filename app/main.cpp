@@ -15,7 +15,8 @@
 #include "ScriptDriver.h"
 #include "engine/QtEngine.h"
 #include "platform/App.h"
-#include "services/KeyringCredentialStore.h"
+#include "services/DesktopServices.h"
+#include "services/SandboxSignInWindow.h"
 #include "state/GameManager.h"
 
 namespace {
@@ -98,13 +99,13 @@ int main(int argc, char** argv) {
     ludo::app::QtEngine& engine = *owned;
     // A peer that goes away mid-write must not end the game.
     std::signal(SIGPIPE, SIG_IGN);
-    std::unique_ptr<ludo::app::EmbeddedServer> embedded;  // outlives the game's clients
+    std::unique_ptr<ludo::app::EmbeddedServer> embedded;              // outlives the game's clients
+    ludo::app::SandboxSignInWindow socialSignIn(engine.qmlEngine());  // the network's own window
     ludo::platform::App game(std::move(owned), ludo::platform::Services{});
     // Made inside the App, so the work the clients schedule runs in it.
     game.run([&]() {
         auto services = connectServices(engine, options, embedded);
-        services.credentials =
-            std::make_unique<ludo::app::KeyringCredentialStore>(engine.scheduler(), engine.log());
+        ludo::app::addDesktopServices(services, engine, socialSignIn);
         game.services() = std::move(services);
     });
     engine.setDispatcher([&game](const std::function<void()>& run) { game.run(run); });

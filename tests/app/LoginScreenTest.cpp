@@ -271,30 +271,37 @@ TEST_F(LoginScreenTest, ScreenshotsAtPhoneSizes) {
     struct Shot {
         const char* name;
         const char* show;
+        std::function<void()> prepare;
     };
-    const std::vector<Shot> shots{{"login", "FacebookManager/loginCanvas"},
-                                  {"splash", ""},
-                                  {"email", "FacebookManager/idLoginDialog"},
-                                  {"register", "FacebookManager/idRegisterDialog"},
-                                  {"recovery", "FacebookManager/forgetPasswordDialog"},
-                                  {"connection-lost", "ConnectionLostController/canvas"},
-                                  {"reconnect", "ReconnectWindowController/window"}};
+    auto showErrors = [this] {
+        object("TallyhubManager/loginInvalidEmailorPassword").setActive(true);
+        object("TallyhubManager/registerInvalidInput").setText("Invalid input specified");
+        object("TallyhubManager/registerInvalidInput").setActive(true);
+        object("TallyhubManager/resetPasswordInformationText")
+            .setText("Email sent to your address. Check your inbox");
+        object("TallyhubManager/resetPasswordInformationText").setActive(true);
+    };
+    const std::vector<Shot> shots{
+        {"login", "FacebookManager/loginCanvas", [] {}},
+        {"splash", "FacebookManager/splashCanvas", [] {}},
+        {"email", "FacebookManager/idLoginDialog", showErrors},
+        {"login-refused", "FacebookManager/loginCanvas", [] {}},
+        {"register", "FacebookManager/idRegisterDialog", [] {}},
+        {"recovery", "FacebookManager/forgetPasswordDialog", [] {}},
+        {"connection-lost", "ConnectionLostController/canvas", [] {}},
+        {"reconnect", "ReconnectWindowController/window", [] {}},
+        {"credentials-notice", "TallyhubManager/credentialsNotice", [] {}},
+    };
     object("StartScriptController/fbLoginCoinText").setText("20000");
     object("StartScriptController/guestLoginCoinText").setText("5000");
-    object("TallyhubManager/loginInvalidEmailorPassword").setActive(true);
-    object("TallyhubManager/registerInvalidInput").setText("Invalid input specified");
-    object("TallyhubManager/registerInvalidInput").setActive(true);
-    object("TallyhubManager/resetPasswordInformationText")
-        .setText("Email sent to your address. Check your inbox");
-    object("TallyhubManager/resetPasswordInformationText").setActive(true);
     const QString dir = QStringLiteral(LUDO_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     for (const QSize size : {QSize(360, 640), QSize(1080, 1920)}) {
         engine().window().resize(size);
+        object("TallyhubManager/loginInvalidEmailorPassword").setActive(false);
         for (const auto& shot : shots) {
-            if (*shot.show != '\0') {
-                object(shot.show).setActive(true);
-            }
+            shot.prepare();
+            object(shot.show).setActive(true);
             QTest::qWait(60);
             const QImage image = engine().window().grabWindow();
             ASSERT_FALSE(image.isNull()) << shot.name;
@@ -304,9 +311,7 @@ TEST_F(LoginScreenTest, ScreenshotsAtPhoneSizes) {
                                      .arg(size.width())
                                      .arg(size.height());
             EXPECT_TRUE(image.save(file)) << file.toStdString();
-            if (*shot.show != '\0') {
-                object(shot.show).setActive(false);
-            }
+            object(shot.show).setActive(false);
         }
     }
 }

@@ -52,7 +52,7 @@ ZPanel {
         border.width: 2
         visible: control.activeFocus
     }
-    activeFocusOnTab: active && interactable
+    activeFocusOnTab: true  // hidden buttons drop out of the chain by themselves
     Keys.onReturnPressed: press()
     Keys.onEnterPressed: press()
     Keys.onSpacePressed: press()

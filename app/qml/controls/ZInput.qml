@@ -30,7 +30,7 @@ ZPanel {
         clip: true
         readOnly: !control.interactable
         maximumLength: control.maximumLength
-        activeFocusOnTab: control.active && control.interactable
+        activeFocusOnTab: true  // hidden fields drop out of the chain by themselves
         Accessible.role: Accessible.EditableText
         Accessible.name: control.accessibleName
         text: control.text

@@ -208,7 +208,7 @@ Item {
                 id: registerPassword
                 objectName: "registerPassword"
                 width: parent.width; height: 42
-                placeholder: qsTr("Password, 6 or more characters")
+                placeholder: qsTr("Password (6 or more)")
                 echoMode: TextInput.Password
                 maximumLength: 128
                 onClicked: registerNickname.takeFocus()
