@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 
 #include "E2eProcesses.h"
 
@@ -67,7 +68,7 @@ protected:
 TEST_F(SignIn, ANewGuestReachesTheMenuWithItsCoinsAndComesBackSignedInAutomatically) {
     const auto first = phone("guest-new.phone", "device");
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    const std::string name = firstLine(readFile(dir.path() / "guest-name.txt"));
+    const std::string name = firstLine(readFile(dir.path() / "guest-name-1.txt"));
     EXPECT_TRUE(name.rfind("Guest", 0) == 0 && shaped(name.substr(5), "xxxxxx", "012345678"))
         << name;
     const auto prefs = nlohmann::json::parse(preferences("device"));
@@ -80,6 +81,24 @@ TEST_F(SignIn, ANewGuestReachesTheMenuWithItsCoinsAndComesBackSignedInAutomatica
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(nlohmann::json::parse(preferences("device")).value("unique_identifier", ""),
               identifier);
+}
+
+// Phones of one process are separate devices: each its own identifier, account and menu.
+TEST_F(SignIn, ThreePhonesOfOneProcessAreThreeGuests) {
+    const auto result =
+        runPhone(server.address(), scriptPath("guest-new.phone"), dir.path() / "devices",
+                 {"--phones", "3", "--var", "out=" + dir.path().string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    std::set<std::string> identifiers;
+    for (int i = 1; i <= 3; ++i) {
+        const auto prefs = nlohmann::json::parse(
+            readFile(dir.path() / "devices" / ("phone-" + std::to_string(i)) / "preferences.json"));
+        identifiers.insert(prefs.value("unique_identifier", ""));
+        EXPECT_TRUE(
+            std::filesystem::exists(dir.path() / ("guest-name-" + std::to_string(i) + ".txt")));
+    }
+    EXPECT_EQ(identifiers.size(), 3u);
+    EXPECT_EQ(identifiers.count(""), 0u);
 }
 
 TEST_F(SignIn, AnEmailPlayerRegistersSwitchesAccountAndLogsInAgain) {

@@ -93,7 +93,7 @@ TEST_F(WindowScript, ANewGuestSignsInAndTheNextLaunchSignsInByItself) {
         windowWithFile(scriptPath("guest-new.phone"),
                        {"--server", server.address(), "--var", "out=" + dir.path().string()});
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    std::string name = readFile(dir.path() / "guest-name.txt");
+    std::string name = readFile(dir.path() / "guest-name-1.txt");
     name = name.substr(0, name.find('\n'));
     ASSERT_EQ(name.rfind("Guest", 0), 0u) << name;
     const auto again = windowWithFile(scriptPath("guest-returning.phone"),
