@@ -2,9 +2,7 @@
 // The services the game talks to: a shared ludo-server, or the same services hosted inside the
 // game's own process on a loopback port (the default, so one command gives a playable game).
 
-#include <cstdint>
 #include <filesystem>
-#include <string>
 
 #include "net/ServerServices.h"
 
@@ -17,7 +15,10 @@ std::filesystem::path gameDataDir();
 // them too.
 using platform::net::defaultServiceIds;
 using platform::net::EmbeddedServer;
+using platform::net::EmbeddedServerBusy;
+using platform::net::EmbeddedServices;
 using platform::net::makeServerServices;
+using platform::net::openEmbeddedServices;
 using platform::net::ServiceIds;
 
 }  // namespace ludo::app

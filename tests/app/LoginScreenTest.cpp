@@ -168,6 +168,28 @@ TEST_F(LoginScreenTest, CoinAmountsShowOnTheirButtonsAndTheEmailButtonShowsTheGu
     EXPECT_TRUE(social->text(QAccessible::Name).contains(QStringLiteral("20000")));
 }
 
+TEST_F(LoginScreenTest, LoginButtonsAreReachedByTabInTheirOrderAndPressedByEnter) {
+    const int mail = clicksOn("FacebookManager/IDLoginButtonPressed");
+    object("FacebookManager/loginCanvas").setActive(true);
+    QTest::qWait(20);
+    for (const char* path :
+         {"FacebookManager/facebookLoginButton", "FacebookManager/guestLoginButton",
+          "FacebookManager/IDLoginButtonPressed"}) {
+        press(Qt::Key_Tab);
+        EXPECT_TRUE(waitFor([&] { return focusIsIn(path); })) << path;
+    }
+    press(Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return clicks(mail) == 1; }));
+    // A button the game made non-interactive (a login running) takes no press.
+    const int guest = clicksOn("FacebookManager/guestLoginButton");
+    object("FacebookManager/guestLoginButton").setInteractable(false);
+    press(Qt::Key_Backtab);
+    ASSERT_TRUE(waitFor([&] { return focusIsIn("FacebookManager/guestLoginButton"); }));
+    press(Qt::Key_Space);
+    QTest::qWait(30);
+    EXPECT_EQ(clicks(guest), 0);
+}
+
 TEST_F(LoginScreenTest, EmailDialogTakesTheKeyboardTabsEntersAndClosesOnEscape) {
     const int signIn = clicksOn("TallyhubManager/LoginWithEmailAccount");
     const int close = clicksOn("FacebookManager/CloseLoginDialog");
