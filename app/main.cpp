@@ -12,6 +12,7 @@
 #include "LaunchOptions.h"
 #include "RendererChoice.h"
 #include "Scenes.h"
+#include "ScriptDriver.h"
 #include "engine/QtEngine.h"
 #include "platform/App.h"
 #include "services/DesktopServices.h"
@@ -88,6 +89,15 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(ludo::app::launchHelpText()), stdout);
         return 0;
     }
+    std::optional<std::vector<ludo::script::Command>> script;
+    if (!options.scriptFile.isEmpty()) {
+        QString error;
+        script = ludo::app::loadScript(options.scriptFile, options.scriptVars, error);
+        if (!script) {
+            std::fprintf(stderr, "ludo: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
     if (!hasDisplay()) {
         std::fputs(
             "ludo: no display to open a window on: set DISPLAY (or WAYLAND_DISPLAY), or run "
@@ -144,6 +154,12 @@ int main(int argc, char** argv) {
     engine.start();
     game.run([&]() { game.loadSceneNow(options.offline ? "GameScene" : "LoginSplash"); });
 
+    std::unique_ptr<ludo::app::ScriptDriver> scriptDriver;
+    if (script) {
+        scriptDriver =
+            std::make_unique<ludo::app::ScriptDriver>(game, std::move(*script), sinceStart);
+        scriptDriver->start();
+    }
     if (!options.screenshotFile.isEmpty()) {
         QTimer::singleShot(static_cast<int>(options.screenshotAfter * 1000), &engine, [&]() {
             const bool saved = engine.saveScreenshot(options.screenshotFile);
@@ -152,5 +168,6 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(saved ? 0 : 1);
         });
     }
-    return QGuiApplication::exec();
+    const int exitCode = QGuiApplication::exec();
+    return scriptDriver ? scriptDriver->result() : exitCode;
 }
