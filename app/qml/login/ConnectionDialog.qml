@@ -21,9 +21,6 @@ ZModal {
     }
     Rectangle {
         id: card
-        // A stop of the tab chain, so Tab from the card reaches the dialog's own buttons first,
-        // not the first control of the scene below.
-        activeFocusOnTab: dialog.active
         width: 312
         height: column.implicitHeight + 40
         anchors.centerIn: parent
