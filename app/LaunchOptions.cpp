@@ -43,6 +43,10 @@ QList<QCommandLineOption> optionList() {
         {QStringLiteral("time-scale"),
          QStringLiteral("Play game time X times faster (for tests and recordings)."),
          QStringLiteral("X")},
+        {QStringLiteral("log-level"),
+         QStringLiteral("What the terminal shows: debug, info, warning (default) or error. "
+                        "The log file keeps every line."),
+         QStringLiteral("LEVEL")},
     };
 }
 
@@ -116,14 +120,8 @@ ParsedLaunch parseLaunchOptions(const QStringList& arguments) {
     }
     if (parser.isSet(QStringLiteral("name"))) {
         const QString name = parser.value(QStringLiteral("name")).trimmed();
-        if (name.isEmpty() || name.size() > kMaxNameLength) {
-            return refuse(
-                QStringLiteral("--name must have 1 to %1 characters").arg(kMaxNameLength));
-        }
-        for (const QChar c : name) {
-            if (!c.isPrint()) {
-                return refuse(QStringLiteral("--name must be printable text"));
-            }
+        if (const QString problem = playerNameProblem(name); !problem.isEmpty()) {
+            return refuse(QStringLiteral("--name ") + problem);
         }
         o.name = name;
     }
@@ -167,7 +165,39 @@ ParsedLaunch parseLaunchOptions(const QStringList& arguments) {
         }
         o.timeScale = *x;
     }
+    if (parser.isSet(QStringLiteral("log-level"))) {
+        const auto level =
+            platform::parseLogLevel(parser.value(QStringLiteral("log-level")).toStdString());
+        if (!level) {
+            return refuse(QStringLiteral("--log-level must be debug, info, warning or error"));
+        }
+        o.logLevel = *level;
+    }
     return ParsedLaunch{o, {}};
+}
+
+QString playerNameProblem(const QString& name) {
+    // Counted and checked by code point: an emoji is one character, not two halves.
+    const QList<uint> codePoints = name.toUcs4();
+    if (codePoints.isEmpty() || codePoints.size() > kMaxNameLength) {
+        return QStringLiteral("must have 1 to %1 characters").arg(kMaxNameLength);
+    }
+    bool visible = false;
+    for (const uint c : codePoints) {
+        const auto category = QChar::category(static_cast<char32_t>(c));
+        if (category == QChar::Other_Control || category == QChar::Other_Surrogate ||
+            category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse) {
+            return QStringLiteral("must not hold control or unassigned characters (U+%1)")
+                .arg(QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        }
+        if (category != QChar::Other_Format && !QChar::isSpace(static_cast<char32_t>(c))) {
+            visible = true;
+        }
+    }
+    if (!visible) {
+        return QStringLiteral("must hold something visible, not only spaces or invisible marks");
+    }
+    return {};
 }
 
 void applyLaunchOptions(const LaunchOptions& options, GameManager& game) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/Log.h"
 #include "state/Enums.h"
 
 namespace ludo {
@@ -28,6 +29,7 @@ struct LaunchOptions {
     double timeScale = 1.0;
     int windowWidth = 405;  // a phone's 9:16
     int windowHeight = 720;
+    platform::LogLevel logLevel = platform::LogLevel::Warning;  // what the terminal shows
 };
 
 struct ParsedLaunch {
@@ -37,6 +39,9 @@ struct ParsedLaunch {
 
 // `arguments` as QCoreApplication::arguments() gives them (the program first).
 ParsedLaunch parseLaunchOptions(const QStringList& arguments);
+// Why `name` cannot be a player's name, or empty when it can: any printable text of 1 to 24
+// characters (emoji included), with no control character and something visible.
+QString playerNameProblem(const QString& name);
 QString launchHelpText();
 // Puts an offline match's settings into the phone's state.
 void applyLaunchOptions(const LaunchOptions& options, GameManager& game);

@@ -36,16 +36,32 @@ ludo::platform::Services connectServices(ludo::app::QtEngine& engine,
                                                  ludo::app::defaultServiceIds(), dataDir);
         }
         const auto serverDir = dataDir / "embedded-server";
-        embedded = std::make_unique<ludo::app::EmbeddedServer>(serverDir);
-        engine.log().write("Services: in this process on 127.0.0.1:" +
-                           std::to_string(embedded->port()) + ", data in " + serverDir.string());
-        return ludo::app::makeServerServices(engine, "127.0.0.1", embedded->port(), embedded->ids(),
-                                             dataDir);
+        auto opened = ludo::app::openEmbeddedServices(serverDir);
+        const std::string where = "127.0.0.1:" + std::to_string(opened.port);
+        engine.log().write(
+            opened.hosted
+                ? "Services: in this process on " + where + ", data in " + serverDir.string()
+                : "Services: another game on this machine hosts them for " + serverDir.string() +
+                      ", on " + where + "; they end when that game ends");
+        embedded = std::move(opened.hosted);
+        return ludo::app::makeServerServices(engine, "127.0.0.1", opened.port, opened.ids, dataDir);
     } catch (const std::exception& error) {
         embedded.reset();
         engine.log().write(std::string("Services unavailable: ") + error.what());
         return {};
     }
+}
+
+// Qt aborts with its own message when no window system answers; say plainly what to do instead.
+bool hasDisplay() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) {
+        return true;  // offscreen, vnc, eglfs... need no desktop session
+    }
+    if (platform.startsWith("wayland")) {
+        return !qgetenv("WAYLAND_DISPLAY").isEmpty();
+    }
+    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
 
 }  // namespace
@@ -70,6 +86,13 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(ludo::app::launchHelpText()), stdout);
         return 0;
     }
+    if (!hasDisplay()) {
+        std::fputs(
+            "ludo: no display to open a window on: set DISPLAY (or WAYLAND_DISPLAY), or run "
+            "with QT_QPA_PLATFORM=offscreen\n",
+            stderr);
+        return 2;
+    }
     QGuiApplication application(argc, argv);
     if (options.printGlRenderer) {
         std::fputs(qPrintable(ludo::app::openGlRenderer() + QLatin1Char('\n')), stdout);
@@ -83,6 +106,8 @@ int main(int argc, char** argv) {
     ludo::app::QtEngine::Options engineOptions;
     engineOptions.windowSize = QSize(options.windowWidth, options.windowHeight);
     engineOptions.preloadSounds = true;
+    engineOptions.terminalLevel = options.logLevel;
+    engineOptions.logFile = ludo::app::gameDataDir() / "ludo.log";
     auto owned = std::make_unique<ludo::app::QtEngine>(engineOptions);
     ludo::app::QtEngine& engine = *owned;
     // A peer that goes away mid-write must not end the game.

@@ -125,9 +125,15 @@ QtEngine::QtEngine(Options options)
     : preferences_(std::make_unique<QtPreferences>(options.settingsFile)),
       random_(seedFrom(options.seed)),
       view_(std::make_unique<QQuickView>()) {
-    log_.addSink([](std::string_view line) {
-        std::fprintf(stderr, "ludo: %.*s\n", static_cast<int>(line.size()), line.data());
-    });
+    log_.addSink(
+        [](std::string_view line) {
+            std::fprintf(stderr, "ludo: %.*s\n", static_cast<int>(line.size()), line.data());
+        },
+        options.terminalLevel);
+    if (!options.logFile.empty()) {
+        logFile_ = std::make_unique<LogFile>(options.logFile);
+        log_.addSink([file = logFile_.get()](std::string_view line) { file->write(line); });
+    }
     view_->setTitle(QStringLiteral("Ludo Zarnico"));
     view_->setIcon(QIcon(QStringLiteral(":/pictures/icon.svg")));
     view_->setColor(QColor(0x1b, 0x12, 0x30));
@@ -140,19 +146,20 @@ QtEngine::QtEngine(Options options)
     view_->engine()->setOutputWarningsToStandardError(false);
     connect(view_->engine(), &QQmlEngine::warnings, this, [this](const QList<QQmlError>& list) {
         for (const QQmlError& e : list) {
-            log_.write("QML: " + e.toString().toStdString());
+            log_.write(platform::LogLevel::Warning, "QML: " + e.toString().toStdString());
         }
     });
     view_->setSource(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     for (const QQmlError& e : view_->errors()) {
-        log_.write("QML: " + e.toString().toStdString());
+        log_.write(platform::LogLevel::Warning, "QML: " + e.toString().toStdString());
     }
     if (QQuickItem* root = view_->rootObject()) {
         sceneHost_ = root->findChild<QQuickItem*>(QStringLiteral("__sceneHost"));
         keptLayer_ = root->findChild<QQuickItem*>(QStringLiteral("__keptLayer"));
     }
     if (!sceneHost_ || !keptLayer_) {
-        log_.write("The window's main QML is missing its scene host or kept layer");
+        log_.write(platform::LogLevel::Warning,
+                   "The window's main QML is missing its scene host or kept layer");
     }
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this]() { updatePaused(); });
@@ -258,9 +265,9 @@ void QtEngine::loadSceneObjects(const std::string& sceneName) {
     if (root == nullptr) {
         delete created;
         for (const QQmlError& e : component.errors()) {
-            log_.write("QML: " + e.toString().toStdString());
+            log_.write(platform::LogLevel::Warning, "QML: " + e.toString().toStdString());
         }
-        log_.write("Scene " + sceneName + " has no QML; it is empty");
+        log_.write(platform::LogLevel::Warning, "Scene " + sceneName + " has no QML; it is empty");
         root = new QQuickItem();
         created = root;
     }
@@ -292,12 +299,14 @@ platform::UiObject* QtEngine::instantiate(platform::UiObject& templateObject,
     QQuickItem* templ = static_cast<QtUiObject&>(templateObject).item();
     QQuickItem* target = static_cast<QtUiObject&>(parent).item();
     if (templ == nullptr || target == nullptr) {
-        log_.write("Cannot instantiate " + name + ": the template or the parent is gone");
+        log_.write(platform::LogLevel::Warning,
+                   "Cannot instantiate " + name + ": the template or the parent is gone");
         return nullptr;
     }
     auto* delegate = qvariant_cast<QQmlComponent*>(templ->property("delegate"));
     if (delegate == nullptr) {
-        log_.write("Cannot instantiate " + name + ": " + pathOf(templ) + " is not a template");
+        log_.write(platform::LogLevel::Warning,
+                   "Cannot instantiate " + name + ": " + pathOf(templ) + " is not a template");
         return nullptr;
     }
     // Lists put their rows into their own content item.
@@ -309,7 +318,8 @@ platform::UiObject* QtEngine::instantiate(platform::UiObject& templateObject,
     auto* item = qobject_cast<QQuickItem*>(created);
     if (item == nullptr) {
         delete created;
-        log_.write("Cannot instantiate " + name + ": the template makes no item");
+        log_.write(platform::LogLevel::Warning,
+                   "Cannot instantiate " + name + ": the template makes no item");
         return nullptr;
     }
     // A '/' would make the copy unreachable by path.
@@ -533,7 +543,7 @@ void QtEngine::playSound(std::string_view sound) {
         const std::string name(sound);
         if (std::find(unknownSounds_.begin(), unknownSounds_.end(), name) == unknownSounds_.end()) {
             unknownSounds_.push_back(name);
-            log_.write("Unknown sound: " + name);
+            log_.write(platform::LogLevel::Warning, "Unknown sound: " + name);
         }
         return;
     }
@@ -583,7 +593,8 @@ void QtEngine::downloadPicture(const std::string& url, PictureCallback done) {
     if (!address.isValid() ||
         (scheme != QLatin1StringView("http") && scheme != QLatin1StringView("https") &&
          scheme != QLatin1StringView("file"))) {
-        log_.write("Picture download refused, not an http(s) or file address: " + url);
+        log_.write(platform::LogLevel::Warning,
+                   "Picture download refused, not an http(s) or file address: " + url);
         scheduler_.invoke(this, "Download", 0, [done = std::move(done)]() {
             done(std::nullopt, "unsupported address");
         });
@@ -626,8 +637,9 @@ void QtEngine::finishDownload(QNetworkReply* reply, const PictureCallback& done)
         }
     }
     if (!error.empty()) {
-        log_.write("Picture download failed: " + reply->url().toString().toStdString() + ": " +
-                   error);
+        log_.write(
+            platform::LogLevel::Warning,
+            "Picture download failed: " + reply->url().toString().toStdString() + ": " + error);
     }
     dispatch([&]() { done(picture, error); });
 }
@@ -647,7 +659,7 @@ void QtEngine::openUrl(const std::string& url) {
     // Only web pages: an address from outside never opens a local file or runs a handler.
     if (address.scheme() != QLatin1StringView("http") &&
         address.scheme() != QLatin1StringView("https")) {
-        log_.write("Refused to open a non-web address: " + url);
+        log_.write(platform::LogLevel::Warning, "Refused to open a non-web address: " + url);
         return;
     }
     openedUrls_.push_back(url);
@@ -664,12 +676,14 @@ void QtEngine::quit() {
 bool QtEngine::saveScreenshot(const QString& file) {
     const QImage image = view_->grabWindow();
     if (image.isNull()) {
-        log_.write("Screen capture failed: the window gave no picture");
+        log_.write(platform::LogLevel::Warning,
+                   "Screen capture failed: the window gave no picture");
         return false;
     }
     QDir().mkpath(QFileInfo(file).absolutePath());
     if (!image.save(file)) {
-        log_.write("Screen capture failed: cannot write " + file.toStdString());
+        log_.write(platform::LogLevel::Warning,
+                   "Screen capture failed: cannot write " + file.toStdString());
         return false;
     }
     return true;

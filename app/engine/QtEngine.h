@@ -10,6 +10,7 @@
 #include <QQuickView>
 #include <QSoundEffect>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 
 #include "engine/Assets.h"
 #include "engine/BoardModel.h"
+#include "engine/LogFile.h"
 #include "engine/QtPreferences.h"
 #include "engine/QtUiObject.h"
 #include "engine/ScreenAwake.h"
@@ -65,6 +67,9 @@ public:
         std::uint64_t seed = 0;  // 0: from the system's entropy
         // Opens every sound once the window is up, so the first of each plays without delay.
         bool preloadSounds = false;
+        // The terminal shows lines from this level up; the log file, when given, gets them all.
+        platform::LogLevel terminalLevel = platform::LogLevel::Warning;
+        std::filesystem::path logFile;
     };
 
     explicit QtEngine(Options options);
@@ -150,6 +155,7 @@ private:
 
     platform::Scheduler scheduler_;
     platform::Log log_;
+    std::unique_ptr<LogFile> logFile_;
     std::unique_ptr<QtPreferences> preferences_;
     platform::SeededRandom random_;
     Assets assets_;

@@ -192,8 +192,8 @@ public:
         listener_->track(shared_from_this());
         opened_ = true;
         service_->onOpen(shared_from_this());
-        if (!pending_.empty()) {
-            parse();
+        if (!pending_.empty() && !parseGuarded()) {
+            return;
         }
         waitReadable();
     }
@@ -235,9 +235,29 @@ private:
                 continue;  // draining until the peer goes
             }
             pending_.append(chunk, n);
-            parse();
+            if (!parseGuarded()) {
+                return;
+            }
         }
         waitReadable();
+    }
+
+    // Whatever goes wrong inside one connection's input ends that connection, never the thread
+    // that serves thousands of others.
+    bool parseGuarded() {
+        try {
+            parse();
+            return true;
+        } catch (const std::exception& error) {
+            listener_->log().error("ws_session_failed",
+                                   {{"conn", std::to_string(id_)}, {"error", error.what()}});
+        } catch (...) {
+            listener_->log().error("ws_session_failed", {{"conn", std::to_string(id_)}});
+        }
+        listener_->refuse("internal");
+        pending_.clear();
+        finish();
+        return false;
     }
 
     // Consumes every complete frame in pending_.
@@ -271,7 +291,8 @@ private:
                 }
                 header = 10;
             }
-            if ((p[0] & 0x70) != 0 || !masked) {
+            // A 64-bit length with its top bit set is no length at all.
+            if ((p[0] & 0x70) != 0 || !masked || (length >> 63) != 0) {
                 listener_->refuse("ws_protocol_error");
                 beginClose(kProtocolError, "malformed frame");
                 break;
@@ -282,12 +303,13 @@ private:
                 beginClose(kProtocolError, "malformed control frame");
                 break;
             }
-            if (!control && length + message_.size() > maxMessage) {
+            // Written so that no length the peer sends can wrap the sum.
+            if (!control && (length > maxMessage || message_.size() > maxMessage - length)) {
                 listener_->refuse("frame_too_large");
                 beginClose(kTooBig, "message too big");
                 break;
             }
-            if (left < header + 4 + length) {
+            if (left < header + 4 || left - header - 4 < length) {
                 break;
             }
             const unsigned char* mask = p + header;

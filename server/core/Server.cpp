@@ -31,6 +31,25 @@ void countRefusal(Metrics& metrics, const std::string& service, const std::strin
                       metricLabel("service", service) + "," + metricLabel("reason", reason));
 }
 
+namespace {
+
+// A handler that throws loses its own connection (its state is released with the handler);
+// the thread goes on serving everyone else.
+void runIoThread(net::io_context& io, Logger& log) {
+    while (true) {
+        try {
+            io.run();
+            return;
+        } catch (const std::exception& error) {
+            log.error("io_handler_failed", {{"error", error.what()}});
+        } catch (...) {
+            log.error("io_handler_failed", {{"error", "unknown"}});
+        }
+    }
+}
+
+}  // namespace
+
 struct Server::Impl {
     explicit Impl(std::ostream& out) : log(out) {}
 
@@ -145,7 +164,7 @@ std::uint16_t Server::start(const ServerConfig& config) {
         throw std::runtime_error("cannot listen on " + config.listen + ": " + error.what());
     }
     for (unsigned i = 0; i < threads; ++i) {
-        s.threads.emplace_back([io = s.io.get()] { io->run(); });
+        s.threads.emplace_back([io = s.io.get(), log = &s.log] { runIoThread(*io, *log); });
     }
     s.running = true;
     s.log.info("server_started", {{"listen", host + ":" + std::to_string(s.port)},

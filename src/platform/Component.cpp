@@ -17,7 +17,8 @@ Scheduler& Component::scheduler() const {
     return app_.scheduler();
 }
 void Component::log(std::string_view line) const {
-    app_.log().write(line);
+    // The components' lines trace the rules step by step: many per turn.
+    app_.log().write(LogLevel::Debug, line);
 }
 
 void Component::markDestroyed() {

@@ -1,13 +1,34 @@
 #include "platform/Log.h"
 
+#include <iterator>
+
 namespace ludo::platform {
 
-void Log::write(std::string_view line) {
+namespace {
+constexpr std::string_view kLevelNames[] = {"debug", "info", "warning", "error"};
+}  // namespace
+
+std::optional<LogLevel> parseLogLevel(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(kLevelNames); ++i) {
+        if (name == kLevelNames[i]) {
+            return static_cast<LogLevel>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view logLevelName(LogLevel level) {
+    return kLevelNames[static_cast<std::size_t>(level)];
+}
+
+void Log::write(LogLevel level, std::string_view line) {
     if (capture_) {
         lines_.emplace_back(line);
     }
-    for (const auto& sink : sinks_) {
-        sink(line);
+    for (const auto& [sink, lowest] : sinks_) {
+        if (level >= lowest) {
+            sink(line);
+        }
     }
 }
 

@@ -183,5 +183,37 @@ TEST(GameServices, AnUnusableDataDirectoryIsReportedNotIgnored) {
     EXPECT_THROW(EmbeddedServer(file / "embedded-server"), std::runtime_error);
 }
 
+TEST(GameServices, ASecondGameOnTheSameDataDirectoryUsesTheFirstOnesServer) {
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    const auto serverDir = root / "embedded-server";
+    std::string guest;
+    {
+        auto first = openEmbeddedServices(serverDir);
+        ASSERT_TRUE(first.hosted);
+        auto second = openEmbeddedServices(serverDir);
+        EXPECT_FALSE(second.hosted) << "one SQLite file, one secret, one log: one host";
+        EXPECT_EQ(second.port, first.port);
+        Phone one(first.port, first.ids, root / "one");
+        Phone two(second.port, second.ids, root / "two");
+        guest = one.signInAsGuest("device-1");
+        EXPECT_EQ(two.signInAsGuest("device-1"), guest) << "both talk to the same accounts";
+    }
+    // Once the host is gone the next game hosts the directory itself, with what was stored.
+    auto next = openEmbeddedServices(serverDir);
+    ASSERT_TRUE(next.hosted);
+    Phone phone(next.port, next.ids, root / "one");
+    EXPECT_EQ(phone.signInAsGuest("device-1"), guest);
+}
+
+TEST(GameServices, AHostThatDoesNotAnswerIsReportedAfterTheWait) {
+    QTemporaryDir dir;
+    const std::filesystem::path serverDir = dir.filePath(QStringLiteral("s")).toStdString();
+    EmbeddedServer host(serverDir);
+    std::filesystem::remove(serverDir / "endpoint");  // as if it had not started listening yet
+    EXPECT_THROW(openEmbeddedServices(serverDir, std::chrono::milliseconds(200)),
+                 std::runtime_error);
+}
+
 }  // namespace
 }  // namespace ludo::app::test

@@ -55,7 +55,10 @@ TEST(LaunchOptionsTest, BadValuesAreRefusedWithAReason) {
         {{"--fee", "99999999999"}, "--fee"},
         {{"--name", ""}, "--name"},
         {{"--name", QString(25, QLatin1Char('a'))}, "--name"},
-        {{"--name", QStringLiteral("a\u0007b")}, "--name"},
+        {{"--name", QStringLiteral("a\u0007b")}, "control"},
+        {{"--name", QStringLiteral("\u200B\u2060")}, "visible"},
+        {{"--name", QStringLiteral("x\uE000")}, "U+E000"},
+        {{"--log-level", "loud"}, "--log-level"},
         {{"--server", "localhost"}, "--server"},
         {{"--server", "localhost:0"}, "--server"},
         {{"--server", "localhost:70000"}, "--server"},
@@ -75,11 +78,34 @@ TEST(LaunchOptionsTest, BadValuesAreRefusedWithAReason) {
     }
 }
 
+TEST(LaunchOptionsTest, NamesAreCountedByCharacterAndMayHoldEmoji) {
+    const QString grinning = QString::fromUcs4(U"\U0001F600");
+    const QString family = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    for (const QString& name : {QStringLiteral("Ana") + grinning, family,
+                                QStringLiteral("Zoë Ñandú"), QStringLiteral("Łukasz 李")}) {
+        const auto parsed = parse({"--name", name});
+        ASSERT_TRUE(parsed.options) << name.toStdString() << ": " << parsed.error.toStdString();
+        EXPECT_EQ(parsed.options->name, name);
+    }
+    QString twentyFourEmoji;
+    for (int i = 0; i < 24; ++i) {
+        twentyFourEmoji += grinning;
+    }
+    EXPECT_TRUE(parse({"--name", twentyFourEmoji}).options) << "24 characters, 48 UTF-16 units";
+    EXPECT_FALSE(parse({"--name", twentyFourEmoji + grinning}).options);
+}
+
+TEST(LaunchOptionsTest, LogLevelDefaultsToWarnings) {
+    EXPECT_EQ(parse({}).options->logLevel, platform::LogLevel::Warning);
+    EXPECT_EQ(parse({"--log-level", "debug"}).options->logLevel, platform::LogLevel::Debug);
+}
+
 TEST(LaunchOptionsTest, HelpNamesEveryOption) {
     const QString help = launchHelpText();
     EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: ludo")));
-    for (const char* o : {"--offline", "--mode", "--players", "--fee", "--name", "--server",
-                          "--screenshot", "--after", "--time-scale", "--size", "--help"}) {
+    for (const char* o :
+         {"--offline", "--mode", "--players", "--fee", "--name", "--server", "--screenshot",
+          "--after", "--time-scale", "--size", "--log-level", "--help"}) {
         EXPECT_TRUE(help.contains(QLatin1StringView(o))) << o;
     }
 }

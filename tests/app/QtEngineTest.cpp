@@ -1,7 +1,10 @@
 // The property protocol of scene objects on real QML items, lookups, clicks, animations,
 // templates and objects kept across scenes.
 
+#include <unistd.h>
+#include <QFile>
 #include <QQuickItem>
+#include <filesystem>
 
 #include "EngineFixture.h"
 
@@ -231,6 +234,26 @@ TEST_F(QtEngineTest, KeptObjectsSurviveASceneLoadAndSceneObjectsDoNot) {
          {"TallyhubManager", "FacebookManager", "StaticGameVariablesContainer"}) {
         EXPECT_NE(engine().find(holder), nullptr) << holder;
     }
+}
+
+TEST(QtEngineLogFile, KeepsEveryLineWhateverTheTerminalShows) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("ludo-logfile-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    QtEngine::Options options;
+    options.logFile = dir / "ludo.log";
+    options.terminalLevel = platform::LogLevel::Error;
+    {
+        QtEngine engine(options);
+        engine.log().write(platform::LogLevel::Debug, "a rule traced step by step");
+        engine.log().write(platform::LogLevel::Warning, "a refused picture");
+    }
+    QFile file(QString::fromStdString((dir / "ludo.log").string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string text = file.readAll().toStdString();
+    EXPECT_NE(text.find("a rule traced step by step"), std::string::npos) << text;
+    EXPECT_NE(text.find("a refused picture"), std::string::npos) << text;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,8 +10,25 @@ ZPanel {
     // Whole degrees: the ring is redrawn about 18 times a second over a 20 s turn, not on
     // every frame.
     readonly property real sweep: Math.round(360 * Math.max(0, Math.min(1, fill)))
+    // Drawn on avatars of every colour: a dark outline under the track keeps the ring, red or
+    // green, apart from what it sits on.
+    property color outlineColor: "#d0140c22"
     Shape {
         anchors.fill: parent
+        ShapePath {
+            strokeColor: control.outlineColor
+            strokeWidth: control.thickness + 3
+            fillColor: "transparent"
+            capStyle: ShapePath.FlatCap
+            PathAngleArc {
+                centerX: control.width / 2
+                centerY: control.height / 2
+                radiusX: control.width / 2 - control.thickness / 2
+                radiusY: radiusX
+                startAngle: -90
+                sweepAngle: 360
+            }
+        }
         ShapePath {
             strokeColor: control.trackColor
             strokeWidth: control.thickness

@@ -95,6 +95,7 @@ ZPanel {
                         ZText {
                             objectName: "Amount"
                             x: 30; y: 4; width: 36; height: 28
+                            coinAmount: true
                             font.bold: true
                             tint: "#f5c518"
                         }

@@ -155,11 +155,12 @@ Item {
             tint: "#2b2240"
             border.color: "#f5c518"
             border.width: 1.5
-            ZText { x: 6; y: 4; width: 24; height: 24; text: "1st"; font.pixelSize: 11; tint: "#f5c518" }
-            ZImage { x: 30; y: 6; width: 20; height: 20; picture: "coin" }
+            ZText { x: 5; y: 4; width: 22; height: 24; text: "1st"; font.pixelSize: 11; tint: "#f5c518" }
+            ZImage { x: 27; y: 7; width: 18; height: 18; picture: "coin" }
             ZText {
                 objectName: "firstPrizeText"
-                x: 50; y: 4; width: 26; height: 24
+                coinAmount: true
+                x: 46; y: 4; width: 31; height: 24
                 font.bold: true
                 horizontalAlignment: Text.AlignLeft
             }
@@ -171,11 +172,12 @@ Item {
             tint: "#2b2240"
             border.color: "#c0c6cf"
             border.width: 1.5
-            ZText { x: 6; y: 4; width: 24; height: 24; text: "2nd"; font.pixelSize: 11; tint: "#c0c6cf" }
-            ZImage { x: 30; y: 6; width: 20; height: 20; picture: "coin" }
+            ZText { x: 5; y: 4; width: 22; height: 24; text: "2nd"; font.pixelSize: 11; tint: "#c0c6cf" }
+            ZImage { x: 27; y: 7; width: 18; height: 18; picture: "coin" }
             ZText {
                 objectName: "secondPrizeText"
-                x: 50; y: 4; width: 26; height: 24
+                coinAmount: true
+                x: 46; y: 4; width: 31; height: 24
                 font.bold: true
                 horizontalAlignment: Text.AlignLeft
             }

@@ -12,6 +12,7 @@ Item {
     ZToggle { id: toggle; x: 10; y: 60; width: 160; height: 30; text: "Sound" }
     ZInput { id: input; x: 10; y: 100; width: 200; height: 36 }
     ZText { id: label; x: 10; y: 150; width: 80; height: 20; text: "A very long label indeed" }
+    ZText { id: amount; x: 100; y: 150; width: 36; height: 28; coinAmount: true }
     ZImage { id: image; x: 10; y: 180; width: 48; height: 48 }
     ZRadial { id: ring; x: 70; y: 180; width: 48; height: 48 }
     ZList { id: list; x: 10; y: 240; width: 120; height: 120 }
@@ -24,6 +25,25 @@ Item {
     TestCase {
         name: "Controls"
         when: windowShown
+
+        function test_coinAmountsAreShortenedButNamedInFull_data() {
+            return [
+                { tag: "small", value: "9999", shown: "9999" },
+                { tag: "fifteen thousand", value: "15000", shown: "15k" },
+                { tag: "never rounded up", value: "12599", shown: "12.5k" },
+                { tag: "hundreds of thousands", value: "999999", shown: "999k" },
+                { tag: "millions", value: "3000000", shown: "3M" },
+                { tag: "a large prize", value: "300000000", shown: "300M" },
+                { tag: "billions", value: "1500000000", shown: "1.5B" },
+                { tag: "a loss", value: "-25000", shown: "-25k" },
+                { tag: "not a number", value: "Room 7", shown: "Room 7" },
+            ]
+        }
+        function test_coinAmountsAreShortenedButNamedInFull(data) {
+            amount.text = data.value
+            compare(amount.shownText, data.shown)
+            compare(amount.Accessible.name, data.value)
+        }
 
         function test_buttonTakesPressesOnlyWhileInteractable() {
             buttonClicks.clear()
