@@ -112,6 +112,21 @@ TEST_F(RemoteTurn, EventsFromAPhoneAheadWaitForItsTurn) {
     EXPECT_TRUE(until([&] { return pawnAt(gui, 0, 0) == 0; }));
 }
 
+// P's phone is past the barrier and plays its first turn while this phone still waits for C.
+TEST_F(RemoteTurn, EventsFromAPhonePastTheBarrierWaitForIt) {
+    MatchSetup setup;
+    auto& gui = start(*a_, {kP, kC, "_BOT1"}, setup);
+    p_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
+    p_->raise(kDiceRoll, roll(6, 0));
+    p_->raise(kPawnMove, move(0, 0, 6));
+    settle(1.0);
+    EXPECT_EQ(gui.phase(), GameGUIController::Phase::AtBarrier);
+    EXPECT_EQ(pawnAt(gui, 0, 0), -1);
+    c_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
+    ASSERT_TRUE(until([&] { return gui.phase() == GameGUIController::Phase::Playing; }));
+    EXPECT_TRUE(until([&] { return pawnAt(gui, 0, 0) == 0; }));
+}
+
 // Four humans, D never arrives: he is counted once, so the first turn waits for both present
 // peers' boards.
 TEST_F(RemoteTurn, AnAbsentHumanIsCountedOnceAtTheStartBarrier) {

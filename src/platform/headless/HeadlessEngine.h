@@ -3,6 +3,7 @@
 // seeded random numbers, and a record of everything the game asked of the device.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -106,10 +107,14 @@ public:
 
     void playSound(std::string_view sound) override {
         sounds_.emplace_back(sound);
-        playing_.emplace(sound);
+        // Looked up first: step sounds play on every hop, and a repeat costs no allocation.
+        if (playing_.find(sound) == playing_.end()) {
+            playing_.emplace(sound);
+        }
     }
     void stopSound(std::string_view sound) override {
-        if (playing_.erase(std::string(sound)) > 0) {
+        if (const auto it = playing_.find(sound); it != playing_.end()) {
+            playing_.erase(it);
             stoppedSounds_.emplace_back(sound);
         }
     }
@@ -137,7 +142,7 @@ public:
     const std::vector<std::string>& sounds() const { return sounds_; }
     // A played sound counts as playing until it is stopped (headless sounds have no length).
     bool soundPlaying(std::string_view sound) const {
-        return playing_.count(std::string(sound)) > 0;
+        return playing_.find(sound) != playing_.end();
     }
     const std::vector<std::string>& stoppedSounds() const { return stoppedSounds_; }
     int vibrations() const { return vibrations_; }
@@ -164,7 +169,7 @@ private:
     std::map<std::string, double> animationLengths_;
     std::map<std::string, std::string> failedDownloads_;
     std::vector<std::string> sounds_;
-    std::set<std::string> playing_;
+    std::set<std::string, std::less<>> playing_;
     std::vector<std::string> stoppedSounds_;
     std::vector<std::string> openedUrls_;
     float volume_ = 1;
