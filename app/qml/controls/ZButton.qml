@@ -1,5 +1,6 @@
 // A button: a tinted body with an optional label and picture. Presses count only while it is
-// interactable; a button that is not shows dimmed.
+// interactable; a button that is not shows dimmed. Reached by Tab (a ring shows the focus),
+// pressed by Space or Enter, named for screen readers by `accessibleName` or its label.
 import QtQuick
 
 ZPanel {
@@ -10,6 +11,14 @@ ZPanel {
     property bool flat: false
     property color textColor: "white"
     readonly property bool pressed: mouse.pressed
+    property string accessibleName: text
+    activeFocusOnTab: interactable && visible
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.onPressAction: if (control.interactable) control.clicked()
+    Keys.onSpacePressed: (event) => { if (control.interactable) control.clicked() }
+    Keys.onReturnPressed: (event) => { if (control.interactable) control.clicked() }
+    Keys.onEnterPressed: (event) => { if (control.interactable) control.clicked() }
     tint: "#5a4a8a"
     Rectangle {
         id: body
@@ -40,6 +49,24 @@ ZPanel {
         minimumPixelSize: 6
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+    }
+    Rectangle {
+        // the keyboard's focus: a ring outside the body that reads on every tint
+        anchors.fill: parent
+        anchors.margins: -4
+        radius: body.radius + 4
+        color: "transparent"
+        border.color: "#ffd400"
+        border.width: 3
+        visible: control.activeFocus
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -2
+            radius: parent.radius + 2
+            color: "transparent"
+            border.color: "#140d24"
+            border.width: 2
+        }
     }
     MouseArea {
         id: mouse

@@ -15,6 +15,24 @@ ZPanel {
     width: 46
     height: 46
 
+    Rectangle {
+        // waiting for its player's tap: a pulsing gold glow round the die
+        id: waiting
+        anchors.centerIn: parent
+        width: parent.width + 18
+        height: width
+        radius: 14
+        color: "#55ffd400"
+        border.color: "#ffd400"
+        border.width: 3
+        visible: dieButton.interactable && die.visible
+        SequentialAnimation on opacity {
+            running: waiting.visible
+            loops: Animation.Infinite
+            NumberAnimation { from: 1; to: 0.35; duration: 520; easing.type: Easing.InOutQuad }
+            NumberAnimation { from: 0.35; to: 1; duration: 520; easing.type: Easing.InOutQuad }
+        }
+    }
     ZRect {
         objectName: "DiceBackground"
         anchors.fill: parent
@@ -74,7 +92,9 @@ ZPanel {
     }
     ZButton {
         // the die's own button: a press on the die rolls it
+        id: dieButton
         objectName: "button"
+        accessibleName: qsTr("Roll the die")
         anchors.fill: parent
         anchors.margins: -4
         flat: true
