@@ -17,7 +17,9 @@ Item {
     // focus lost to a window that closed comes back to the scene, so the keys keep working
     Window.onActiveFocusItemChanged: {
         const w = Window.window
-        if (w && (w.activeFocusItem === null || w.activeFocusItem === w.contentItem))
+        // a scene on its way out (hidden, unparented) takes no focus back
+        if (w && scene.visible && scene.parent !== null
+                && (w.activeFocusItem === null || w.activeFocusItem === w.contentItem))
             forceActiveFocus()
     }
     Keys.onPressed: (event) => {
