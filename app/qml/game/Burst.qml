@@ -9,8 +9,8 @@ ZPanel {
     property color colour: "#ff3b30"
     property int rays: 10
     property real spread: 0
-    width: 120
-    height: 120
+    width: 150
+    height: 150
     active: false
     interactable: false
 
@@ -19,9 +19,9 @@ ZPanel {
         width: 24 + burst.spread * (burst.width - 24)
         height: width
         radius: width / 2
-        color: Qt.rgba(burst.colour.r, burst.colour.g, burst.colour.b, 0.35 * (1 - burst.spread))
+        color: Qt.rgba(burst.colour.r, burst.colour.g, burst.colour.b, 0.55 * (1 - burst.spread))
         border.color: burst.colour
-        border.width: 5 * (1 - burst.spread) + 1
+        border.width: 9 * (1 - burst.spread) + 2
         opacity: 1 - burst.spread * 0.6
     }
     Repeater {
@@ -29,9 +29,9 @@ ZPanel {
         delegate: Rectangle {
             readonly property real angle: index * 2 * Math.PI / burst.rays
             readonly property real reach: 10 + burst.spread * burst.width * 0.46
-            width: 7
-            height: 7
-            radius: 3.5
+            width: 13
+            height: 13
+            radius: 6.5
             color: index % 2 ? "white" : burst.colour
             border.color: "#2b2240"
             border.width: 1

@@ -77,7 +77,7 @@ ZPanel {
         id: marker
         objectName: "highlight"
         anchors.centerIn: parent
-        width: parent.width + 16
+        width: parent.width + 22
         height: width
         active: false
         z: -1
@@ -89,16 +89,16 @@ ZPanel {
             width: parent.width
             height: width
             radius: width / 2
-            color: "#66ffd400"
+            color: "#88ffd400"
             border.color: "#2b2240"
-            border.width: 2
+            border.width: 3
             Rectangle {
                 anchors.fill: parent
-                anchors.margins: 2
+                anchors.margins: 3
                 radius: width / 2
                 color: "transparent"
                 border.color: "#ffd400"
-                border.width: 4
+                border.width: 6
             }
             SequentialAnimation on scale {
                 running: marker.visible

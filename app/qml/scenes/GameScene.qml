@@ -132,8 +132,10 @@ Item {
             }
         }
         Banner {
+            // over the board's top edge, clear of the centre where most captures happen
             objectName: "Banner"
-            anchors.centerIn: parent
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 6
         }
         ZRef { objectName: "GameGui"; refTarget: "GameGUIController" }
         Repeater {
