@@ -190,6 +190,7 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
     }
     if (outcome.anotherRoll) {
         showBanner("Six! Extra roll");
+        engine().playSound(extraRollSound);
     }
     LudoPawnController* lastFound = nullptr;
     for (LudoPawnController* pawn : seat->pawns) {

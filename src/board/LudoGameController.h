@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -99,6 +100,7 @@ public:
     platform::UiObject& CaptureBurst;
     platform::UiObject& HomeBurst;
     platform::UiObject& Banner;
+    std::string extraRollSound = "extraRoll";
     int steps = 5;
     bool nextShotPossible = false;
     int SixStepsCount = 0;
