@@ -494,6 +494,7 @@ void LudoPawnController::capture(LudoPawnController& victim) {
     if (victim.inJoint()) {
         ludoController->notifyCapture(*this, *victim.pawnInJoint);
     }
+    victim.object().playAnimation("SentHome");
     victim.GoToInitPosition(false);
 }
 

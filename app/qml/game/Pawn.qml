@@ -160,4 +160,27 @@ ZPanel {
         onClicked: pawn.clicked()
     }
     ZPanel { id: dim; objectName: "dimmed"; width: 0; height: 0; active: false }
+    // captured: the head spins and shrinks on its way back to the base, with a red flash
+    SequentialAnimation {
+        objectName: "SentHome"
+        ParallelAnimation {
+            NumberAnimation { target: top; property: "rotation"; from: 0; to: 360; duration: 420 / Ludo.timeScale }
+            SequentialAnimation {
+                NumberAnimation { target: top; property: "scale"; to: 0.6; duration: 160 / Ludo.timeScale }
+                NumberAnimation { target: top; property: "scale"; to: 1; duration: 260 / Ludo.timeScale; easing.type: Easing.OutBack }
+            }
+            NumberAnimation { target: flash; property: "opacity"; from: 0.9; to: 0; duration: 420 / Ludo.timeScale }
+        }
+    }
+    Rectangle {
+        id: flash
+        anchors.centerIn: parent
+        width: parent.width + 10
+        height: width
+        radius: width / 2
+        color: "transparent"
+        border.color: "#ff3b30"
+        border.width: 4
+        opacity: 0
+    }
 }
