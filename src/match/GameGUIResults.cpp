@@ -15,6 +15,8 @@ void GameGUIController::ShowGameFinishWindow() {
         return;
     }
     enter(Phase::Results);
+    // The match is over: there is nothing left to confirm leaving.
+    LeaveConfirmation.setActive(false);
     std::vector<PlayerPtr> others;
     for (std::size_t i = 0; i < playerObjects.size(); ++i) {
         const PlayerAvatarController* panel = panelOf(static_cast<int>(i));

@@ -270,6 +270,7 @@ TEST_F(OfflineMatchTest, KeysAlonePlayAWholeMatchToTheResults) {
         150000);
     ASSERT_TRUE(finished) << "no results after " << rolls << " rolls and " << choices << " choices";
     EXPECT_GT(rolls, 0);
+    EXPECT_GT(choices, 1) << "the match never offered a choice by both ways";
     const std::string outcome = engine_->find("GameGUIController/GameFinishWindow/Outcome")->text();
     EXPECT_TRUE(outcome == "You won" || outcome == "You lost") << outcome;
     const std::string coins =
