@@ -16,7 +16,8 @@ ZPanel {
     height: 46
 
     Rectangle {
-        // waiting for its player's tap: a pulsing gold glow round the die
+        // waiting for its player's tap: a gold glow round the die (still: the arrow beside it
+        // already moves, and a second animation would double the repaints while waiting)
         id: waiting
         anchors.centerIn: parent
         width: parent.width + 18
@@ -26,12 +27,6 @@ ZPanel {
         border.color: "#ffd400"
         border.width: 3
         visible: dieButton.interactable && die.visible
-        SequentialAnimation on opacity {
-            running: waiting.visible
-            loops: Animation.Infinite
-            NumberAnimation { from: 1; to: 0.35; duration: 520; easing.type: Easing.InOutQuad }
-            NumberAnimation { from: 0.35; to: 1; duration: 520; easing.type: Easing.InOutQuad }
-        }
     }
     ZRect {
         objectName: "DiceBackground"
