@@ -172,6 +172,15 @@ bool makeSounds(const fs::path& dir) {
         s.tone(0.1, 0.3, note(-2), note(-2), 0.35, 4);
         save("player_left.wav", s);
     }
+    {
+        Synth s;  // a bright sparkle upwards: another roll
+        const std::array<int, 3> steps{12, 16, 19};
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            s.tone(0.05 * static_cast<double>(i), 0.14, note(steps[i]), note(steps[i] + 1), 0.3, 6);
+        }
+        s.noise(0, 0.03, 0.08, 10);
+        save("extra_roll.wav", s);
+    }
     return ok;
 }
 

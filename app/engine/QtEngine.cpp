@@ -106,6 +106,7 @@ QString soundFileFor(std::string_view sound) {
         {"playerleft", "player_left"},
         {"playerleftroomaudio", "player_left"},
         {"left", "player_left"},
+        {"extraroll", "extra_roll"},
     };
     auto it = kAliases.find(key);
     return it == kAliases.end() ? QString{} : QStringLiteral("qrc:/sounds/%1.wav").arg(it->second);
@@ -243,7 +244,7 @@ void QtEngine::start() {
         QTimer::singleShot(300, this, [this]() {
             for (const char* name :
                  {"dice_roll", "step", "capture", "home", "your_turn", "opponent_turn",
-                  "timer_warning", "win", "player_joined", "player_left"}) {
+                  "timer_warning", "win", "player_joined", "player_left", "extra_roll"}) {
                 soundEffect(soundFileFor(name));
             }
         });

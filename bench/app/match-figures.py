@@ -30,8 +30,9 @@ def main():
                XDG_RUNTIME_DIR=work + "/run")
     os.makedirs(work + "/run", mode=0o700)
     runner = subprocess.Popen(
-        ["xvfb-run", "-a", "-s", "-screen 0 1080x1920x24", ludo, "--offline", "--players", "4"]
-        + extra, env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+        # the turn and frame lines it reads are debug lines
+        ["xvfb-run", "-a", "-s", "-screen 0 1080x1920x24", ludo, "--offline", "--players", "4",
+         "--log-level", "debug"] + extra, env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
     events = []  # (time, line)
 
     def read_log():

@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-xvfb-run -a -s "-screen 0 1080x1920x24" "$LUDO" --offline --players 4 "$@" 2>"$work/log" &
+xvfb-run -a -s "-screen 0 1080x1920x24" "$LUDO" --offline --players 4 --log-level debug "$@" 2>"$work/log" &
 runner=$!
 pid=""
 for _ in $(seq 100); do

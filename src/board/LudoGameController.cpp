@@ -1,5 +1,6 @@
 #include "board/LudoGameController.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -51,10 +52,17 @@ LudoGameController::LudoGameController(platform::App& app, platform::UiObject& o
     : Component(app, object),
       gameBoard(wire("gameBoard")),
       gameBoardScaler(wire("gameBoardScaler")),
+      CaptureBurst(wire("gameBoard/Effects/CaptureBurst")),
+      HomeBurst(wire("gameBoard/Effects/HomeBurst")),
+      Banner(wire("Banner")),
       gm_(app.state<GameManager>()),
       listener_(std::make_unique<EventListener>(*this)),
       loggingFlow_(std::make_unique<LoggingFlow>(*this)) {
     gm_.miniGame = this;
+    for (platform::UiObject* effect : {&CaptureBurst, &HomeBurst, &Banner}) {
+        effect->setActive(false);
+        effect->addAnimationEndListener([effect](const std::string&) { effect->setActive(false); });
+    }
     if (auto* realtime = app.services().realtime.get()) {
         realtime->addListener(listener_.get());
     }
@@ -125,9 +133,35 @@ void LudoGameController::Unhighlight() {
         for (LudoPawnController* pawn : *colour) {
             if (pawn != nullptr) {
                 pawn->Highlight(false);
+                pawn->dimmed.setActive(false);
             }
         }
     }
+}
+
+void LudoGameController::dimAllBut(const std::vector<LudoPawnController*>& offered) {
+    for (const auto* colour : {&Pawns1, &Pawns2, &Pawns3, &Pawns4}) {
+        for (LudoPawnController* pawn : *colour) {
+            if (pawn != nullptr) {
+                pawn->dimmed.setActive(std::find(offered.begin(), offered.end(), pawn) ==
+                                       offered.end());
+            }
+        }
+    }
+}
+
+void LudoGameController::showBanner(const std::string& text) {
+    Banner.setText(text);
+    Banner.setActive(true);
+    Banner.playAnimation("BannerShow");
+}
+
+void LudoGameController::playBurst(platform::UiObject& burst, platform::Vec2 at,
+                                   const char* animation) {
+    burst.setPosition(at);
+    burst.setActive(true);
+    burst.bringToFront();
+    burst.playAnimation(animation);
 }
 
 void LudoGameController::sendFinishTurnWithDelay() {
@@ -150,8 +184,13 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
     nextShotPossible = outcome.anotherRoll;
     SixStepsCount = outcome.sixesInARow;
     if (outcome.turnLost) {
+        showBanner("Third six: turn lost");
         sendFinishTurnWithDelay();
         return;
+    }
+    if (outcome.anotherRoll) {
+        showBanner("Six! Extra roll");
+        engine().playSound(extraRollSound);
     }
     LudoPawnController* lastFound = nullptr;
     for (LudoPawnController* pawn : seat->pawns) {
@@ -184,6 +223,8 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
     if (botPawns.size() >= 2) {
         if (bot) {
             movePawn(chooseBotPawn(), true);
+        } else {
+            dimAllBut(botPawns);
         }
         return;
     }
@@ -293,12 +334,16 @@ void LudoGameController::notifyCapture(const LudoPawnController& mover,
     if (observer.capture) {
         observer.capture(mover.playerIndex, mover.index, victim.playerIndex, victim.index);
     }
+    playBurst(CaptureBurst, mover.object().position(), "Burst");
+    showBanner("Captured! Extra roll");
 }
 
-void LudoGameController::notifyPawnHome(const LudoPawnController& pawn) {
+void LudoGameController::notifyPawnHome(const LudoPawnController& pawn, bool seatDone) {
     if (observer.pawnHome) {
         observer.pawnHome(pawn.playerIndex, pawn.index);
     }
+    playBurst(HomeBurst, pawn.object().position(), "HomeArrival");
+    showBanner(seatDone ? "All pawns home!" : "Home! Extra roll");
 }
 
 // --- room events

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -76,7 +77,8 @@ public:
     void announcePawnMove(int pawnIndex, int dieValue);
     void notifyMoveStarted(const LudoPawnController& pawn, int dieValue);
     void notifyCapture(const LudoPawnController& mover, const LudoPawnController& victim);
-    void notifyPawnHome(const LudoPawnController& pawn);
+    // `seatDone`: the pawn was its seat's last, so no extra roll follows.
+    void notifyPawnHome(const LudoPawnController& pawn, bool seatDone);
     // Whether any die value could ever move one of the seat's pawns: false only when all of its
     // pawns are out of the base and none has a legal move for any value. When that holds for
     // every seat still playing, nothing on the board can change again.
@@ -93,6 +95,12 @@ public:
     std::array<LudoPawnController*, 4> Pawns4{};
     platform::UiObject& gameBoard;
     platform::UiObject& gameBoardScaler;
+    // The moments a player should feel: a burst where a pawn is captured or reaches home, and a
+    // short banner over the board for every extra roll and a lost turn.
+    platform::UiObject& CaptureBurst;
+    platform::UiObject& HomeBurst;
+    platform::UiObject& Banner;
+    std::string extraRollSound = "extraRoll";
     int steps = 5;
     bool nextShotPossible = false;
     int SixStepsCount = 0;
@@ -114,6 +122,10 @@ private:
     void playPending();
     LudoPawnController* pawnOf(int seatIndex, int pawnIndex, const char* event);
     void fitBoard();
+    void showBanner(const std::string& text);
+    static void playBurst(platform::UiObject& burst, platform::Vec2 at, const char* animation);
+    // While the local player chooses, the pawns he may not move fade back.
+    void dimAllBut(const std::vector<LudoPawnController*>& offered);
 
     struct PendingRemote {
         int seat = 0;

@@ -37,6 +37,8 @@ LudoPawnController::LudoPawnController(platform::App& app, platform::UiObject& o
       pawnTop(wire("pawnTop")),
       pawnTopMultiple(wire("pawnTopMultiple")),
       highlight(wire("highlight")),
+      keyFocus(wire("highlight/keyFocus")),
+      dimmed(wire("dimmed")),
       path(std::move(path_)),
       rect(object),
       initScale(object.scale()),
@@ -46,6 +48,8 @@ LudoPawnController::LudoPawnController(platform::App& app, platform::UiObject& o
     canMakeJoint = gm_.mode == MyGameMode::Master;
     showSingleHead();
     highlight.setActive(false);
+    keyFocus.setActive(false);
+    dimmed.setActive(false);
     object.setInteractable(false);
     object.addClickListener([this]() { MakeMove(); });
 }
@@ -91,6 +95,7 @@ void LudoPawnController::Highlight(bool active) {
     const bool offered = active && !currentSeatIsBot();
     object().setInteractable(offered);
     highlight.setActive(offered);
+    keyFocus.setActive(false);
 }
 
 bool LudoPawnController::CheckIfCanMove(int dieValue) {
@@ -489,6 +494,7 @@ void LudoPawnController::capture(LudoPawnController& victim) {
     if (victim.inJoint()) {
         ludoController->notifyCapture(*this, *victim.pawnInJoint);
     }
+    victim.object().playAnimation("SentHome");
     victim.GoToInitPosition(false);
 }
 
@@ -500,8 +506,10 @@ bool LudoPawnController::countHome() {
     }
     log("FINISHSSSS");
     ++seat->finishedPawns;
-    ludoController->notifyPawnHome(*this);
-    if (board::rules::seatFinished(seat->finishedPawns, gm_.mode == MyGameMode::Quick)) {
+    const bool seatDone =
+        board::rules::seatFinished(seat->finishedPawns, gm_.mode == MyGameMode::Quick);
+    ludoController->notifyPawnHome(*this, seatDone);
+    if (seatDone) {
         ludoController->flow().FinishedGame();
         return true;
     }

@@ -69,6 +69,10 @@ public:
     LudoPawnController* pawnInJoint = nullptr;
     bool mainInJoint = false;
     platform::UiObject& highlight;
+    // The keyboard's choice among the highlighted pawns (inside the highlight).
+    platform::UiObject& keyFocus;
+    // Shown faded: another of the local player's pawns may move, this one may not.
+    platform::UiObject& dimmed;
     bool isOnBoard = false;
     LudoGameController* ludoController = nullptr;
     Path path;

@@ -1,12 +1,19 @@
 #include "match/GameFinishWindowController.h"
 
+#include <algorithm>
+
 #include "board/PlayerObject.h"
 
 namespace ludo {
 
 GameFinishWindowController::GameFinishWindowController(platform::App& app,
                                                        platform::UiObject& object)
-    : Component(app, object), Window(wire("Window")), roomCode(wire("roomCode")) {
+    : Component(app, object),
+      Window(wire("Window")),
+      roomCode(wire("roomCode")),
+      roomCodeRow(wire("roomCodeRow")),
+      Outcome(wire("Outcome")),
+      CoinsResult(wire("CoinsResult")) {
     for (int i = 0; i < kRows; ++i) {
         const auto r = static_cast<std::size_t>(i);
         const std::string n = "/" + std::to_string(i);
@@ -21,6 +28,24 @@ GameFinishWindowController::GameFinishWindowController(platform::App& app,
             &wire("PrizeMainObjects/" + std::to_string(i));
         prizeText[static_cast<std::size_t>(i)] = &wire("prizeText/" + std::to_string(i));
     }
+}
+
+std::string GameFinishWindowController::outcomeText(const MyOutcome& outcome) {
+    if (outcome.place == 1) {
+        return "You won";
+    }
+    // A place between the first and the last is a place, not a loss.
+    if (outcome.place >= 2 && outcome.place < outcome.participants) {
+        static constexpr std::array<const char*, 3> kOrdinals{"2nd", "3rd", "4th"};
+        return std::string("You finished ") +
+               kOrdinals[static_cast<std::size_t>(std::min(outcome.place, 4) - 2)];
+    }
+    return "You lost";
+}
+
+std::string GameFinishWindowController::coinsText(long long coins) {
+    // Signed, so the label's short form keeps the sign ("+15k", "-3M").
+    return coins > 0 ? "+" + std::to_string(coins) : std::to_string(coins);
 }
 
 void GameFinishWindowController::Start() {
@@ -41,7 +66,11 @@ void GameFinishWindowController::fillRow(int row, const PlayerObject& player,
 void GameFinishWindowController::showWindow(const Players& playersFinished,
                                             const Players& otherPlayers, int firstPlacePrize,
                                             int secondPlacePrize, const std::string& txtRoomCOde,
-                                            const std::string& myId) {
+                                            const std::string& myId, const MyOutcome& outcome) {
+    Outcome.setText(outcomeText(outcome));
+    CoinsResult.setText(coinsText(outcome.coins));
+    roomCodeRow.setActive(outcome.showRoomCode);
+    roomCode.setActive(outcome.showRoomCode);
     if (secondPlacePrize == 0) {
         PrizeMainObjects[1]->setActive(false);
     }

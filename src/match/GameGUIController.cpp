@@ -39,6 +39,7 @@ GameGUIController::GameGUIController(platform::App& app, platform::UiObject& obj
       PlayerInfoWindow(wire("PlayerInfoWindow")),
       ChatWindow(wire("ChatWindow")),
       ChatButton(wire("ChatButton")),
+      LeaveConfirmation(wire("LeaveConfirmation")),
       gm_(app.state<GameManager>()),
       board_(board),
       sharing_(app) {
@@ -63,6 +64,7 @@ GameGUIController::GameGUIController(platform::App& app, platform::UiObject& obj
     TIPObject.setActive(false);
     ChatWindow.setActive(false);
     PlayerInfoWindow.setActive(false);
+    LeaveConfirmation.setActive(false);
     ChatButton.setText("CHAT");
     if (board_.controller != nullptr) {
         board_.controller->routeRoomEventsThroughFlow();

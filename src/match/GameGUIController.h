@@ -37,6 +37,7 @@
 
 #include "board/BoardScene.h"
 #include "board/ITurnFlow.h"
+#include "match/GameFinishWindowController.h"
 #include "match/MatchSharing.h"
 #include "match/MultiDimensionalObject.h"
 #include "platform/Component.h"
@@ -51,6 +52,7 @@ class PlayerObject;
 class PlayerAvatarController;
 class GameFinishWindowController;
 class GameDiceController;
+class LudoPawnController;
 class UpdatePlayerTimer;
 
 class GameGUIController : public platform::Component,
@@ -106,6 +108,21 @@ public:
     void LeaveGame(bool finishWindow);
     void TIPButton();
 
+    // --- leaving and keys
+    // The exit (button or Esc): asks first while the match runs, leaves at once otherwise.
+    void ExitButton();
+    void StayInMatch();
+    void ConfirmLeave();
+    // Esc: closes the top window, or asks to leave.
+    void BackKey();
+    // Space or Enter: moves the pawn the keyboard chose, marks the first one offered, or rolls.
+    void ActionKey();
+    // 1..4: moves that pawn when it is offered.
+    void PawnKey(int number);
+    // Arrows: moves the keyboard's mark among the offered pawns.
+    void StepKeyChoice(int step);
+    bool matchRunning() const;
+
     // --- chat, player info, sharing
     void ShowHideChatWindow();
     void ButtonClick(const std::string& id);
@@ -152,6 +169,7 @@ public:
     platform::UiObject& PlayerInfoWindow;
     platform::UiObject& ChatWindow;
     platform::UiObject& ChatButton;
+    platform::UiObject& LeaveConfirmation;
     bool SecondPlayerOnDiagonal = true;
     std::array<PlayerAvatarController*, kPositions> Players{};
     std::array<UpdatePlayerTimer*, kPositions> PlayersTimers{};
@@ -223,6 +241,9 @@ private:
     void handleDeparture(const platform::RealtimePlayer& player);
     bool endIfNobodyCanMove();
     void payout(int place);
+    GameFinishWindowController::MyOutcome myOutcome() const;
+    std::vector<LudoPawnController*> offeredPawns() const;
+    LudoPawnController* keyChoice() const;
     // --- shared helpers
     PlayerObject* participant(int index) const;
     PlayerObject* participantById(const std::string& id) const;
@@ -242,6 +263,8 @@ private:
     bool turnStartWaiting_ = false;  // a turn start waits for received moves still walking
     bool releasingHeld_ = false;
     std::deque<HeldEvent> held_;
+    long long entryFeeCharged_ = 0;
+    long long prizeWon_ = 0;
 };
 
 }  // namespace ludo

@@ -88,6 +88,7 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
     }
     if (place == 1) {
         panel->Crown.setActive(true);
+        panel->Crown.playAnimation("CrownShow");
     }
     if (phase_ == Phase::ClosingStuckMatch) {
         if (me) {
@@ -133,6 +134,7 @@ void GameGUIController::payout(int place) {
         return;
     }
     const int prize = place == 1 ? firstPlacePrize : secondPlacePrize;
+    prizeWon_ = prize;
     MyPlayerData::Changes changes{
         {std::string(MyPlayerData::CoinsKey), std::to_string(data->GetCoins() + prize)},
         {std::string(MyPlayerData::TotalEarningsKey),

@@ -2,9 +2,11 @@
 
 #include "match/GameGUIController.h"
 
+#include "board/PlayerObject.h"
 #include "match/GameFinishWindowController.h"
 #include "match/PlayerAvatarController.h"
 #include "platform/App.h"
+#include "state/GameManager.h"
 
 namespace ludo {
 
@@ -13,6 +15,8 @@ void GameGUIController::ShowGameFinishWindow() {
         return;
     }
     enter(Phase::Results);
+    // The match is over: there is nothing left to confirm leaving.
+    LeaveConfirmation.setActive(false);
     std::vector<PlayerPtr> others;
     for (std::size_t i = 0; i < playerObjects.size(); ++i) {
         const PlayerAvatarController* panel = panelOf(static_cast<int>(i));
@@ -22,11 +26,25 @@ void GameGUIController::ShowGameFinishWindow() {
     }
     log("ActiveRoomName: " + ActiveRoomName);
     GameFinishWindow.showWindow(playersFinished, others, firstPlacePrize, secondPlacePrize,
-                                ActiveRoomName, myId);
+                                ActiveRoomName, myId, myOutcome());
     ActiveRoomName.clear();
     if (onMatchClosed) {
         onMatchClosed();
     }
+}
+
+GameFinishWindowController::MyOutcome GameGUIController::myOutcome() const {
+    GameFinishWindowController::MyOutcome outcome;
+    outcome.participants = static_cast<int>(playerObjects.size());
+    for (std::size_t i = 0; i < playersFinished.size(); ++i) {
+        if (playersFinished[i]->id == myId) {
+            outcome.place = static_cast<int>(i) + 1;
+        }
+    }
+    outcome.coins = prizeWon_ - entryFeeCharged_;
+    // An offline room's name is an internal one, no code anybody could join with.
+    outcome.showRoomCode = !gm_.offlineMode && !ActiveRoomName.empty();
+    return outcome;
 }
 
 // The info window of an opponent cannot be closed yet, so the tap opens nothing for now.

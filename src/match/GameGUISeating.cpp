@@ -87,6 +87,7 @@ void GameGUIController::chargeEntryFee() {
         log("No player record: the entry fee is not charged");
         return;
     }
+    entryFeeCharged_ = gm_.payoutCoins;
     data->UpdateUserData({
         {std::string(MyPlayerData::CoinsKey), std::to_string(data->GetCoins() - gm_.payoutCoins)},
         {std::string(MyPlayerData::GamesPlayedKey),
@@ -147,16 +148,18 @@ void GameGUIController::assignPositions() {
         used[static_cast<std::size_t>(s)] = true;
         seats.emplace_back(p, s);
     }
-    if (two) {
-        for (int s = 0; s < kPositions; ++s) {
-            if (used[static_cast<std::size_t>(s)]) {
-                continue;
-            }
-            Players[static_cast<std::size_t>(s)]->object().setActive(false);
-            for (platform::UiObject* pawn :
-                 PlayersPawns[static_cast<std::size_t>(s)].objectsArray) {
-                pawn->setActive(false);
-            }
+    // A two-player layout shows only the two seats in play: no panel, die or pawns elsewhere.
+    for (int s = 0; s < kPositions && two; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        if (used[i]) {
+            continue;
+        }
+        Players[i]->object().setActive(false);
+        if (PlayersDices[i] != nullptr) {
+            PlayersDices[i]->object().setActive(false);
+        }
+        for (platform::UiObject* pawn : PlayersPawns[i].objectsArray) {
+            pawn->setActive(false);
         }
     }
     // Pawns of a position nobody sits at belong to no participant.

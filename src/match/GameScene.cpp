@@ -23,7 +23,20 @@ void connectButtons(platform::App& app, GameGUIController& gui) {
     platform::Engine& engine = app.engine();
     gui.TIPButtonObject.addClickListener([&gui] { gui.TIPButton(); });
     gui.ChatButton.addClickListener([&gui] { gui.ShowHideChatWindow(); });
-    engine.find(kGui + "/ExitButton")->addClickListener([&gui] { gui.LeaveGame(false); });
+    engine.find(kGui + "/ExitButton")->addClickListener([&gui] { gui.ExitButton(); });
+    const std::string confirm = kGui + "/LeaveConfirmation/";
+    engine.find(confirm + "StayButton")->addClickListener([&gui] { gui.StayInMatch(); });
+    engine.find(confirm + "LeaveButton")->addClickListener([&gui] { gui.ConfirmLeave(); });
+    const std::string keys = kGui + "/Keys/";
+    engine.find(keys + "Back")->addClickListener([&gui] { gui.BackKey(); });
+    engine.find(keys + "Action")->addClickListener([&gui] { gui.ActionKey(); });
+    engine.find(keys + "Next")->addClickListener([&gui] { gui.StepKeyChoice(1); });
+    engine.find(keys + "Previous")->addClickListener([&gui] { gui.StepKeyChoice(-1); });
+    for (int n = 1; n <= 4; ++n) {
+        engine.find(keys + "Pawn/" + std::to_string(n))->addClickListener([&gui, n] {
+            gui.PawnKey(n);
+        });
+    }
     const std::string window = kGui + "/GameFinishWindow/";
     engine.find(window + "ExitButton")->addClickListener([&gui] { gui.LeaveGame(true); });
     engine.find(window + "FacebookShareButton")->addClickListener([&gui] { gui.FacebookShare(); });

@@ -113,7 +113,8 @@ TEST_F(QtEngineTest, FindFollowsReferencesAndRemembersEveryPath) {
     for (auto* c : object("GameSpecific/gameBoard/Pawns/1_1").children()) {
         names.push_back(c->name());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"pawnTop", "pawnTopMultiple", "highlight"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"pawnTop", "pawnTopMultiple", "highlight", "dimmed"}));
 }
 
 TEST_F(QtEngineTest, AMouseClickReachesListenersOnlyWhileInteractable) {

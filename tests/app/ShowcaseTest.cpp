@@ -213,5 +213,160 @@ TEST_F(ShowcaseTest, ResultsWindowRowsFit) {
     keep(QStringLiteral("results.png"));
 }
 
+// The moments of a match as a player sees them, at the smallest and the largest window: a choice
+// between two pawns, a capture under way, the leave question, a won and a lost match.
+class MatchMomentsTest : public ShowcaseTest, public ::testing::WithParamInterface<QSize> {
+protected:
+    // Kept as 8-bit pictures: they go into the documentation.
+    void keepSmall(const char* name) {
+        const QString file = tempPath(QLatin1String(name) + QStringLiteral(".png"));
+        ASSERT_TRUE(engine().saveScreenshot(file));
+        const QString dir = qEnvironmentVariable("LUDO_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            const QImage shot(file);
+            ASSERT_TRUE(shot.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither)
+                            .save(dir + QLatin1Char('/') + sized(name)));
+        }
+    }
+    QString sized(const char* name) const {
+        const QSize size = GetParam();
+        return QStringLiteral("%1-%2x%3.png")
+            .arg(QLatin1String(name))
+            .arg(size.width())
+            .arg(size.height());
+    }
+    // Share of the pixels inside `path`'s item that are the highlight's gold.
+    double goldShare(std::string_view path) {
+        const QImage shot = engine().window().grabWindow();
+        const QRect px = windowPixels(path).adjusted(-4, -4, 4, 4).intersected(shot.rect());
+        int gold = 0;
+        for (int y = px.top(); y <= px.bottom(); ++y) {
+            for (int x = px.left(); x <= px.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                gold += (c.hsvHue() >= 45 && c.hsvHue() <= 60 && c.hsvSaturation() > 180 &&
+                         c.value() > 200)
+                            ? 1
+                            : 0;
+            }
+        }
+        return px.isEmpty() ? 0 : static_cast<double>(gold) / (px.width() * px.height());
+    }
+    void seatPlayers() {
+        const char* names[] = {"You", "Marta the Bot", "Bo", "Jean-Baptiste"};
+        for (int s = 0; s < 4; ++s) {
+            const std::string panel = "GameGUIController/Players/" + std::to_string(s);
+            object(panel + "/Name").setText(names[s]);
+            object(panel + "/Avatar").setPicture(Picture{"avatar:" + std::to_string(2 * s + 1)});
+        }
+        object("GameGUIController/firstPrizeText").setText("3000");
+        object("GameGUIController/secondPrizeText").setText("1000");
+    }
+    QtUiObject& pawn(int seat, int index) {
+        return object("GameGUIController/PlayersPawns/" + std::to_string(seat) + "/objectsArray/" +
+                      std::to_string(index));
+    }
+    void placePawn(int seat, int index, int square) {
+        pawn(seat, index)
+            .setPosition(
+                object("GameSpecific/gameBoard/Squares/" + std::to_string(square)).position());
+    }
+    void showResults(const char* outcome, const char* coins, int myRow) {
+        const char* names[] = {"Marta the Bot", "You", "Bo", "Jean-Baptiste"};
+        object("GameGUIController/GameFinishWindow/Window").setActive(true);
+        for (int r = 0; r < 4; ++r) {
+            const std::string i = std::to_string(r);
+            const char* name = r == myRow ? "You" : names[(r + (myRow == 0 ? 1 : 0)) % 4];
+            object("GameGUIController/GameFinishWindow/AvatarsMain/" + i).setActive(true);
+            object("GameGUIController/GameFinishWindow/Names/" + i).setText(name);
+            object("GameGUIController/GameFinishWindow/Backgrounds/" + i).setActive(r == myRow);
+            object("GameGUIController/GameFinishWindow/AvatarsImage/" + i)
+                .setPicture(Picture{"avatar:" + std::to_string(r * 2 + 1)});
+        }
+        object("GameGUIController/GameFinishWindow/prizeText/0").setText("3000");
+        object("GameGUIController/GameFinishWindow/prizeText/1").setText("1000");
+        object("GameGUIController/GameFinishWindow/Outcome").setText(outcome);
+        object("GameGUIController/GameFinishWindow/CoinsResult").setText(coins);
+        object("GameGUIController/GameFinishWindow/roomCodeRow").setActive(false);
+        object("GameGUIController/GameFinishWindow/roomCode").setActive(false);
+        QTest::qWait(80);
+        expectTextsFit("GameGUIController/GameFinishWindow/Window");
+    }
+};
+
+TEST_P(MatchMomentsTest, EveryMomentReadsAtThisSize) {
+    engine().window().resize(GetParam());
+    QTest::qWait(50);
+    seatPlayers();
+
+    // A choice: a 4 for the local player, two pawns out that may move, two in the base faded.
+    object("GameGUIController/PlayersDices/0/diceValueObject").setPicture(Picture{"dice:4"});
+    object("GameGUIController/PlayersDices/0/notInteractable").setActive(false);
+    placePawn(0, 0, 4);
+    placePawn(0, 1, 11);
+    placePawn(1, 0, 6);
+    placePawn(2, 2, 30);
+    for (int seat = 0; seat < 4; ++seat) {
+        for (int i = 0; i < 4; ++i) {
+            const bool offered = seat == 0 && i < 2;
+            pawn(seat, i).child("highlight")->setActive(offered);
+            pawn(seat, i).setInteractable(offered);
+            pawn(seat, i).child("dimmed")->setActive(!offered);
+        }
+    }
+    QTest::qWait(120);
+    const std::string offeredPawn = "GameGUIController/PlayersPawns/0/objectsArray/0";
+    const std::string fadedPawn = "GameGUIController/PlayersPawns/0/objectsArray/3";
+    EXPECT_GT(goldShare(offeredPawn), 0.08) << "the movable pawn's halo does not stand out";
+    EXPECT_LT(goldShare(fadedPawn), 0.01) << "a pawn that cannot move looks offered";
+    EXPECT_TRUE(waitFor([&] { return pawn(0, 3).item()->opacity() < 0.5; }, 3000))
+        << "a pawn that cannot move is not faded";
+    keepSmall("choice");
+
+    // A capture: the burst on the square and the banner, the captured pawn on its way home.
+    for (int seat = 0; seat < 4; ++seat) {
+        for (int i = 0; i < 4; ++i) {
+            pawn(seat, i).child("highlight")->setActive(false);
+            pawn(seat, i).child("dimmed")->setActive(false);
+        }
+    }
+    auto& burst = object("GameSpecific/gameBoard/Effects/CaptureBurst");
+    burst.setPosition(object("GameSpecific/gameBoard/Squares/17").position());
+    burst.setActive(true);
+    burst.item()->setProperty("spread", 0.5);
+    placePawn(1, 0, 15);
+    placePawn(0, 1, 17);
+    auto& banner = object("GameSpecific/Banner");
+    banner.setText("Captured! Extra roll");
+    banner.setActive(true);
+    banner.item()->setOpacity(1);
+    QTest::qWait(80);
+    expectTextsFit("GameSpecific/Banner");
+    keepSmall("capture");
+    burst.setActive(false);
+    banner.setActive(false);
+
+    // The question before leaving a running match.
+    object("GameGUIController/LeaveConfirmation").setActive(true);
+    QTest::qWait(80);
+    expectTextsFit("GameGUIController/LeaveConfirmation");
+    EXPECT_TRUE(object("GameGUIController/LeaveConfirmation/StayButton").item()->hasActiveFocus())
+        << "the safe answer is not the one Enter gives";
+    keepSmall("leave");
+    object("GameGUIController/LeaveConfirmation").setActive(false);
+
+    showResults("You won", "+2500", 0);
+    keepSmall("results-won");
+    showResults("You lost", "-500", 3);
+    keepSmall("results-lost");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MatchMomentsTest,
+                         ::testing::Values(QSize(360, 640), QSize(1080, 1920)),
+                         [](const ::testing::TestParamInfo<QSize>& size) {
+                             return std::to_string(size.param.width()) + "x" +
+                                    std::to_string(size.param.height());
+                         });
+
 }  // namespace
 }  // namespace ludo::app::test

@@ -21,7 +21,7 @@ ZPanel {
 
     // Whole steps only: a shown amount is never more than the real one.
     function shortAmount(value) {
-        if (!/^-?[0-9]+$/.test(value)) {
+        if (!/^[-+]?[0-9]+$/.test(value)) {
             return value
         }
         const n = Number(value)
@@ -34,7 +34,7 @@ ZPanel {
             if (size >= unit) {
                 const units = size / unit
                 const shown = units < 100 ? Math.floor(units * 10) / 10 : Math.floor(units)
-                return (n < 0 ? "-" : "") + shown + suffix
+                return (n < 0 ? "-" : value.startsWith("+") ? "+" : "") + shown + suffix
             }
         }
         return value

@@ -15,6 +15,19 @@ ZPanel {
     width: 46
     height: 46
 
+    Rectangle {
+        // waiting for its player's tap: a gold glow round the die (still: the arrow beside it
+        // already moves, and a second animation would double the repaints while waiting)
+        id: waiting
+        anchors.centerIn: parent
+        width: parent.width + 18
+        height: width
+        radius: 14
+        color: "#55ffd400"
+        border.color: "#ffd400"
+        border.width: 3
+        visible: dieButton.interactable && die.visible
+    }
     ZRect {
         objectName: "DiceBackground"
         anchors.fill: parent
@@ -74,7 +87,9 @@ ZPanel {
     }
     ZButton {
         // the die's own button: a press on the die rolls it
+        id: dieButton
         objectName: "button"
+        accessibleName: qsTr("Roll the die")
         anchors.fill: parent
         anchors.margins: -4
         flat: true

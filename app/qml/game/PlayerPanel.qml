@@ -63,6 +63,7 @@ ZPanel {
         ZRef { objectName: "GUIController"; refTarget: "GameGUIController" }
     }
     ZImage {
+        id: crown
         objectName: "Crown"
         width: 36
         height: 25
@@ -71,6 +72,27 @@ ZPanel {
         rotation: panel.mirrored ? 12 : -12
         active: false
         picture: "crown"
+        // the winner's crown drops on and settles with a glint
+        SequentialAnimation {
+            objectName: "CrownShow"
+            ParallelAnimation {
+                NumberAnimation {
+                    target: crown; properties: "scaleX,scaleY"
+                    from: 2.6; to: 1; duration: 520 / Ludo.timeScale
+                    easing.type: Easing.OutBounce
+                }
+                NumberAnimation { target: crown; property: "opacity"; from: 0; to: 1; duration: 200 / Ludo.timeScale }
+            }
+            NumberAnimation { target: glint; property: "opacity"; from: 0.9; to: 0; duration: 600 / Ludo.timeScale }
+        }
+        Rectangle {
+            id: glint
+            anchors.centerIn: parent
+            width: 56; height: 56; radius: 28
+            color: "#88ffd400"
+            opacity: 0
+            z: -1
+        }
     }
     ZImage {
         objectName: "Position"

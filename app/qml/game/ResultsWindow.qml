@@ -1,5 +1,6 @@
 // The results window: four rows (avatar, name, place marker, highlight of the local player),
-// the two prize badges beside rows 0 and 1, the room code, share and exit buttons.
+// the two prize badges beside rows 0 and 1, what the match meant for this player (outcome and
+// coins), the room code of an online room, share and exit buttons.
 import QtQuick
 import "../controls"
 
@@ -11,6 +12,7 @@ ZPanel {
         objectName: "Window"
         anchors.fill: parent
         active: false
+        onVisibleChanged: if (visible) exitButton.forceActiveFocus()
 
         Rectangle {
             anchors.fill: parent
@@ -19,22 +21,44 @@ ZPanel {
         }
         ZRect {
             id: card
-            x: 20; y: 110; width: 320; height: 420
+            x: 20; y: 89; width: 320; height: 462
             radius: 20
             tint: "#3b2a6b"
             border.color: "#f5c518"
             border.width: 3
 
             ZText {
-                x: 0; y: 12; width: parent.width; height: 36
-                text: "Results"
+                x: 0; y: 8; width: parent.width; height: 30
+                text: qsTr("Results")
+                font.pixelSize: 22
+                font.bold: true
+                tint: "#c9c1e6"
+            }
+            ZText {
+                objectName: "Outcome"
+                x: 14; y: 38; width: parent.width - 28; height: 34
                 font.pixelSize: 26
                 font.bold: true
-                tint: "#f5c518"
+                tint: text === "You won" ? "#f5c518" : text === "You lost" ? "#ff8a80" : "white"
+            }
+            Row {
+                x: (parent.width - width) / 2; y: 74; height: 24
+                spacing: 6
+                ZImage { width: 22; height: 22; y: 1; picture: "coin" }
+                ZText {
+                    objectName: "CoinsResult"
+                    width: 70; height: 24
+                    coinAmount: true
+                    font.pixelSize: 17
+                    font.bold: true
+                    horizontalAlignment: Text.AlignLeft
+                    tint: text.startsWith("-") ? "#ff8a80" : "#7ee081"
+                    Accessible.name: qsTr("Coins this match: %1").arg(text)
+                }
             }
             ZPanel {
                 objectName: "AvatarsMain"
-                x: 14; y: 58; width: parent.width - 28; height: 4 * 66
+                x: 14; y: 104; width: parent.width - 28; height: 4 * 66
                 Repeater {
                     model: 4
                     delegate: ZPanel {
@@ -81,7 +105,7 @@ ZPanel {
             }
             ZPanel {
                 objectName: "PrizeMainObjects"
-                x: 14 + 214; y: 58; width: 70; height: 126
+                x: 14 + 214; y: 104; width: 70; height: 126
                 Repeater {
                     model: 2
                     delegate: ZRect {
@@ -102,22 +126,26 @@ ZPanel {
                     }
                 }
             }
-            ZText {
-                x: 14; y: 330; width: 120; height: 24
-                text: "Room code"
-                tint: "#c9c1e6"
-                font.pixelSize: 13
-                horizontalAlignment: Text.AlignLeft
+            ZPanel {
+                objectName: "roomCodeRow"
+                x: 14; y: 374; width: 292; height: 24
+                ZText {
+                    x: 0; y: 0; width: 120; height: 24
+                    text: qsTr("Room code")
+                    tint: "#c9c1e6"
+                    font.pixelSize: 13
+                    horizontalAlignment: Text.AlignLeft
+                }
             }
             ZText {
                 objectName: "roomCode"
-                x: 120; y: 330; width: 186; height: 24
+                x: 120; y: 374; width: 186; height: 24
                 font.pixelSize: 15
                 font.bold: true
                 horizontalAlignment: Text.AlignRight
             }
             Row {
-                x: 14; y: 366
+                x: 14; y: 410
                 spacing: 8
                 ZButton {
                     objectName: "FacebookShareButton"
@@ -132,6 +160,7 @@ ZPanel {
                     text: "Screenshot"
                 }
                 ZButton {
+                    id: exitButton
                     objectName: "ExitButton"
                     width: 96; height: 40
                     tint: "#fa0c0c"

@@ -10,6 +10,33 @@ Item {
     id: scene
     width: 360
     height: 640
+    // Keys: Space/Enter roll or move the marked pawn, 1-4 move that pawn, arrows mark one, Esc
+    // closes the top window or asks to leave. A focused button takes its own Space and Enter.
+    focus: true
+    Component.onCompleted: forceActiveFocus()
+    // focus lost to a window that closed comes back to the scene, so the keys keep working
+    Window.onActiveFocusItemChanged: {
+        const w = Window.window
+        // a scene on its way out (hidden, unparented) takes no focus back
+        if (w && scene.visible && scene.parent !== null
+                && (w.activeFocusItem === null || w.activeFocusItem === w.contentItem))
+            forceActiveFocus()
+    }
+    Keys.onPressed: (event) => {
+        let key = null
+        switch (event.key) {
+        case Qt.Key_Escape: case Qt.Key_Back: key = backKey; break
+        case Qt.Key_Space: case Qt.Key_Return: case Qt.Key_Enter: key = actionKey; break
+        case Qt.Key_Right: case Qt.Key_Down: key = nextKey; break
+        case Qt.Key_Left: case Qt.Key_Up: key = previousKey; break
+        case Qt.Key_1: case Qt.Key_2: case Qt.Key_3: case Qt.Key_4:
+            key = pawnKeyList.itemAt(event.key - Qt.Key_1); break
+        }
+        if (key !== null) {
+            key.clicked()
+            event.accepted = true
+        }
+    }
     // Position colours before the game draws its own (the unturned board's).
     readonly property var colours: ["#ffa300", "#08ae1e", "#fa0c0c", "#0056ff"]
     // Screen position s (0 bottom-left, the local player, then clockwise) is board position s:
@@ -78,12 +105,37 @@ Item {
                         readonly property int colourIndex: Math.floor(index / 4)
                         readonly property point p: BoardData.baseSpot(colourIndex, index % 4)
                         objectName: colourIndex + "_" + (index % 4)
+                        number: index % 4 + 1
                         width: 36; height: 36
                         colour: scene.colours[scene.seatOfColour(colourIndex)]
                         x: p.x - width / 2; y: p.y - height / 2
                     }
                 }
             }
+            // One-shot bursts where a pawn is captured or reaches home, above the pawns.
+            ZPanel {
+                objectName: "Effects"
+                anchors.fill: parent
+                z: 20
+                Burst {
+                    objectName: "CaptureBurst"
+                    animationName: "Burst"
+                    colour: "#ff3b30"
+                    rays: 10
+                }
+                Burst {
+                    objectName: "HomeBurst"
+                    animationName: "HomeArrival"
+                    colour: "#ffd400"
+                    rays: 14
+                }
+            }
+        }
+        Banner {
+            // over the board's top edge, clear of the centre where most captures happen
+            objectName: "Banner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 6
         }
         ZRef { objectName: "GameGui"; refTarget: "GameGUIController" }
         Repeater {
@@ -141,6 +193,7 @@ Item {
             x: 8; y: 6; width: 40; height: 36
             tint: "#c0392b"
             text: "\u2715"
+            accessibleName: qsTr("Leave the match")
         }
         ZButton {
             objectName: "ChatButton"
@@ -309,6 +362,27 @@ Item {
             active: false
         }
         ResultsWindow { objectName: "GameFinishWindow" }
+        LeaveConfirmation { objectName: "LeaveConfirmation" }
+        // The keys' operations, pressed by the scene's key handler below.
+        ZPanel {
+            id: keys
+            objectName: "Keys"
+            width: 0; height: 0
+            ZPanel { id: backKey; objectName: "Back"; width: 0; height: 0 }
+            ZPanel { id: actionKey; objectName: "Action"; width: 0; height: 0 }
+            ZPanel { id: nextKey; objectName: "Next"; width: 0; height: 0 }
+            ZPanel { id: previousKey; objectName: "Previous"; width: 0; height: 0 }
+            ZPanel {
+                id: pawnKeys
+                objectName: "Pawn"
+                width: 0; height: 0
+                Repeater {
+                    id: pawnKeyList
+                    model: 4
+                    delegate: ZPanel { objectName: String(index + 1); width: 0; height: 0 }
+                }
+            }
+        }
         ZPanel { objectName: "ScreenShotController"; width: 0; height: 0 }
         ZRect {
             objectName: "invitiationDialog"

@@ -36,6 +36,7 @@ Item {
                 { tag: "a large prize", value: "300000000", shown: "300M" },
                 { tag: "billions", value: "1500000000", shown: "1.5B" },
                 { tag: "a loss", value: "-25000", shown: "-25k" },
+                { tag: "a gain keeps its sign", value: "+15000", shown: "+15k" },
                 { tag: "not a number", value: "Room 7", shown: "Room 7" },
             ]
         }
