@@ -302,7 +302,6 @@ TEST_F(MenuTest, EntriesStillToComeSayComingSoon) {
         {"InitMenuScript/showFacebookFriends", "The friend list is coming soon"},
         {"InitMenuScript/showAdStore", "The shop is coming soon"},
         {"InitMenuScript/ShowRewardedAd", "Video rewards is coming soon"},
-        {"InitMenuScript/ShowFortuneWheel", "The fortune wheel is coming soon"},
     };
     auto& notice = object("InitMenuScript/comingSoon");
     for (const auto& [entry, text] : entries) {
