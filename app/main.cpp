@@ -12,6 +12,7 @@
 #include "LaunchOptions.h"
 #include "RendererChoice.h"
 #include "Scenes.h"
+#include "engine/DesktopNotifications.h"
 #include "engine/QtEngine.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
@@ -114,6 +115,9 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<ludo::app::EmbeddedServer> embedded;  // outlives the game's clients
     auto services = connectServices(engine, options, embedded);
+    services.notifications = std::make_unique<ludo::app::DesktopNotifications>(
+        ludo::app::gameDataDir() / "reminders.json",
+        [&engine](const std::string& line) { engine.log().write(line); });
     ludo::platform::App game(std::move(owned), std::move(services));
     engine.setDispatcher([&game](const std::function<void()>& run) { game.run(run); });
     game.scheduler().setTimeScale(options.timeScale);
