@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
@@ -56,13 +57,52 @@ bool fromJson(const QJsonObject& o, platform::NotificationRequest& r, qint64& du
     return true;
 }
 
+int runProgram(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(5000)) {
+        return -1;
+    }
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// A text as a GVariant string literal, the form gdbus reads its arguments in.
+QString variantString(const QString& text) {
+    QString quoted = QStringLiteral("'");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('\'')) {
+            quoted += QLatin1Char('\\');
+        }
+        quoted += c;
+    }
+    return quoted + QLatin1Char('\'');
+}
+
+QString unitName(int id) {
+    return QString::fromLatin1(DesktopNotifications::kUnitPrefix) + QString::number(id);
+}
+
 }  // namespace
 
-DesktopNotifications::DesktopNotifications(std::filesystem::path file, LogLine log, Now now)
+DesktopNotifications::DesktopNotifications(std::filesystem::path file, LogLine log, Now now,
+                                           RunCommand run)
     : file_(std::move(file)),
       log_(std::move(log)),
       now_(now ? std::move(now) : [] { return QDateTime::currentMSecsSinceEpoch(); }),
+      run_(run ? std::move(run) : runProgram),
       context_(std::make_unique<QObject>()) {
+    userTimers_ = run_(QStringLiteral("systemctl"),
+                       {QStringLiteral("--user"), QStringLiteral("show-environment")}) == 0;
+    log_(userTimers_ ? "Reminders: systemd user timers"
+                     : "Reminders: kept in " + file_.string() + " (no user service manager)");
     load();
 }
 
@@ -75,6 +115,14 @@ void DesktopNotifications::schedule(const platform::NotificationRequest& request
              std::to_string(delay) + " ms, shown now");
         delay = 0;
     }
+    if (userTimers_) {
+        stopUserTimer(unitName(request.id));
+        if (scheduleUserTimer(request, delay)) {
+            return;
+        }
+        log_("Notification " + std::to_string(request.id) +
+             ": no user timer could be made, it is kept in the reminders file");
+    }
     pending_.erase(request.id);
     Pending& p = pending_[request.id];
     p.request = request;
@@ -84,12 +132,18 @@ void DesktopNotifications::schedule(const platform::NotificationRequest& request
 }
 
 void DesktopNotifications::cancel(int id) {
+    if (userTimers_) {
+        stopUserTimer(unitName(id));
+    }
     if (pending_.erase(id) > 0) {
         save();
     }
 }
 
 void DesktopNotifications::cancelAll() {
+    if (userTimers_) {
+        stopUserTimer(unitName(0).chopped(1) + QLatin1Char('*'));
+    }
     pending_.clear();
     save();
     clearShown();
@@ -143,6 +197,39 @@ void DesktopNotifications::fallDue(int id) {
     pending_.erase(it);
     save();
     show(request);
+}
+
+QStringList DesktopNotifications::showCommand(const platform::NotificationRequest& r) {
+    return {QStringLiteral("gdbus"), QStringLiteral("call"), QStringLiteral("--session"),
+            QStringLiteral("--dest"), kService, QStringLiteral("--object-path"), kPath,
+            QStringLiteral("--method"), kService + QStringLiteral(".Notify"),
+            // the arguments follow; "-1" is not an option
+            QStringLiteral("--"), variantString(QStringLiteral("Ludo Zarnico")),
+            QStringLiteral("0"), variantString(kDesktopIcon),
+            variantString(QString::fromStdString(r.title)),
+            variantString(QString::fromStdString(r.message)), QStringLiteral("@as []"),
+            QStringLiteral("{'%1': <int32 %2>}").arg(QString::fromLatin1(kIdHint)).arg(r.id),
+            QStringLiteral("-1")};
+}
+
+bool DesktopNotifications::scheduleUserTimer(const platform::NotificationRequest& r,
+                                             qint64 delayMs) {
+    // Timers count whole seconds; a reminder is never early.
+    const qint64 seconds = std::max<qint64>(1, (delayMs + 999) / 1000);
+    QStringList arguments{QStringLiteral("--user"),
+                          QStringLiteral("--unit=") + unitName(r.id),
+                          QStringLiteral("--description=Ludo Zarnico reminder"),
+                          QStringLiteral("--on-active=%1s").arg(seconds),
+                          QStringLiteral("--timer-property=AccuracySec=1s"),
+                          QStringLiteral("--collect"),
+                          QStringLiteral("--")};
+    arguments += showCommand(r);
+    return run_(QStringLiteral("systemd-run"), arguments) == 0;
+}
+
+void DesktopNotifications::stopUserTimer(const QString& unitPattern) {
+    run_(QStringLiteral("systemctl"), {QStringLiteral("--user"), QStringLiteral("stop"),
+                                       unitPattern + QStringLiteral(".timer")});
 }
 
 void DesktopNotifications::show(const platform::NotificationRequest& r) {

@@ -3,6 +3,8 @@
 
 #include <QDBusConnection>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "EngineFixture.h"
@@ -72,6 +74,8 @@ protected:
     std::function<void(const std::string&)> logger() {
         return [this](const std::string& l) { lines.push_back(l); };
     }
+    // A desktop without a user service manager: reminders go to the file.
+    static int noServiceManager(const QString&, const QStringList&) { return 1; }
 
     QDBusConnection bus{QString()};
     QTemporaryDir dir;
@@ -80,7 +84,7 @@ protected:
 };
 
 TEST_F(NotificationsTest, ReminderArrivesWithItsTextsAndIdAndACancelledOneNever) {
-    DesktopNotifications notes(file(), logger());
+    DesktopNotifications notes(file(), logger(), {}, noServiceManager);
     notes.schedule(reminder(1, 50));
     notes.schedule(reminder(2, 100));
     notes.cancel(2);
@@ -115,14 +119,14 @@ TEST_F(NotificationsTest, AReminderDueWhileTheGameWasClosedIsShownAtTheNextStart
     qint64 now = 1'000'000;
     auto clock = [&now] { return now; };
     {
-        DesktopNotifications before(file(), logger(), clock);
+        DesktopNotifications before(file(), logger(), clock, noServiceManager);
         before.schedule(reminder(1, 4LL * 3600 * 1000));
         before.schedule(reminder(2, 1000));
         before.schedule(reminder(7, 48LL * 3600 * 1000));
         before.cancel(2);
     }
     now += 5LL * 3600 * 1000;  // the game was closed for five hours
-    DesktopNotifications after(file(), logger(), clock);
+    DesktopNotifications after(file(), logger(), clock, noServiceManager);
     EXPECT_EQ(after.pendingIds(), std::vector<int>{7});
     ASSERT_TRUE(waitFor([&] { return daemon.sawGameId(1); }, 10000));
     EXPECT_FALSE(daemon.sawGameId(2));
@@ -130,10 +134,10 @@ TEST_F(NotificationsTest, AReminderDueWhileTheGameWasClosedIsShownAtTheNextStart
     EXPECT_EQ(daemon.shown.at(0).body, QStringLiteral("Get your FREE fortune spin!"));
 
     // Shown once: a third start finds only the one still to come.
-    DesktopNotifications again(file(), logger(), clock);
+    DesktopNotifications again(file(), logger(), clock, noServiceManager);
     EXPECT_EQ(again.pendingIds(), std::vector<int>{7});
     again.cancelAll();
-    DesktopNotifications last(file(), logger(), clock);
+    DesktopNotifications last(file(), logger(), clock, noServiceManager);
     EXPECT_TRUE(last.pendingIds().empty());
 }
 
@@ -145,14 +149,79 @@ TEST_F(NotificationsTest, AnUnreadableRemindersFileIsDroppedWithALogLine) {
         out.write(content);
         out.close();
         lines.clear();
-        DesktopNotifications notes(file(), logger());
+        DesktopNotifications notes(file(), logger(), {}, noServiceManager);
         EXPECT_TRUE(notes.pendingIds().empty());
         ASSERT_FALSE(lines.empty());
-        EXPECT_NE(lines.front().find("unreadable"), std::string::npos) << lines.front();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("unreadable") != std::string::npos;
+        })) << lines.back();
         notes.schedule(reminder(1, 10));
         ASSERT_TRUE(waitFor([&] { return daemon.sawGameId(1); }, 10000));
         daemon.shown.clear();
     }
+}
+
+TEST_F(NotificationsTest, WithAUserServiceManagerEachReminderIsATimerOfItsOwn) {
+    std::vector<QStringList> calls;
+    bool timersWork = true;
+    auto run = [&](const QString& program, const QStringList& arguments) {
+        calls.push_back(QStringList{program} + arguments);
+        return program == QStringLiteral("systemd-run") && !timersWork ? 1 : 0;
+    };
+    DesktopNotifications notes(file(), logger(), {}, run);
+    ASSERT_TRUE(notes.usesUserTimers());
+    calls.clear();
+    notes.schedule(reminder(1, 4LL * 3600 * 1000));
+    ASSERT_EQ(calls.size(), 2U);
+    EXPECT_EQ(calls[0].join(' '),
+              QStringLiteral("systemctl --user stop ludo-zarnico-reminder-1.timer"));
+    const QStringList& timer = calls[1];
+    EXPECT_EQ(timer.at(0), QStringLiteral("systemd-run"));
+    EXPECT_TRUE(timer.contains(QStringLiteral("--user")));
+    EXPECT_TRUE(timer.contains(QStringLiteral("--unit=ludo-zarnico-reminder-1")));
+    EXPECT_TRUE(timer.contains(QStringLiteral("--on-active=14400s")));
+    const qsizetype command = timer.indexOf(QStringLiteral("--"));
+    ASSERT_GT(command, 0);
+    EXPECT_EQ(timer.mid(command + 1), DesktopNotifications::showCommand(reminder(1, 0)));
+    EXPECT_TRUE(notes.pendingIds().empty()) << "the timer, not the file, keeps it";
+
+    calls.clear();
+    notes.cancel(1);
+    ASSERT_EQ(calls.size(), 1U);
+    EXPECT_EQ(calls[0].join(' '),
+              QStringLiteral("systemctl --user stop ludo-zarnico-reminder-1.timer"));
+    calls.clear();
+    notes.cancelAll();
+    ASSERT_EQ(calls.size(), 1U);
+    EXPECT_EQ(calls[0].join(' '),
+              QStringLiteral("systemctl --user stop ludo-zarnico-reminder-*.timer"));
+
+    // A timer that cannot be made: the file keeps the reminder.
+    timersWork = false;
+    notes.schedule(reminder(2, 1000));
+    EXPECT_EQ(notes.pendingIds(), std::vector<int>{2});
+    ASSERT_TRUE(waitFor([&] { return daemon.sawGameId(2); }, 10000));
+}
+
+TEST_F(NotificationsTest, TheCommandATimerRunsShowsTheReminder) {
+    if (QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty()) {
+        GTEST_SKIP() << "no gdbus";
+    }
+    auto r = reminder(9, 0);
+    r.title = "Ada's \\ spin";
+    const QStringList command = DesktopNotifications::showCommand(r);
+    QProcess process;
+    process.start(command.front(), command.mid(1));
+    // The daemon lives in this process: the event loop must run while gdbus waits for it.
+    ASSERT_TRUE(waitFor(
+        [&] { return daemon.sawGameId(9) || process.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(daemon.sawGameId(9))
+        << process.readAllStandardError().toStdString() << command.join(' ').toStdString();
+    EXPECT_EQ(daemon.shown.back().summary, QStringLiteral("Ada's \\ spin"));
+    EXPECT_EQ(daemon.shown.back().body, QStringLiteral("Get your FREE fortune spin!"));
+    EXPECT_EQ(daemon.shown.back().app, QStringLiteral("Ludo Zarnico"));
+    ASSERT_TRUE(waitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(process.exitCode(), 0);
 }
 
 }  // namespace
