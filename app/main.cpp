@@ -13,6 +13,7 @@
 #include "RendererChoice.h"
 #include "Scenes.h"
 #include "ScriptDriver.h"
+#include "engine/DesktopNotifications.h"
 #include "engine/QtEngine.h"
 #include "platform/App.h"
 #include "services/DesktopServices.h"
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
     game.run([&]() {
         auto services = connectServices(engine, options, embedded);
         ludo::app::addDesktopServices(services, engine, socialSignIn);
+        services.notifications = std::make_unique<ludo::app::DesktopNotifications>(
+            ludo::app::gameDataDir() / "reminders.json",
+            [&engine](const std::string& line) { engine.log().write(line); });
         game.services() = std::move(services);
     });
     engine.setDispatcher([&game](const std::function<void()>& run) { game.run(run); });

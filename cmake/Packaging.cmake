@@ -104,7 +104,8 @@ set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
 # QML modules and Qt plugins are loaded at run time, so the library scan cannot see them.
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS
     "qml6-module-qtquick, qml6-module-qtquick-shapes, qml6-module-qtquick-window, qml6-module-qtqml-workerscript, libqt6svg6, fonts-dejavu-core")
-set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "fonts-noto-color-emoji")
+# gdbus shows the reminders that systemd user timers keep while the game is closed.
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, libglib2.0-bin")
 set(CPACK_DEBIAN_GAME_DESCRIPTION
     "Ludo Zarnico: Ludo for two or four players
 The classic board game of Ludo in a window: bring your four pawns out with a

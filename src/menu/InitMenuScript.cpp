@@ -5,6 +5,7 @@
 
 #include "account/FacebookManager.h"
 #include "account/RememberedCredentials.h"
+#include "menu/FortuneWheelManager.h"
 #include "menu/PlayerNameRule.h"
 #include "menu/WindowTransitionController.h"
 #include "online/ConnectionLostController.h"
@@ -444,7 +445,12 @@ void InitMenuScript::ShowRewardedAd() {
 }
 
 void InitMenuScript::ShowFortuneWheel() {
-    showComingSoon("The fortune wheel");
+    if (fortuneWheel == nullptr || fortuneWheelWindow == nullptr) {
+        showComingSoon("The fortune wheel");
+        return;
+    }
+    fortuneWheel->OnShown();
+    showWindow(*fortuneWheelWindow);
 }
 
 }  // namespace ludo

@@ -13,6 +13,7 @@
 namespace ludo {
 
 class FacebookManager;
+class FortuneWheelManager;
 class WindowTransitionController;
 
 class InitMenuScript : public platform::Component {
@@ -57,6 +58,9 @@ public:
     bool gameSetupBuilt = false;
     bool tableListBuilt = false;
     bool friendListBuilt = false;
+    // The fortune wheel and its window, when the scene has them.
+    FortuneWheelManager* fortuneWheel = nullptr;
+    platform::UiObject* fortuneWheelWindow = nullptr;
 
     platform::UiObject& rateWindow;
     platform::UiObject& FacebookLinkReward;

@@ -4,6 +4,8 @@
 
 #include "menu/ClearPreferences.h"
 #include "menu/EditProfileController.h"
+#include "menu/FortuneWheelLayout.h"
+#include "menu/FortuneWheelManager.h"
 #include "menu/InitMenuScript.h"
 #include "menu/MenuEffect.h"
 #include "menu/SettingsWindowController.h"
@@ -18,6 +20,7 @@ namespace {
 const std::string kMenu = "InitMenuScript";
 const std::string kProfile = "EditProfileController";
 const std::string kSettings = "SettingsWindowController";
+const std::string kWheel = "FortuneWheelManager";
 
 // Windows start hidden and open on request.
 const char* const kMenuWindows[] = {"rateWindow", "changeDialog", "dialog", "comingSoon"};
@@ -92,6 +95,18 @@ void bindSettings(platform::App& app, InitMenuScript& menu, SettingsWindowContro
     }
 }
 
+void buildFortuneWheel(platform::App& app, InitMenuScript& menu) {
+    auto& wheel = app.addSceneComponent<FortuneWheelManager>(kWheel);
+    auto& window = addWindow(app, menu, kWheel);
+    layOutFortuneWheel(wheel);
+    wheel.Awake();
+    menu.fortuneWheel = &wheel;
+    menu.fortuneWheelWindow = &window.animator;
+    onClick(app, kWheel + "/PaidTurnButton", [&wheel] { wheel.TurnWheelButtonClick(); });
+    onClick(app, kWheel + "/FreeTurnButton", [&wheel] { wheel.TurnWheelButtonClick(); });
+    onClick(app, kWheel + "/ResetTimer", [&wheel] { wheel.ResetTimer(); });
+}
+
 void buildMenuScene(platform::App& app) {
     auto& menu = app.addSceneComponent<InitMenuScript>(kMenu);
     for (const char* window : kMenuWindows) {
@@ -115,6 +130,7 @@ void buildMenuScene(platform::App& app) {
     bindMenuActions(app, menu);
     bindProfileEditor(app, menu, profile, profileWindow);
     bindSettings(app, menu, settings, settingsWindow);
+    buildFortuneWheel(app, menu);
 }
 
 }  // namespace

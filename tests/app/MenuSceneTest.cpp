@@ -169,6 +169,44 @@ TEST_F(MenuSceneTest, LargeWindow) {
     keep(QStringLiteral("menu-rename-1080x1920.png"));
 }
 
+// The wheel from the keyboard: Enter on the focused paid button spins it, the change shows, and
+// the reward lands when the wheel stops.
+TEST_F(MenuSceneTest, FortuneWheelSpinsFromTheKeyboard) {
+    for (const QSize size : {QSize(360, 640), QSize(1080, 1920)}) {
+        SCOPED_TRACE(size.width());
+        open(size);
+        press("InitMenuScript/ShowFortuneWheel");
+        ASSERT_TRUE(waitFor([&] { return object("FortuneWheelManager").active(); }));
+        EXPECT_EQ(object("FortuneWheelManager/Sectors/7/ValueTextObject").text(), "2500");
+        ASSERT_TRUE(waitFor(
+            [&] { return object("FortuneWheelManager/PaidTurnButton").item()->hasActiveFocus(); }));
+        EXPECT_TRUE(waitFor([&] {
+            return object("FortuneWheelManager/NextFreeTurnTimerText").text().rfind("03:59", 0) ==
+                   0;
+        }));
+        const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        QTest::qWait(300);
+        keep(QStringLiteral("wheel-") + tag + QStringLiteral(".png"));
+        QTest::keyClick(&engine_->window(), Qt::Key_Return);
+        ASSERT_TRUE(
+            waitFor([&] { return object("FortuneWheelManager/DeltaCoinsText").text() == "-300"; }));
+        ASSERT_TRUE(waitFor([&] { return object("FortuneWheelManager/Circle").rotation() > 400; }));
+        keep(QStringLiteral("wheel-spinning-") + tag + QStringLiteral(".png"));
+        ASSERT_TRUE(waitFor(
+            [&] { return object("FortuneWheelManager/DeltaCoinsText").text().rfind("+", 0) == 0; },
+            15000));
+        QTest::qWait(600);
+        keep(QStringLiteral("wheel-reward-") + tag + QStringLiteral(".png"));
+        const int reward = std::stoi(object("FortuneWheelManager/DeltaCoinsText").text().substr(1));
+        app_->run([&] {
+            EXPECT_EQ(app_->state<GameManager>().myPlayerData->GetCoins(), 15000 - 300 + reward);
+        });
+        QTest::keyClick(&engine_->window(), Qt::Key_Escape);
+        EXPECT_TRUE(waitFor([&] { return !object("FortuneWheelManager").active(); }));
+        app_.reset();
+    }
+}
+
 TEST_F(MenuSceneTest, RatingPromptTakesTheFocus) {
     open(QSize(360, 640), 8);
     ASSERT_TRUE(waitFor([&] { return object("InitMenuScript/rateWindow").active(); }));

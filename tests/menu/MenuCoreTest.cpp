@@ -143,6 +143,9 @@ TEST_F(MenuTest, SettingsSwitchesPersistAndApply) {
         {"PrivateRoomRequests", LocalPreferences::PrivateRoomRequests},
     };
     auto& prefs = engine->memoryPreferences();
+    // The fortune wheel armed its reminder when the menu opened; what follows is the switch's.
+    notifications->cancelled.clear();
+    notifications->scheduled.clear();
     // Closed, the window takes no presses.
     app->run([&] { EXPECT_FALSE(object("SettingsWindowController/Sounds").click()); });
     press("InitMenuScript/ShowSettingsWindow");
@@ -160,6 +163,8 @@ TEST_F(MenuTest, SettingsSwitchesPersistAndApply) {
     // Every switch comes back off, and the sound stays muted, at every later menu start.
     engine->setMasterVolume(1);
     openMenu();
+    EXPECT_TRUE(notifications->scheduled.empty()) << "reminders are off";
+    notifications->cancelled.clear();
     EXPECT_EQ(engine->masterVolume(), 0.0F);
     for (const auto& [toggle, key] : switches) {
         EXPECT_FALSE(object(std::string("SettingsWindowController/") + toggle).isOn()) << toggle;
@@ -172,7 +177,7 @@ TEST_F(MenuTest, SettingsSwitchesPersistAndApply) {
     EXPECT_EQ(prefs.getInt(LocalPreferences::Notifications, -1), LocalPreferences::SwitchOn);
     EXPECT_EQ(engine->masterVolume(), 1.0F);
     EXPECT_TRUE(notifications->scheduled.empty());
-    EXPECT_EQ(notifications->cancelled.size(), 1U);
+    EXPECT_TRUE(notifications->cancelled.empty());
 }
 
 TEST_F(MenuTest, WindowsAnimateInAndOut) {
@@ -302,7 +307,6 @@ TEST_F(MenuTest, EntriesStillToComeSayComingSoon) {
         {"InitMenuScript/showFacebookFriends", "The friend list is coming soon"},
         {"InitMenuScript/showAdStore", "The shop is coming soon"},
         {"InitMenuScript/ShowRewardedAd", "Video rewards is coming soon"},
-        {"InitMenuScript/ShowFortuneWheel", "The fortune wheel is coming soon"},
     };
     auto& notice = object("InitMenuScript/comingSoon");
     for (const auto& [entry, text] : entries) {

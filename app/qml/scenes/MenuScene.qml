@@ -8,6 +8,7 @@ Item {
     id: scene
     readonly property bool windowOpen: rateWindow.active || changeDialog.active || dialog.active
                                        || comingSoon.active || profile.active || settings.active
+                                       || wheel.active
 
     ZPanel {
         objectName: "InitMenuScript"
@@ -430,6 +431,10 @@ Item {
                 text: qsTr("Save")
                 accessibleName: qsTr("Save profile")
             }
+        }
+
+        FortuneWheelWindow {
+            id: wheel
         }
 
         MenuWindow {

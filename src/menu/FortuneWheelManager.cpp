@@ -1,0 +1,426 @@
+#include "menu/FortuneWheelManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "menu/UpdateCoinsFrameValue.h"
+#include "online/TallyhubManager.h"
+#include "platform/App.h"
+#include "state/GameManager.h"
+#include "state/LocalPreferences.h"
+#include "state/MyPlayerData.h"
+#include "state/StaticStrings.h"
+#include "state/TickCount.h"
+
+namespace ludo {
+
+namespace {
+
+float Lerp(float a, float b, float x) {
+    return a + (b - a) * std::clamp(x, 0.0F, 1.0F);
+}
+
+constexpr platform::Color kReminderColour{1.0F, 68.0F / 255.0F, 68.0F / 255.0F, 1.0F};
+
+std::uint32_t Argb(const platform::Color& c) {
+    auto channel = [](float v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0F, 1.0F) * 255.0F));
+    };
+    return channel(c.a) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+}
+
+}  // namespace
+
+FortuneWheelManager::FortuneWheelManager(platform::App& app, platform::UiObject& object)
+    : Component(app, object),
+      FreeTurnIndicator(wire("FreeTurnIndicator")),
+      TimeToFreeTurnIndicator(wire("TimeToFreeTurnIndicator")),
+      PaidTurnButton(wire("PaidTurnButton")),
+      FreeTurnButton(wire("FreeTurnButton")),
+      Circle(wire("Circle")),
+      DeltaCoinsText(wire("DeltaCoinsText")),
+      CurrentCoinsText(wire("CurrentCoinsText")),
+      NextTurnTimerWrapper(wire("NextTurnTimerWrapper")),
+      NextFreeTurnTimerText(wire("NextFreeTurnTimerText")),
+      messageText(wire("messageText")) {}
+
+FortuneWheelManager::~FortuneWheelManager() {
+    scheduler().removeFrameUpdates(this);
+    // The scene went while the wheel turned: the draw is made (and a paid spin paid for), so its
+    // reward is written now rather than lost.
+    if (_isStarted && _finalSector >= 0 && _finalSector < static_cast<int>(Sectors.size())) {
+        const int coins = Sectors[static_cast<std::size_t>(_finalSector)].rewardCoins;
+        log("Spin interrupted: its reward of " + std::to_string(coins) + " coins is written now");
+        if (auto& data = app().state<GameManager>().myPlayerData; data && coins > 0) {
+            data->UpdateUserData(
+                {{std::string(MyPlayerData::CoinsKey), std::to_string(data->GetCoins() + coins)}});
+        }
+    }
+}
+
+// --- pure parts
+
+float FortuneWheelManager::SectorAngle(int index, int sectorCount) {
+    if (sectorCount <= 0) {
+        return 0;
+    }
+    return static_cast<float>((360 / sectorCount) * (index + 1));
+}
+
+int FortuneWheelManager::SectorForDraw(const std::vector<int>& probabilities, int r) {
+    long long sum = 0;
+    for (std::size_t i = 0; i < probabilities.size(); ++i) {
+        sum += probabilities[i];
+        if (sum >= r) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+float FortuneWheelManager::Ease(float x) {
+    return x * x * x * (x * (6 * x - 15) + 10);
+}
+
+std::string FortuneWheelManager::LayoutProblem(const std::vector<FortuneWheelSector>& sectors) {
+    if (sectors.empty()) {
+        return "the wheel has no sectors";
+    }
+    long long total = 0;
+    for (std::size_t i = 0; i < sectors.size(); ++i) {
+        if (sectors[i].Probability < 0) {
+            return "sector " + std::to_string(i) + " has a negative weight";
+        }
+        if (sectors[i].rewardCoins < 0) {
+            return "sector " + std::to_string(i) + " has a negative reward";
+        }
+        total += sectors[i].Probability;
+    }
+    // The draw runs from 1 to total - 1, so a total of 0 or 1 leaves nothing to draw.
+    if (total < 2) {
+        return "the sector weights add up to " + std::to_string(total) + ", at least 2 needed";
+    }
+    if (total > std::numeric_limits<int>::max()) {
+        return "the sector weights add up to more than the draw can hold";
+    }
+    return {};
+}
+
+std::string FortuneWheelManager::FormatTimeLeft(std::int64_t seconds) {
+    seconds = std::max<std::int64_t>(seconds, 0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return text;
+}
+
+// --- life
+
+void FortuneWheelManager::Awake() {
+    log("Fortune wheel awake");
+    auto& gm = app().state<GameManager>();
+    if (gm.myPlayerData) {
+        app().preferences().setString(kLastFreeTurnPreference,
+                                      gm.myPlayerData->GetLastFortuneTime());
+        app().preferences().save();
+    }
+    _currentCoinsAmount = gm.myPlayerData ? PlayerCoins() : startCoinsAmount;
+    _previousCoinsAmount = _currentCoinsAmount;
+    CurrentCoinsText.setText(UpdateCoinsFrameValue::FormatCoins(_currentCoinsAmount));
+    ApplyLayout();
+    if (IsFreeTurnEnabled) {
+        SetNextFreeTime();
+    } else {
+        NextTurnTimerWrapper.setActive(false);
+    }
+    scheduler().addFrameUpdate(this, [this](double delta) { Update(delta); });
+}
+
+void FortuneWheelManager::ApplyLayout() {
+    layoutProblem_ = LayoutProblem(Sectors);
+    if (!layoutProblem_.empty()) {
+        Refuse("Fortune wheel layout refused: " + layoutProblem_);
+    } else {
+        messageText.setActive(false);
+    }
+    for (FortuneWheelSector& sector : Sectors) {
+        if (sector.ValueTextObject != nullptr) {
+            sector.ValueTextObject->setText(sector.RewardValue);
+        }
+    }
+}
+
+void FortuneWheelManager::Start() {
+    timeToFreeText = TimeToFreeTurnIndicator.child("timeToFreeText");
+    if (timeToFreeText == nullptr) {
+        timeToFreeText = &TimeToFreeTurnIndicator;
+    }
+    DeltaCoinsText.setActive(false);
+}
+
+void FortuneWheelManager::OnShown() {
+    DeltaCoinsText.setActive(false);
+    CurrentCoinsText.setText(UpdateCoinsFrameValue::FormatCoins(_currentCoinsAmount));
+}
+
+void FortuneWheelManager::Refuse(const std::string& why) {
+    log(why);
+    messageText.setText(why);
+    messageText.setActive(true);
+}
+
+std::int64_t FortuneWheelManager::IntervalSeconds() const {
+    return std::int64_t{TimerMaxHours} * 3600 + std::int64_t{TimerMaxMinutes} * 60 +
+           TimerMaxSeconds;
+}
+
+// The stored last free spin; an unreadable one or one in the future counts as now, so a bad
+// value never hands out a free spin and never locks the wheel for longer than one interval.
+std::int64_t FortuneWheelManager::LastFreeTurnTicks() {
+    const std::int64_t now = engine().localTicks();
+    auto& prefs = app().preferences();
+    if (!prefs.has(kLastFreeTurnPreference)) {
+        return now;
+    }
+    const std::string stored = prefs.getString(kLastFreeTurnPreference);
+    const auto ticks = ticksFromText(stored);
+    if (!ticks) {
+        log("Last free spin time unreadable (\"" + stored + "\"): the interval starts now");
+    } else if (*ticks > now) {
+        log("Last free spin time " + stored + " lies in the future: the interval starts now");
+    } else {
+        return *ticks;
+    }
+    prefs.setString(kLastFreeTurnPreference, ticksToText(now));
+    prefs.save();
+    return now;
+}
+
+void FortuneWheelManager::SetNextFreeTime() {
+    log("Next free turn");
+    _timerRemainingHours = TimerMaxHours;
+    _timerRemainingMinutes = TimerMaxMinutes;
+    _timerRemainingSeconds = TimerMaxSeconds;
+    _nextFreeTurnTime = LastFreeTurnTicks() + IntervalSeconds() * kTicksPerSecond;
+    _isFreeTurnAvailable = false;
+    ArmReminder();
+}
+
+void FortuneWheelManager::ArmReminder() {
+    auto* notifications = app().services().notifications.get();
+    if (notifications != nullptr) {
+        notifications->cancel(kReminderId);
+    }
+    if (app().preferences().getInt(LocalPreferences::Notifications, 0) != 0) {
+        log("Notification disabled");
+        return;
+    }
+    log("Start notification");
+    if (notifications == nullptr) {
+        log("No notification service: the reminder is not scheduled");
+        return;
+    }
+    platform::NotificationRequest request;
+    request.id = kReminderId;
+    request.delayMs = IntervalSeconds() * 1000;
+    request.title = std::string(StaticStrings::notificationTitle);
+    request.message = std::string(StaticStrings::notificationMessage);
+    request.colorArgb = Argb(kReminderColour);
+    request.sound = true;
+    request.vibrate = true;
+    request.lights = true;
+    request.largeIcon = "app_icon";
+    notifications->schedule(request);
+}
+
+void FortuneWheelManager::ResetTimer() {
+    app().preferences().deleteKey(kLastFreeTurnPreference);
+    app().preferences().save();
+}
+
+// --- every frame
+
+void FortuneWheelManager::Update(double delta) {
+    UpdateButtons();
+    if (IsFreeTurnEnabled && !_isFreeTurnAvailable) {
+        UpdateCountdown();
+    }
+    if (_isStarted) {
+        AdvanceSpin(delta);
+    }
+    if (counterRunning_) {
+        counterElapsed_ += delta;
+        if (counterElapsed_ >= kCounterSeconds) {
+            counterRunning_ = false;
+            _previousCoinsAmount = _currentCoinsAmount;
+            CurrentCoinsText.setText(UpdateCoinsFrameValue::FormatCoins(_currentCoinsAmount));
+        } else {
+            const float shown = Lerp(static_cast<float>(_previousCoinsAmount),
+                                     static_cast<float>(_currentCoinsAmount),
+                                     static_cast<float>(2 * counterElapsed_));
+            CurrentCoinsText.setText(
+                UpdateCoinsFrameValue::FormatCoins(static_cast<long long>(std::floor(shown))));
+        }
+    }
+}
+
+void FortuneWheelManager::Enable(platform::UiObject& button, bool enabled) {
+    button.setInteractable(enabled);
+    platform::Color colour = button.color();
+    colour.a = enabled ? 1.0F : 0.5F;
+    button.setColor(colour);
+}
+
+void FortuneWheelManager::UpdateButtons() {
+    const bool layoutOk = layoutProblem_.empty();
+    if (_isFreeTurnAvailable) {
+        FreeTurnButton.setActive(true);
+        PaidTurnButton.setActive(false);
+        Enable(FreeTurnButton, layoutOk && !_isStarted);
+    } else if (IsPaidTurnEnabled) {
+        PaidTurnButton.setActive(true);
+        FreeTurnButton.setActive(false);
+        Enable(PaidTurnButton, layoutOk && !_isStarted && PlayerCoins() >= TurnCost);
+    } else {
+        FreeTurnButton.setActive(true);
+        Enable(FreeTurnButton, false);
+    }
+}
+
+void FortuneWheelManager::UpdateCountdown() {
+    const std::int64_t left = (_nextFreeTurnTime - engine().localTicks()) / kTicksPerSecond;
+    if (left <= 0) {
+        FreeTurnIndicator.setActive(true);
+        TimeToFreeTurnIndicator.setActive(false);
+        NextFreeTurnTimerText.setText("Ready!");
+        _isFreeTurnAvailable = true;
+        return;
+    }
+    _timerRemainingHours = static_cast<int>(left / 3600);
+    _timerRemainingMinutes = static_cast<int>(left / 60 % 60);
+    _timerRemainingSeconds = static_cast<int>(left % 60);
+    FreeTurnIndicator.setActive(false);
+    TimeToFreeTurnIndicator.setActive(true);
+    const std::string text = FormatTimeLeft(left);
+    NextFreeTurnTimerText.setText(text);
+    if (timeToFreeText != nullptr) {
+        timeToFreeText->setText(text);
+    }
+}
+
+// --- spins
+
+int FortuneWheelManager::PlayerCoins() const {
+    const auto& data = app().state<GameManager>().myPlayerData;
+    return data ? data->GetCoins() : 0;
+}
+
+void FortuneWheelManager::WriteCoins(int delta) {
+    auto& gm = app().state<GameManager>();
+    if (gm.tallyhubManager != nullptr) {
+        gm.tallyhubManager->addCoinsRequest(delta);
+    } else if (gm.myPlayerData) {
+        gm.myPlayerData->UpdateUserData({{std::string(MyPlayerData::CoinsKey),
+                                          std::to_string(gm.myPlayerData->GetCoins() + delta)}});
+    } else {
+        log("No player record: " + std::to_string(delta) + " coins not written");
+    }
+}
+
+void FortuneWheelManager::TurnWheelButtonClick() {
+    // One spin at a time: a second press while the wheel turns would lose the first reward.
+    if (_isStarted) {
+        log("The wheel is already turning");
+        return;
+    }
+    if (!layoutProblem_.empty()) {
+        Refuse("Fortune wheel layout refused: " + layoutProblem_);
+        return;
+    }
+    if (_isFreeTurnAvailable) {
+        Spin(true);
+    } else if (IsPaidTurnEnabled && PlayerCoins() >= TurnCost) {
+        WriteCoins(-TurnCost);
+        Spin(false);
+    }
+}
+
+void FortuneWheelManager::Spin(bool free) {
+    log("turn wheel");
+    _currentLerpRotationTime = 0;
+    std::vector<int> weights;
+    weights.reserve(Sectors.size());
+    int total = 0;
+    for (const FortuneWheelSector& sector : Sectors) {
+        weights.push_back(sector.Probability);
+        total += sector.Probability;
+    }
+    const int r = engine().random().range(1, total);
+    _finalSector = SectorForDraw(weights, r);
+    _finalAngle = SectorAngle(_finalSector, static_cast<int>(Sectors.size())) + kExtraTurnsDegrees;
+    _isStarted = true;
+    _previousCoinsAmount = _currentCoinsAmount;
+    if (free) {
+        const std::string now = ticksToText(engine().localTicks());
+        app().preferences().setString(kLastFreeTurnPreference, now);
+        app().preferences().save();
+        if (auto& data = app().state<GameManager>().myPlayerData) {
+            data->UpdateUserData({{std::string(MyPlayerData::FortuneWheelLastFreeKey), now}});
+        }
+        SetNextFreeTime();
+    } else {
+        _currentCoinsAmount -= TurnCost;
+        ShowDelta("-" + std::to_string(TurnCost));
+        StartCoinCounter();
+    }
+}
+
+void FortuneWheelManager::AdvanceSpin(double delta) {
+    _currentLerpRotationTime += delta;
+    if (_currentLerpRotationTime <= kSpinSeconds) {
+        const float x = static_cast<float>(_currentLerpRotationTime / kSpinSeconds);
+        Circle.setRotation(Lerp(_startAngle, _finalAngle, Ease(x)));
+        return;
+    }
+    StopSpin();
+}
+
+void FortuneWheelManager::StopSpin() {
+    _isStarted = false;
+    _currentLerpRotationTime = kSpinSeconds;
+    Circle.setRotation(_finalAngle);
+    _startAngle = std::fmod(_finalAngle, 360.0F);
+    if (_finalSector >= 0 && _finalSector < static_cast<int>(Sectors.size()) &&
+        Sectors[static_cast<std::size_t>(_finalSector)].RewardCallback) {
+        Sectors[static_cast<std::size_t>(_finalSector)].RewardCallback();
+    }
+    CancelInvoke("HideDelta");
+    Invoke("HideDelta", kDeltaTextSeconds, [this] { DeltaCoinsText.setActive(false); });
+}
+
+void FortuneWheelManager::RewardCoins(int awardCoins) {
+    if (awardCoins < 0) {
+        log("Negative fortune wheel reward refused: " + std::to_string(awardCoins));
+        return;
+    }
+    _currentCoinsAmount += awardCoins;
+    ShowDelta("+" + std::to_string(awardCoins));
+    StartCoinCounter();
+    WriteCoins(awardCoins);
+}
+
+void FortuneWheelManager::ShowDelta(const std::string& text) {
+    DeltaCoinsText.setText(text);
+    DeltaCoinsText.setActive(true);
+    CancelInvoke("HideDelta");
+    Invoke("HideDelta", kDeltaTextSeconds, [this] { DeltaCoinsText.setActive(false); });
+}
+
+void FortuneWheelManager::StartCoinCounter() {
+    counterElapsed_ = 0;
+    counterRunning_ = true;
+}
+
+}  // namespace ludo
