@@ -19,6 +19,8 @@ public:
     static constexpr double kCancelDelaySeconds = 3;
     static constexpr std::string_view kFetchingText = "Fetching...";
     static constexpr std::string_view kShareSubject = "Share via";
+    // The menu shows and hides the whole screen through this one object.
+    static constexpr std::string_view kCanvasPath = "InitMenuScript/MatchPlayersCanvas";
 
     ControlAvatars(platform::App& app, platform::UiObject& object);
     ~ControlAvatars() override;

@@ -2,6 +2,7 @@
 // The join-by-code dialog: takes a private room's 8-digit code, looks it up in the lobby's room
 // list and joins that room when the player's coins cover its fee.
 
+#include <string>
 #include <string_view>
 
 #include "platform/Component.h"
@@ -33,6 +34,10 @@ public:
     GameConfigrationController* GameConfiguration = nullptr;
     platform::UiObject& failedDialog;
     TallyhubManager* tallyhubManager = nullptr;
+
+private:
+    // The field has no change notice of its own: its text is compared once a frame.
+    std::string seenText_;
 };
 
 }  // namespace ludo

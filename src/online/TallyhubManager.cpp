@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/FacebookManager.h"
+#include "online/ControlAvatars.h"
 #include "online/EnumRoomlink.h"
 #include "online/RoomEvents.h"
 #include "platform/App.h"
@@ -211,6 +212,9 @@ void TallyhubManager::PlayerJoined(int slot, const std::string& id) {
                     [&id](const GameManager::OptionalText& entry) { return entry == id; });
     if (!stillThere) {
         return;
+    }
+    if (g.controlAvatars != nullptr) {
+        g.controlAvatars->ShowPlayerJoined(slot, id);
     }
     log("Current players count: " + std::to_string(g.currentPlayersCount) + " (slot " +
         std::to_string(slot) + ")");
