@@ -42,7 +42,10 @@ BackendError backendErrorFrom(const HttpResult& result) {
     try {
         if (body.is_object() && body.contains("error") && body["error"].is_object()) {
             const json& e = body["error"];
-            error.message = e.value("message", std::string("Backend error"));
+            error.message = e.value("message", std::string{});
+            if (error.message.empty()) {
+                error.message = "Backend error";  // a failure always has a text to show
+            }
             error.code = wholeNumber(e, "code", 0);
             error.codeName = e.value("name", std::string{});
             if (e.contains("details") && e["details"].is_object()) {

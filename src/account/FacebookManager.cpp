@@ -1,6 +1,7 @@
 #include "account/FacebookManager.h"
 
 #include "account/LoginScreen.h"
+#include "online/SetMyData.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/Json.h"
@@ -342,8 +343,17 @@ void FacebookManager::onInvitableFriends(const platform::GraphResult& result) {
 }
 
 void FacebookManager::startRandomGame() {
-    // Random matchmaking opens its own screen, which this build does not have yet.
-    showComingSoon();
+    auto* screen = app().findSceneComponent<SetMyData>();
+    TallyhubManager* manager = gm().tallyhubManager;
+    if (screen == nullptr || manager == nullptr || manager->isDestroyed()) {
+        // Only the menu scene, with a signed-in player, holds the matchmaking screen.
+        log("Random matchmaking needs the menu's matchmaking screen and the online manager");
+        showComingSoon();
+        return;
+    }
+    screen->MatchPlayer();
+    screen->setBackButton(true);
+    manager->JoinRoomAndStartGame();
 }
 
 void FacebookManager::showComingSoon() {

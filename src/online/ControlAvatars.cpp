@@ -1,5 +1,6 @@
 #include "online/ControlAvatars.h"
 
+#include "online/SetupShared.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/Services.h"
@@ -46,11 +47,7 @@ ControlAvatars::~ControlAvatars() {
 }
 
 TallyhubManager* ControlAvatars::tallyhub() const {
-    if (TallyhubManager* registered = app().state<GameManager>().tallyhubManager;
-        registered != nullptr && !registered->isDestroyed()) {
-        return registered;
-    }
-    return app().findPersistentAs<TallyhubManager>(std::string(TallyhubManager::ObjectName));
+    return onlineManager(app());
 }
 
 bool ControlAvatars::createsPrivateRoom() const {
@@ -196,9 +193,8 @@ void ControlAvatars::StartGamePrivate() {
 }
 
 void ControlAvatars::CancelWaitingForPlayer() {
-    if (platform::RealtimeClient* client = app().services().realtime.get();
-        client != nullptr && client->inRoom()) {
-        client->leaveRoom();
+    if (TallyhubManager* manager = tallyhub()) {
+        manager->leaveRoom();
     }
 }
 
@@ -218,9 +214,7 @@ void ControlAvatars::cancelGameInvoke() {
     if (others != 0) {
         return;
     }
-    if (client != nullptr && client->inRoom()) {
-        client->leaveRoom();
-    }
+    CancelWaitingForPlayer();
     matchPlayersCanvas.setActive(false);
     setBackgroundTimeout(StaticStrings::roomlinkDisconnectTimeoutLong);
     log("Timeout 2");

@@ -75,9 +75,7 @@ void EnterPrivateCodeDialogController::JoinByRoomID() {
     const std::optional<std::int32_t> fee = privateRoomFeeOf(room->second.properties, &app().log());
     gm.payoutCoins = fee.value_or(kUnaffordableFee);
     if (playerCoins(gm) >= gm.payoutCoins) {
-        if (platform::RealtimeClient* realtime = app().services().realtime.get()) {
-            realtime->joinRoom(code);
-        }
+        tallyhubManager->JoinRoomByName(code);
     }
     if (GameConfiguration != nullptr) {
         GameConfiguration->startGame();

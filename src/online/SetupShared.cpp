@@ -2,6 +2,7 @@
 
 #include "account/FacebookManager.h"
 #include "menu/InitMenuScript.h"
+#include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/MyPlayerData.h"
 
@@ -34,9 +35,20 @@ void startRandomMatchmaking(platform::App& app) {
     facebook->startRandomGame();
 }
 
+TallyhubManager* onlineManager(platform::App& app) {
+    if (TallyhubManager* registered = app.state<GameManager>().tallyhubManager;
+        registered != nullptr && !registered->isDestroyed()) {
+        return registered;
+    }
+    return app.findPersistentAs<TallyhubManager>(std::string(TallyhubManager::ObjectName));
+}
+
 void createPrivateRoom(platform::App& app) {
-    // The online manager's room creation arrives with the room roads; until then it is refused.
-    app.log().write("Private room creation is not available in this build");
+    if (TallyhubManager* manager = onlineManager(app)) {
+        manager->CreatePrivateRoom();
+    } else {
+        app.log().write("No online manager: the private room cannot be created");
+    }
 }
 
 }  // namespace ludo

@@ -12,6 +12,9 @@ int playerCoins(const GameManager& gm);
 void showNotEnoughCoins(GameManager& gm);
 // Random matchmaking through the social-network manager's random-game start.
 void startRandomMatchmaking(platform::App& app);
+class TallyhubManager;
+// The online manager while it exists.
+TallyhubManager* onlineManager(platform::App& app);
 // A private room this phone creates, through the online manager.
 void createPrivateRoom(platform::App& app);
 

@@ -119,9 +119,7 @@ void TallyhubManager::OnEvent(int code, const platform::EventContent& content, i
 
 void TallyhubManager::OnLeftRoom() {
     log("OnLeftRoom called");
-    CancelInvoke(kBotTimer);
-    CancelInvoke("AddBots");
-    CancelInvoke("startGameScene");
+    cancelRoomTimers();
     roomOwner = false;
     gm().roomOwner = false;
     gm().resetAllData();
@@ -213,8 +211,8 @@ void TallyhubManager::PlayerJoined(int slot, const std::string& id) {
     if (!stillThere) {
         return;
     }
-    if (g.controlAvatars != nullptr) {
-        g.controlAvatars->ShowPlayerJoined(slot, id);
+    if (ControlAvatars* screen = matchmakingScreen()) {
+        screen->ShowPlayerJoined(slot, id);
     }
     log("Current players count: " + std::to_string(g.currentPlayersCount) + " (slot " +
         std::to_string(slot) + ")");

@@ -320,7 +320,8 @@ TEST_F(MenuTest, QuickPlayAndLinkingGoThroughTheSocialNetworkManager) {
     signInGuest();
     openMenu();
     press("InitMenuScript/startQuickGame");
-    EXPECT_TRUE(object("FacebookManager/comingSoonNotice").active());
+    EXPECT_TRUE(object("InitMenuScript/MatchPlayersCanvas").active());
+    EXPECT_TRUE(object("InitMenuScript/backButtonMatchPlayers").active());
     EXPECT_FALSE(object("InitMenuScript/comingSoon").active());
     EXPECT_FALSE(gm().LinkFbAccount);
     press("InitMenuScript/FacebookLinkButton");

@@ -320,6 +320,17 @@ Position readPosition(const json& input) {
         }
         p.pawns.push_back(placed);
     }
+    // Pawns not listed are in their base, so only the pawns listed at home can be counted home.
+    for (int s = 0; s < p.seats; ++s) {
+        int home = 0;
+        for (const auto& placed : p.pawns) {
+            home += placed.seat == s && placed.pos == board::kHomeIndex ? 1 : 0;
+        }
+        if (p.finished[static_cast<std::size_t>(s)] > home) {
+            throw InputError("finished[" + std::to_string(s) + "]",
+                             "more than the seat's pawns listed at home (pos 56)");
+        }
+    }
     if (auto it = input.find("joints"); it != input.end()) {
         if (!it->is_array()) {
             throw InputError("joints", "not an array");
