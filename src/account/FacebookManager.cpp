@@ -344,16 +344,15 @@ void FacebookManager::onInvitableFriends(const platform::GraphResult& result) {
 
 void FacebookManager::startRandomGame() {
     auto* screen = app().findSceneComponent<SetMyData>();
-    TallyhubManager* manager = gm().tallyhubManager;
-    if (screen == nullptr || manager == nullptr || manager->isDestroyed()) {
-        // Only the menu scene, with a signed-in player, holds the matchmaking screen.
-        log("Random matchmaking needs the menu's matchmaking screen and the online manager");
+    TallyhubManager* online = gm().tallyhubManager;
+    if (screen == nullptr || online == nullptr) {
+        // Outside the menu scene there is no matchmaking screen to open.
         showComingSoon();
         return;
     }
     screen->MatchPlayer();
     screen->setBackButton(true);
-    manager->JoinRoomAndStartGame();
+    online->JoinRoomAndStartGame();
 }
 
 void FacebookManager::showComingSoon() {

@@ -31,6 +31,13 @@ protected:
         const auto& lines = app->log().lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
+    std::string allLog() const {
+        std::string all;
+        for (const auto& line : app->log().lines()) {
+            all += line + "\n";
+        }
+        return all;
+    }
     ControlAvatars& screen() { return *app->findSceneComponent<ControlAvatars>(); }
     void openMatchmaking(MyGameType type, bool joinedById = false) {
         app->run([&] {
@@ -124,7 +131,48 @@ TEST_F(OnlineScreensTest, AFeeTheCoinsDoNotCoverShowsTheCoinsDialog) {
     press(kSetup + "/startGame");
     EXPECT_TRUE(object("InitMenuScript/dialog").active());
     EXPECT_FALSE(object("InitMenuScript/MatchPlayersCanvas").active());
-    EXPECT_FALSE(logged("Random matchmaking is not part of this build yet"));
+}
+
+TEST_F(OnlineScreensTest, ASetupStartFindsARoomThatBotsFillAndStartsTheMatch) {
+    signInGuest("menu-device", true);
+    openMenu();
+    ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby; }));
+    press("InitMenuScript/ShowGameConfiguration/0");
+    press(kSetup + "/Toggles/1");
+    press(kSetup + "/startGame");
+    EXPECT_TRUE(object("InitMenuScript/MatchPlayersCanvas").active());
+    EXPECT_TRUE(object("InitMenuScript/backButtonMatchPlayers").active());
+    EXPECT_EQ(realtime->keepAliveInBackground(), StaticStrings::roomlinkDisconnectTimeout);
+    ASSERT_TRUE(until([&] { return realtime->inRoom(); })) << lastLog();
+    EXPECT_EQ(realtime->currentRoom()->properties.at("m"),
+              platform::PropertyValue(std::string("QuickTwoPlayer500")));
+    // The bot comes after the wait for humans; its slot shows it.
+    ASSERT_TRUE(until([&] { return object(kScreen + "/OppoAvatar/0").active(); })) << lastLog();
+    EXPECT_FALSE(object(kScreen + "/OppoAvatarImage/0").picture().empty());
+    EXPECT_TRUE(until([&] { return app->sceneName() == "GameScene"; })) << lastLog();
+}
+
+TEST_F(OnlineScreensTest, ACreatedPrivateRoomShowsItsCodeAndItsCreatorKeepsTheLongTimeout) {
+    signInGuest("menu-device", true);
+    openMenu();
+    ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby; }));
+    press("InitMenuScript/ShowGameConfiguration/2");
+    press(kSetup + "/PlusButton");
+    press(kSetup + "/privateRoomJoin/setCreatedProvateRoom");
+    EXPECT_FALSE(gm().JoinedByID);
+    EXPECT_EQ(object(kScreen + "/RoomIDText").text(), "Fetching...");
+    EXPECT_EQ(realtime->keepAliveInBackground(), StaticStrings::roomlinkDisconnectTimeoutLong);
+    ASSERT_TRUE(until([&] { return object(kScreen + "/RoomIDText").text() != "Fetching..."; }))
+        << allLog();
+    const std::string code = object(kScreen + "/RoomIDText").text();
+    EXPECT_EQ(code.size(), 8U);
+    EXPECT_EQ(realtime->currentRoom()->name, code);
+    EXPECT_TRUE(object(kScreen + "/CancelButton").active());
+    EXPECT_FALSE(object(kScreen + "/startButtonPrivate").interactable());
+    // Leaving the private room closes the screen.
+    press(kScreen + "/CancelButton");
+    EXPECT_FALSE(object("InitMenuScript/MatchPlayersCanvas").active());
+    EXPECT_TRUE(until([&] { return !realtime->inRoom(); }));
 }
 
 TEST_F(OnlineScreensTest, JoinStaysDisabledUntilTheCodeHasEightCharacters) {
