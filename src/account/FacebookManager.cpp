@@ -127,8 +127,8 @@ void FacebookManager::FBLinkAccount() {
 
 void FacebookManager::FBLogin() {
     if (LoggedIn) {
-        // Signed in already: the button starts a random match instead.
-        showComingSoon();
+        // Signed in already: the button starts a random match instead, on its screen.
+        startRandomGame();
         return;
     }
     IDLogin();
