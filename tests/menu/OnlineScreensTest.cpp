@@ -262,7 +262,7 @@ TEST_F(OnlineScreensTest, ProgressBarsFollowTheSearchEvenAfterACancelledOne) {
     EXPECT_EQ(progressBars(), (std::vector<bool>{true, false, false}));
 }
 
-TEST_F(OnlineScreensTest, CancellingWithAnotherPlayerInTheRoomKeepsThePlayerThere) {
+TEST_F(OnlineScreensTest, CancellingLeavesOnlyARoomNobodyElseHasEntered) {
     signInGuest("menu-device", true);
     openMenu();
     bool inRoom = false;
@@ -278,13 +278,40 @@ TEST_F(OnlineScreensTest, CancellingWithAnotherPlayerInTheRoomKeepsThePlayerTher
         realtime->createRoom(std::string("cancel-room"), options);
     });
     ASSERT_TRUE(until([&] { return inRoom; }));
-    openMatchmaking(MyGameType::TwoPlayer);
     app->run([&] { realtime->removeListener(&listener); });
+    openMatchmaking(MyGameType::FourPlayer);
 
-    // Alone in the room: the cancel leaves it.
+    // Another phone enters: the cancel keeps this one in the room, its control hidden.
+    platform::net::RealtimeLoopbackClient other(*engine, hub, 0.01);
+    const std::string appId(StaticStrings::RoomlinkAppID);
+    const auto wallNow = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    app->run([&] {
+        other.connect(
+            {"other-player",
+             {{"username", "other-player"},
+              {"Token", server::mintAuthToken(kSecret, {"other-player", appId, wallNow + 3600})}}},
+            appId);
+    });
+    ASSERT_TRUE(until([&] { return other.isConnectedAndReady(); }));
+    app->run([&] { other.joinRoom("cancel-room"); });
+    ASSERT_TRUE(until([&] { return realtime->currentRoom()->players.size() == 2; }));
+    press(kScreen + "/cancelGameButton");
+    frames(4);
+    EXPECT_TRUE(logged("Length: 1"));
+    EXPECT_TRUE(realtime->inRoom());
+    EXPECT_TRUE(object("InitMenuScript/MatchPlayersCanvas").active());
+    EXPECT_FALSE(object(kScreen + "/cancelGameButton").active());
+
+    // Alone again: the cancel leaves.
+    app->run([&] { other.leaveRoom(false); });
+    ASSERT_TRUE(until([&] { return realtime->currentRoom()->players.size() == 1; }));
+    openMatchmaking(MyGameType::FourPlayer);
     press(kScreen + "/cancelGameButton");
     ASSERT_TRUE(until([&] { return !realtime->inRoom(); }, 10));
     EXPECT_FALSE(object("InitMenuScript/MatchPlayersCanvas").active());
+    app->run([&] { other.disconnect(); });
 }
 
 TEST_F(OnlineScreensTest, APrivateRoomShowsFetchingThenItsCodeAndSharesIt) {
