@@ -201,7 +201,9 @@ TEST_F(MenuSceneTest, OnlineScreensOpenAndAreKept) {
 
         press("InitMenuScript/GameConfigurationScreen/privateRoomJoin/ShowEnterCode");
         ASSERT_TRUE(waitFor([&] { return object("EnterPrivateCodeDialogController").active(); }));
-        QTest::keyClicks(&engine_->window(), QStringLiteral("1234567"));
+        for (const char digit : std::string("1234567")) {
+            QTest::keyClick(&engine_->window(), digit);
+        }
         EXPECT_TRUE(waitFor(
             [&] { return object("EnterPrivateCodeDialogController/confirmationText").active(); }));
         EXPECT_FALSE(object("EnterPrivateCodeDialogController/joinButton").interactable());

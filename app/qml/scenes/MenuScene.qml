@@ -255,10 +255,11 @@ Item {
 
             // --- the table list, the game setup and the matchmaking screen
             ZPanel {
+                id: tablesCanvas
                 objectName: "tablesCanvas"
                 anchors.fill: parent
                 active: false
-                onActiveChanged: if (active) firstTable.forceActiveFocus()
+                onActiveChanged: if (active && firstTable) firstTable.forceActiveFocus()
                 ZText {
                     x: 20; y: 80; width: 320; height: 40
                     text: qsTr("Tables")
@@ -284,7 +285,7 @@ Item {
                             glyphSize: height * 0.3
                             text: "\n" + qsTr("%1 seats \u2022 %2").arg(modelData[0]).arg(modelData[1])
                             accessibleName: qsTr("Table for %1, entry fee %2").arg(modelData[0]).arg(modelData[1])
-                            Component.onCompleted: if (index === 0) firstTable = table
+                            Component.onCompleted: if (index === 0) tablesCanvas.firstTable = table
                         }
                     }
                 }
