@@ -2,84 +2,23 @@
 // The services the game talks to: a shared ludo-server, or the same services hosted inside the
 // game's own process on a loopback port (the default, so one command gives a playable game).
 
-#include <chrono>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <stdexcept>
-#include <string>
 
-#include "platform/Engine.h"
-#include "platform/Services.h"
-
-namespace ludo::server {
-class Server;
-}
+#include "net/ServerServices.h"
 
 namespace ludo::app {
 
 // Where the game keeps what it stores outside the preferences: $XDG_DATA_HOME/ludo-zarnico.
 std::filesystem::path gameDataDir();
 
-// The ids a server is set up with; the game must ask for the same ones.
-struct ServiceIds {
-    std::string titleId;
-    std::string realtimeAppId;
-    std::string chatAppId;
-    std::string chatAppVersion;
-};
-// What a ludo-server uses unless its operator changes them.
-ServiceIds defaultServiceIds();
-
-// Another game on this machine already hosts the embedded server of that data directory.
-class EmbeddedServerBusy : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// ludo-server's services on 127.0.0.1 with a port of the system's choosing, until destroyed.
-// Its log goes to server.log in its data directory, not into the game's own log. One game at a
-// time hosts a data directory: it holds a lock there and writes its port to "endpoint".
-class EmbeddedServer {
-public:
-    // Throws EmbeddedServerBusy when another game hosts `dataDir`, std::runtime_error when the
-    // directory cannot be used or the port cannot be bound.
-    explicit EmbeddedServer(const std::filesystem::path& dataDir);
-    ~EmbeddedServer();
-    EmbeddedServer(const EmbeddedServer&) = delete;
-    EmbeddedServer& operator=(const EmbeddedServer&) = delete;
-
-    std::uint16_t port() const { return port_; }
-    ServiceIds ids() const;
-
-private:
-    void lockDirectory(const std::filesystem::path& dataDir);
-    void publishEndpoint();
-
-    std::filesystem::path dataDir_;
-    int lockFd_ = -1;
-    std::ofstream log_;
-    std::unique_ptr<server::Server> server_;
-    std::uint16_t port_ = 0;
-};
-
-// The embedded services a game uses: the ones it hosts itself, or, when another game already
-// hosts that data directory, that game's (so two windows on one machine can play each other).
-struct EmbeddedServices {
-    std::unique_ptr<EmbeddedServer> hosted;  // empty when another game hosts them
-    std::uint16_t port = 0;
-    ServiceIds ids;
-};
-// Throws std::runtime_error when neither is possible (the other game's server does not answer
-// within `wait`).
-EmbeddedServices openEmbeddedServices(const std::filesystem::path& dataDir,
-                                      std::chrono::milliseconds wait = std::chrono::seconds(10));
-
-// The network clients of a server at host:port. `deviceDir` keeps this device's social-network
-// sandbox account between runs.
-platform::Services makeServerServices(platform::Engine& engine, const std::string& host,
-                                      std::uint16_t port, const ServiceIds& ids,
-                                      const std::filesystem::path& deviceDir);
+// The clients and the embedded server are Qt-free and live in net/, where ludo-sim's phones use
+// them too.
+using platform::net::defaultServiceIds;
+using platform::net::EmbeddedServer;
+using platform::net::EmbeddedServerBusy;
+using platform::net::EmbeddedServices;
+using platform::net::makeServerServices;
+using platform::net::openEmbeddedServices;
+using platform::net::ServiceIds;
 
 }  // namespace ludo::app

@@ -43,6 +43,12 @@ QList<QCommandLineOption> optionList() {
         {QStringLiteral("time-scale"),
          QStringLiteral("Play game time X times faster (for tests and recordings)."),
          QStringLiteral("X")},
+        {QStringLiteral("script"),
+         QStringLiteral("Run a phone script in the window; exit 0 when it passes, 1 when a line "
+                        "fails, 2 when it cannot be read."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("var"), QStringLiteral("Set ${NAME} in the script (repeatable)."),
+         QStringLiteral("NAME=VALUE")},
         {QStringLiteral("log-level"),
          QStringLiteral("What the terminal shows: debug, info, warning (default) or error. "
                         "The log file keeps every line."),
@@ -164,6 +170,18 @@ ParsedLaunch parseLaunchOptions(const QStringList& arguments) {
             return refuse(QStringLiteral("--time-scale must be above 0 and at most 1000"));
         }
         o.timeScale = *x;
+    }
+    if (parser.isSet(QStringLiteral("script"))) {
+        o.scriptFile = parser.value(QStringLiteral("script"));
+        if (o.scriptFile.isEmpty()) {
+            return refuse(QStringLiteral("--script needs a file name"));
+        }
+    }
+    o.scriptVars = parser.values(QStringLiteral("var"));
+    for (const QString& variable : o.scriptVars) {
+        if (variable.indexOf(QLatin1Char('=')) <= 0) {
+            return refuse(QStringLiteral("--var must be NAME=VALUE"));
+        }
     }
     if (parser.isSet(QStringLiteral("log-level"))) {
         const auto level =

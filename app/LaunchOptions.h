@@ -27,7 +27,9 @@ struct LaunchOptions {
     QString screenshotFile;
     double screenshotAfter = 3.0;
     double timeScale = 1.0;
-    int windowWidth = 405;  // a phone's 9:16
+    QString scriptFile;      // drive the window by a phone script, then quit with its result
+    QStringList scriptVars;  // NAME=VALUE for the script's ${NAME}
+    int windowWidth = 405;   // a phone's 9:16
     int windowHeight = 720;
     platform::LogLevel logLevel = platform::LogLevel::Warning;  // what the terminal shows
 };

@@ -1,5 +1,6 @@
 #include "Scenes.h"
 
+#include "account/LoginScene.h"
 #include "engine/QtEngine.h"
 #include "match/GameScene.h"
 #include "menu/MenuScene.h"
@@ -11,7 +12,7 @@
 namespace ludo::app {
 
 void registerScenes(platform::App& app, QtEngine& /*engine*/, const LaunchOptions& /*options*/) {
-    app.registerScene("LoginSplash", [](platform::App&) {});
+    account::registerLoginScene(app);
     menu::registerMenuScene(app);
     // The avatar and emoji tables every scene reads and the online manager; the login scene makes
     // them once it exists.

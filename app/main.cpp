@@ -12,8 +12,11 @@
 #include "LaunchOptions.h"
 #include "RendererChoice.h"
 #include "Scenes.h"
+#include "ScriptDriver.h"
 #include "engine/QtEngine.h"
 #include "platform/App.h"
+#include "services/DesktopServices.h"
+#include "services/SandboxSignInWindow.h"
 #include "state/GameManager.h"
 
 namespace {
@@ -86,6 +89,15 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(ludo::app::launchHelpText()), stdout);
         return 0;
     }
+    std::optional<std::vector<ludo::script::Command>> script;
+    if (!options.scriptFile.isEmpty()) {
+        QString error;
+        script = ludo::app::loadScript(options.scriptFile, options.scriptVars, error);
+        if (!script) {
+            std::fprintf(stderr, "ludo: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
     if (!hasDisplay()) {
         std::fputs(
             "ludo: no display to open a window on: set DISPLAY (or WAYLAND_DISPLAY), or run "
@@ -112,9 +124,15 @@ int main(int argc, char** argv) {
     ludo::app::QtEngine& engine = *owned;
     // A peer that goes away mid-write must not end the game.
     std::signal(SIGPIPE, SIG_IGN);
-    std::unique_ptr<ludo::app::EmbeddedServer> embedded;  // outlives the game's clients
-    auto services = connectServices(engine, options, embedded);
-    ludo::platform::App game(std::move(owned), std::move(services));
+    std::unique_ptr<ludo::app::EmbeddedServer> embedded;              // outlives the game's clients
+    ludo::app::SandboxSignInWindow socialSignIn(engine.qmlEngine());  // the network's own window
+    ludo::platform::App game(std::move(owned), ludo::platform::Services{});
+    // Made inside the App, so the work the clients schedule runs in it.
+    game.run([&]() {
+        auto services = connectServices(engine, options, embedded);
+        ludo::app::addDesktopServices(services, engine, socialSignIn);
+        game.services() = std::move(services);
+    });
     engine.setDispatcher([&game](const std::function<void()>& run) { game.run(run); });
     game.scheduler().setTimeScale(options.timeScale);
     ludo::app::registerScenes(game, engine, options);
@@ -136,6 +154,12 @@ int main(int argc, char** argv) {
     engine.start();
     game.run([&]() { game.loadSceneNow(options.offline ? "GameScene" : "LoginSplash"); });
 
+    std::unique_ptr<ludo::app::ScriptDriver> scriptDriver;
+    if (script) {
+        scriptDriver =
+            std::make_unique<ludo::app::ScriptDriver>(game, std::move(*script), sinceStart);
+        scriptDriver->start();
+    }
     if (!options.screenshotFile.isEmpty()) {
         QTimer::singleShot(static_cast<int>(options.screenshotAfter * 1000), &engine, [&]() {
             const bool saved = engine.saveScreenshot(options.screenshotFile);
@@ -144,5 +168,6 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(saved ? 0 : 1);
         });
     }
-    return QGuiApplication::exec();
+    const int exitCode = QGuiApplication::exec();
+    return scriptDriver ? scriptDriver->result() : exitCode;
 }

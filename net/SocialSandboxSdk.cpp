@@ -3,8 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <utility>
 
 namespace ludo::platform::net {
 
@@ -35,34 +40,122 @@ std::string failureText(const HttpResult& result) {
                         : text;
 }
 
+constexpr std::size_t kMaxDeviceAccounts = 50;
+constexpr std::size_t kMaxAccountNameLength = 64;  // what the sandbox accepts
+
+// Tabs and line breaks would split a stored line; they never reach the file.
+std::string storable(std::string text) {
+    for (char& c : text) {
+        if (c == '\t' || c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+// One account a line, "id<TAB>secret<TAB>name", the one used last first. A file of an earlier
+// version holds one account as "id" and "secret" on two lines, without a name.
+std::vector<SocialSandboxAccount> parseAccounts(const std::string& text) {
+    std::vector<SocialSandboxAccount> accounts;
+    if (text.find('\t') == std::string::npos) {
+        std::istringstream in(text);
+        SocialSandboxAccount account;
+        if (in >> account.userId >> account.secret) {
+            accounts.push_back(account);
+        }
+        return accounts;
+    }
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto first = line.find('\t');
+        const auto second = first == std::string::npos ? first : line.find('\t', first + 1);
+        if (first == std::string::npos || first == 0) {
+            continue;
+        }
+        SocialSandboxAccount account;
+        account.userId = line.substr(0, first);
+        account.secret = line.substr(
+            first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+        if (second != std::string::npos) {
+            account.name = line.substr(second + 1);
+        }
+        if (!account.secret.empty()) {
+            accounts.push_back(std::move(account));
+        }
+    }
+    return accounts;
+}
+
+std::vector<SocialSandboxAccount> readAccounts(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return parseAccounts(text.str());
+}
+
+// Written whole to a file of the owner's only, then moved over the old one.
+void writeAccounts(const std::string& path, const std::vector<SocialSandboxAccount>& accounts) {
+    std::string text;
+    for (const auto& account : accounts) {
+        text += storable(account.userId) + "\t" + storable(account.secret) + "\t" +
+                storable(account.name) + "\n";
+    }
+    const std::string temporary = path + ".new";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return;
+    }
+    const auto written = ::write(fd, text.data(), text.size());
+    ::close(fd);
+    if (written == static_cast<ssize_t>(text.size())) {
+        std::rename(temporary.c_str(), path.c_str());
+    } else {
+        std::remove(temporary.c_str());
+    }
+}
+
+// Puts `account` first, replacing an older entry of the same id.
+void remember(std::vector<SocialSandboxAccount>& accounts, const SocialSandboxAccount& account) {
+    std::erase_if(accounts, [&](const auto& a) { return a.userId == account.userId; });
+    accounts.insert(accounts.begin(), account);
+    if (accounts.size() > kMaxDeviceAccounts) {
+        accounts.resize(kMaxDeviceAccounts);
+    }
+}
+
 }  // namespace
 
 SocialSandboxAccountStore socialAccountFile(std::string path) {
     SocialSandboxAccountStore store;
+    store.loadAll = [path]() { return readAccounts(path); };
     store.load = [path]() -> std::optional<SocialSandboxAccount> {
-        std::ifstream in(path);
-        SocialSandboxAccount account;
-        if (!(in >> account.userId >> account.secret)) {
+        auto accounts = readAccounts(path);
+        if (accounts.empty()) {
             return std::nullopt;
         }
-        return account;
+        return accounts.front();
     };
     store.save = [path](const SocialSandboxAccount& account) {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            return;
-        }
-        std::string text = account.userId + "\n" + account.secret + "\n";
-        [[maybe_unused]] auto written = ::write(fd, text.data(), text.size());
-        ::close(fd);
+        auto accounts = readAccounts(path);
+        remember(accounts, account);
+        writeAccounts(path, accounts);
     };
     return store;
 }
 
 SocialSandboxAccountStore socialAccountInMemory() {
-    auto held = std::make_shared<std::optional<SocialSandboxAccount>>();
-    return {[held] { return *held; },
-            [held](const SocialSandboxAccount& account) { *held = account; }};
+    auto held = std::make_shared<std::vector<SocialSandboxAccount>>();
+    SocialSandboxAccountStore store;
+    store.loadAll = [held] { return *held; };
+    store.load = [held]() -> std::optional<SocialSandboxAccount> {
+        if (held->empty()) {
+            return std::nullopt;
+        }
+        return held->front();
+    };
+    store.save = [held](const SocialSandboxAccount& account) { remember(*held, account); };
+    return store;
 }
 
 SocialSandboxSdk::SocialSandboxSdk(std::unique_ptr<HttpTransport> transport, Scheduler& scheduler,
@@ -121,11 +214,21 @@ void SocialSandboxSdk::logInWithReadPermissions(
         delivery_.queue()->push([done] { done(SocialLoginResult{true, {}, std::nullopt}); });
         return;
     }
+    if (chooser_) {
+        askChooser(permissions, std::move(done));
+        return;
+    }
     if (auto account = accounts_.load ? accounts_.load() : std::nullopt) {
         signIn(*account, permissions, std::move(done));
         return;
     }
-    request("POST", "/social/v1/accounts", json{{"name", options_.newAccountName}}.dump(), false,
+    createAndSignIn(options_.newAccountName, permissions, std::move(done));
+}
+
+void SocialSandboxSdk::createAndSignIn(const std::string& name,
+                                       const std::vector<std::string>& permissions,
+                                       std::function<void(const SocialLoginResult&)> done) {
+    request("POST", "/social/v1/accounts", json{{"name", name}}.dump(), false,
             [this, permissions, done = std::move(done)](const HttpResult& result) {
                 json body = json::parse(result.body, nullptr, false);
                 if (result.status != 200 || !body.is_object() || !body.contains("id")) {
@@ -133,12 +236,83 @@ void SocialSandboxSdk::logInWithReadPermissions(
                     return;
                 }
                 SocialSandboxAccount account{body["id"].get<std::string>(),
-                                             body["secret"].get<std::string>()};
+                                             body["secret"].get<std::string>(),
+                                             body.value("name", std::string{})};
                 if (accounts_.save) {
                     accounts_.save(account);
                 }
                 signIn(account, permissions, done);
             });
+}
+
+std::vector<SocialSandboxAccount> SocialSandboxSdk::deviceAccounts() const {
+    if (accounts_.loadAll) {
+        return accounts_.loadAll();
+    }
+    if (auto account = accounts_.load ? accounts_.load() : std::nullopt) {
+        return {*account};
+    }
+    return {};
+}
+
+void SocialSandboxSdk::askChooser(const std::vector<std::string>& permissions,
+                                  std::function<void(const SocialLoginResult&)> done) {
+    SocialSandboxSignInRequest asked;
+    asked.permissions = permissions;
+    for (const auto& account : deviceAccounts()) {
+        asked.accounts.push_back({account.userId, account.name});
+    }
+    // The window answers once, later, on the main thread; an SDK gone by then hears nothing.
+    auto answered = std::make_shared<bool>(false);
+    auto queue = delivery_.queue();
+    chooser_(asked, [this, queue, answered, permissions, done](SocialSandboxChoice choice) {
+        if (std::exchange(*answered, true)) {
+            return;
+        }
+        queue->push([this, choice = std::move(choice), permissions, done] {
+            followChoice(choice, permissions, done);
+        });
+    });
+}
+
+void SocialSandboxSdk::followChoice(const SocialSandboxChoice& choice,
+                                    const std::vector<std::string>& asked,
+                                    const std::function<void(const SocialLoginResult&)>& done) {
+    if (choice.cancelled) {
+        done(SocialLoginResult{true, {}, std::nullopt});
+        return;
+    }
+    // The player grants from what the game asked for, nothing beyond it.
+    std::vector<std::string> granted;
+    for (const auto& permission : asked) {
+        if (std::find(choice.permissions.begin(), choice.permissions.end(), permission) !=
+            choice.permissions.end()) {
+            granted.push_back(permission);
+        }
+    }
+    if (!choice.userId.empty()) {
+        for (const auto& account : deviceAccounts()) {
+            if (account.userId == choice.userId) {
+                if (accounts_.save) {
+                    accounts_.save(account);  // the one used last
+                }
+                signIn(account, granted, done);
+                return;
+            }
+        }
+        done(SocialLoginResult{false, "This device has no sandbox account " + choice.userId,
+                               std::nullopt});
+        return;
+    }
+    const std::string& name = choice.newAccountName;
+    const bool blank =
+        std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+    if (blank || name.size() > kMaxAccountNameLength) {
+        done(SocialLoginResult{false, "A sandbox account needs a name of 1 to 64 characters",
+                               std::nullopt});
+        return;
+    }
+    createAndSignIn(name, granted, done);
 }
 
 void SocialSandboxSdk::signIn(const SocialSandboxAccount& account,

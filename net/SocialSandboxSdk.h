@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "BackendMainThreadQueue.h"
 #include "BackendTransport.h"
@@ -17,16 +18,41 @@ namespace ludo::platform::net {
 struct SocialSandboxAccount {
     std::string userId;
     std::string secret;
+    std::string name;  // as the sandbox was told it; empty when not remembered
 };
 
-// Where the device keeps its sandbox account between runs.
+// Where the device keeps its sandbox accounts between runs.
 struct SocialSandboxAccountStore {
+    // The account used last.
     std::function<std::optional<SocialSandboxAccount>()> load;
+    // Remembers an account and makes it the one used last.
     std::function<void(const SocialSandboxAccount&)> save;
+    // Every account of the device, the one used last first (may be left empty).
+    std::function<std::vector<SocialSandboxAccount>()> loadAll;
 };
 // A file readable by its owner only.
 SocialSandboxAccountStore socialAccountFile(std::string path);
 SocialSandboxAccountStore socialAccountInMemory();
+
+// What the sandbox's own sign-in window is asked, and what the player answered in it.
+struct SocialSandboxSignInRequest {
+    struct Account {
+        std::string userId;
+        std::string name;
+    };
+    std::vector<Account> accounts;         // the device's accounts (never their secrets)
+    std::vector<std::string> permissions;  // those the game asks for, in its order
+};
+struct SocialSandboxChoice {
+    bool cancelled = false;
+    std::string userId;          // one of the device's accounts...
+    std::string newAccountName;  // ...or, when userId is empty, a new account by this name
+    std::vector<std::string> permissions;  // those the player granted
+};
+// Shows the window; `answer` may be called later, once (further calls are ignored).
+using SocialSandboxChooser =
+    std::function<void(const SocialSandboxSignInRequest& request,
+                       std::function<void(SocialSandboxChoice choice)> answer)>;
 
 struct SocialSandboxOptions {
     std::string newAccountName = "Sandbox Player";
@@ -52,6 +78,10 @@ public:
     void shareLink(const std::string& url, const std::string& title, const std::string& description,
                    std::function<void(const ShareResult&)> done) override;
 
+    // Sign-ins ask the chooser (the sandbox's window) which account and which permissions;
+    // without one they use the device's last account, or make one, and ask for everything.
+    void setChooser(SocialSandboxChooser chooser) { chooser_ = std::move(chooser); }
+
     // Sandbox only: befriends another sandbox account (both ways).
     void addSandboxFriend(const std::string& userId,
                           std::function<void(const std::string& error)> done);
@@ -63,11 +93,19 @@ private:
                  Answer done);
     void signIn(const SocialSandboxAccount& account, const std::vector<std::string>& permissions,
                 std::function<void(const SocialLoginResult&)> done);
+    void createAndSignIn(const std::string& name, const std::vector<std::string>& permissions,
+                         std::function<void(const SocialLoginResult&)> done);
+    std::vector<SocialSandboxAccount> deviceAccounts() const;
+    void askChooser(const std::vector<std::string>& permissions,
+                    std::function<void(const SocialLoginResult&)> done);
+    void followChoice(const SocialSandboxChoice& choice, const std::vector<std::string>& asked,
+                      const std::function<void(const SocialLoginResult&)>& done);
 
     std::unique_ptr<HttpTransport> transport_;
     MainThreadDelivery delivery_;
     SocialSandboxAccountStore accounts_;
     SocialSandboxOptions options_;
+    SocialSandboxChooser chooser_;
     bool initialized_ = false;
     bool initRequested_ = false;
     std::optional<AccessToken> token_;

@@ -39,6 +39,23 @@ bool isNamed(const QQuickItem* item) {
     return !n.isEmpty() && !n.startsWith(QLatin1StringView("__"));
 }
 
+// Keeps a scene's QML context alive as long as the scene's root item.
+class ContextKeeper final : public QObject {
+public:
+    ContextKeeper(std::shared_ptr<QQmlContext> context, QObject* owner)
+        : QObject(owner), context_(std::move(context)) {}
+
+private:
+    std::shared_ptr<QQmlContext> context_;
+};
+
+void keepContextWith(const std::shared_ptr<QQmlContext>& context, QObject& owner) {
+    if (context) {
+        auto keeper = std::make_unique<ContextKeeper>(context, &owner);
+        keeper.release();  // owned by `owner`
+    }
+}
+
 std::uint64_t seedFrom(std::uint64_t seed) {
     if (seed != 0) {
         return seed;
@@ -193,6 +210,7 @@ QtEngine::QtEngine(Options options)
 }
 
 QtEngine::~QtEngine() {
+    alive_.reset();
     frameTimer_.stop();
     // The window reports its own closing; nobody is listening any more.
     view_->disconnect(this);
@@ -201,6 +219,9 @@ QtEngine::~QtEngine() {
         wrapper->markGone();
     }
     deathRelays_.clear();
+    // The window frees parked scenes and kept items in its own order.
+    keptFromScene_.clear();
+    parkedScenes_.clear();
     view_.reset();
     wrappers_.clear();
     retired_.clear();
@@ -250,17 +271,22 @@ void QtEngine::loadSceneObjects(const std::string& sceneName) {
         markSubtreeGone(sceneRoot_);
         sceneRoot_->setVisible(false);
         sceneRoot_->setParentItem(nullptr);
-        sceneRoot_->deleteLater();
+        retireScene(sceneRoot_);
     }
-    if (sceneContext_ != nullptr) {
-        sceneContext_->deleteLater();  // after the items that use it
-        sceneContext_ = nullptr;
-    }
+    sceneContext_.reset();  // freed once its scene and every item kept from it are gone
     sceneName_ = sceneName;
     const QUrl url(QStringLiteral("qrc:/qml/scenes/%1.qml").arg(QString::fromStdString(sceneName)));
     QQmlComponent component(view_->engine(), url);
-    sceneContext_ = new QQmlContext(view_->rootContext());  // freed with the next scene
-    QObject* created = component.isReady() ? component.beginCreate(sceneContext_) : nullptr;
+    sceneContext_ =
+        std::shared_ptr<QQmlContext>(std::make_unique<QQmlContext>(view_->rootContext()).release(),
+                                     [alive = std::weak_ptr<bool>(alive_)](QQmlContext* context) {
+                                         // At shutdown the QML engine goes first; the process frees
+                                         // what is left.
+                                         if (!alive.expired()) {
+                                             context->deleteLater();
+                                         }
+                                     });
+    QObject* created = component.isReady() ? component.beginCreate(sceneContext_.get()) : nullptr;
     auto* root = qobject_cast<QQuickItem*>(created);
     if (root == nullptr) {
         delete created;
@@ -279,6 +305,7 @@ void QtEngine::loadSceneObjects(const std::string& sceneName) {
     if (component.isReady()) {
         component.completeCreate();
     }
+    keepContextWith(sceneContext_, *root);
     sceneRoot_ = root;
     emit sceneLoaded(QString::fromStdString(sceneName));
 }
@@ -289,9 +316,42 @@ void QtEngine::keepAcrossScenes(platform::UiObject& object) {
         return;
     }
     const QPointF scenePos = item->mapToItem(keptLayer_, QPointF(0, 0));
+    holdSceneFor(*item);
     item->setParent(keptLayer_);
     item->setParentItem(keptLayer_);
     item->setPosition(scenePos);
+}
+
+// The bindings of a kept item run in its scene's document, which dies with the scene's root: a
+// root whose items were kept stays, hidden and unreachable, until the last of them is gone.
+void QtEngine::holdSceneFor(QQuickItem& item) {
+    QQuickItem* root = nullptr;
+    for (QQuickItem* at = &item; at != nullptr; at = at->parentItem()) {
+        if (at == sceneRoot_) {
+            root = at;
+        }
+    }
+    if (root == nullptr) {
+        return;  // not from the current scene (the window's own layer)
+    }
+    ++keptFromScene_[root];
+    connect(&item, &QObject::destroyed, this, [this, root]() {
+        auto it = keptFromScene_.find(root);
+        if (it != keptFromScene_.end() && --it->second == 0) {
+            keptFromScene_.erase(it);
+            if (parkedScenes_.erase(root) > 0) {
+                root->deleteLater();
+            }
+        }
+    });
+}
+
+void QtEngine::retireScene(QQuickItem* root) {
+    if (keptFromScene_.contains(root)) {
+        parkedScenes_.insert(root);
+        return;
+    }
+    root->deleteLater();
 }
 
 platform::UiObject* QtEngine::instantiate(platform::UiObject& templateObject,
@@ -314,7 +374,7 @@ platform::UiObject* QtEngine::instantiate(platform::UiObject& templateObject,
         target = container;
     }
     QQmlContext* context = qmlContext(templ);
-    QObject* created = delegate->beginCreate(context != nullptr ? context : sceneContext_);
+    QObject* created = delegate->beginCreate(context != nullptr ? context : sceneContext_.get());
     auto* item = qobject_cast<QQuickItem*>(created);
     if (item == nullptr) {
         delete created;
@@ -346,21 +406,6 @@ platform::UiObject* QtEngine::findObject(std::string_view path) {
     return wrap(resolve(keptLayer_, path));
 }
 
-QQuickItem* QtEngine::findNamed(QQuickItem* from, const QString& name) const {
-    const QList<QQuickItem*> first = from->childItems();
-    std::deque<QQuickItem*> queue(first.begin(), first.end());
-    while (!queue.empty()) {
-        QQuickItem* at = queue.front();
-        queue.pop_front();
-        if (at->objectName() == name) {
-            return at;
-        }
-        const auto kids = at->childItems();
-        queue.insert(queue.end(), kids.begin(), kids.end());
-    }
-    return nullptr;
-}
-
 QQuickItem* QtEngine::followReference(QQuickItem* item, int depth) const {
     const QString target = item->property("refTarget").toString();
     if (target.isEmpty()) {
@@ -369,42 +414,52 @@ QQuickItem* QtEngine::followReference(QQuickItem* item, int depth) const {
     if (depth > 8) {
         return nullptr;  // a loop of references
     }
-    const std::string path = target.toStdString();
+    const QStringList parts = target.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QQuickItem* found = nullptr;
     for (QQuickItem* root : {sceneRoot_.data(), keptLayer_.data()}) {
-        if (root == nullptr || found != nullptr) {
-            continue;
+        if (root != nullptr && found == nullptr && !parts.isEmpty()) {
+            found = descend(root, parts, 0, false);
         }
-        QQuickItem* at = root;
-        for (const QString& part : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-            at = at != nullptr ? findNamed(at, part) : nullptr;
-        }
-        found = at != root ? at : nullptr;
     }
     return found != nullptr ? followReference(found, depth + 1) : nullptr;
+}
+
+// Items of one name may stand side by side (a holder the login scene brings beside the one kept
+// from an earlier scene): each is tried, breadth first, until the rest of the path is found.
+QQuickItem* QtEngine::descend(QQuickItem* from, const QStringList& parts, qsizetype index,
+                              bool followReferences) const {
+    if (index == parts.size()) {
+        return from;
+    }
+    const QList<QQuickItem*> first = from->childItems();
+    std::deque<QQuickItem*> queue(first.begin(), first.end());
+    while (!queue.empty()) {
+        QQuickItem* at = queue.front();
+        queue.pop_front();
+        if (at->objectName() == parts[index]) {
+            QQuickItem* next = followReferences ? followReference(at, 0) : at;
+            if (next != nullptr) {
+                if (QQuickItem* found = descend(next, parts, index + 1, followReferences)) {
+                    return found;
+                }
+            }
+        }
+        const auto kids = at->childItems();
+        queue.insert(queue.end(), kids.begin(), kids.end());
+    }
+    return nullptr;
 }
 
 QQuickItem* QtEngine::resolve(QQuickItem* from, std::string_view path) const {
     if (from == nullptr) {
         return nullptr;
     }
-    QQuickItem* at = from;
     const QString text = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
     const QStringList parts = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.isEmpty()) {
         return nullptr;
     }
-    for (const QString& part : parts) {
-        at = findNamed(at, part);
-        if (at == nullptr) {
-            return nullptr;
-        }
-        at = followReference(at, 0);
-        if (at == nullptr) {
-            return nullptr;
-        }
-    }
-    return at;
+    return descend(from, parts, 0, true);
 }
 
 std::string QtEngine::pathOf(const QQuickItem* item) const {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -145,9 +146,12 @@ protected:
     platform::UiObject* findObject(std::string_view path) override;
 
 private:
-    QQuickItem* findNamed(QQuickItem* from, const QString& name) const;
     QQuickItem* followReference(QQuickItem* item, int depth) const;
+    QQuickItem* descend(QQuickItem* from, const QStringList& parts, qsizetype index,
+                        bool followReferences) const;
     void forget(QQuickItem* item);
+    void holdSceneFor(QQuickItem& item);
+    void retireScene(QQuickItem* root);
     void updatePaused();
     QSoundEffect& soundEffect(const QString& source);
     QString cacheDir(const QString& sub) const;
@@ -165,7 +169,11 @@ private:
     QPointer<QQuickItem> sceneHost_;
     QPointer<QQuickItem> keptLayer_;
     QPointer<QQuickItem> sceneRoot_;
-    QQmlContext* sceneContext_ = nullptr;
+    std::shared_ptr<QQmlContext> sceneContext_;
+    // Roots of unloaded scenes kept for their kept items, and how many of those are alive.
+    std::map<const QQuickItem*, int> keptFromScene_;
+    std::set<QQuickItem*> parkedScenes_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::string sceneName_;
 
     std::unordered_map<const QQuickItem*, std::unique_ptr<QtUiObject>> wrappers_;

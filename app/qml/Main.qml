@@ -2,6 +2,7 @@
 // it, the layer of objects kept across scenes.
 import QtQuick
 import "controls"
+import "login"
 
 Item {
     id: root
@@ -32,10 +33,34 @@ Item {
             anchors.fill: parent
             z: 10
             // Holders of the components every scene reaches by name; here from the start, so
-            // a game started straight into a match finds them too.
-            ZPanel { objectName: "TallyhubManager"; width: 0; height: 0 }
-            ZPanel { objectName: "FacebookManager"; width: 0; height: 0 }
+            // a game started straight into a match finds them too. The login scene brings its
+            // own holders for the components it makes.
+            ZPanel {
+                objectName: "TallyhubManager"
+                width: 0; height: 0
+                ZRef { objectName: "credentialsNotice"; refTarget: "Notices/credentialsNotice" }
+                ZRef {
+                    objectName: "CloseCredentialsNotice"
+                    refTarget: "Notices/credentialsNotice/CloseCredentialsNotice"
+                }
+            }
             ZPanel { objectName: "StaticGameVariablesContainer"; width: 0; height: 0 }
+            // Notices the sign-in components raise, over whatever scene is up.
+            Item {
+                objectName: "Notices"
+                anchors.fill: parent
+                z: 30
+                NoticeCard {
+                    objectName: "comingSoonNotice"
+                    closeName: "CloseComingSoonNotice"
+                    message.text: qsTr("Online matches are coming soon.")
+                }
+                NoticeCard {
+                    objectName: "credentialsNotice"
+                    closeName: "CloseCredentialsNotice"
+                    message.text: qsTr("Your password could not be saved securely on this device, so you will be asked for it next time.")
+                }
+            }
         }
     }
     Binding {

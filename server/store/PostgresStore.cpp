@@ -8,6 +8,7 @@
 
 #include "Migrations.h"
 #include "PgConnection.h"
+#include "StoredList.h"
 
 namespace ludo::server {
 
@@ -47,29 +48,6 @@ std::string fromHex(const std::string& hex) {
     out.reserve(hex.size() / 2);
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
         out += static_cast<char>(value(hex[i]) * 16 + value(hex[i + 1]));
-    }
-    return out;
-}
-
-std::string joinList(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& item : items) {
-        if (!out.empty()) {
-            out += ',';
-        }
-        out += item;
-    }
-    return out;
-}
-
-std::vector<std::string> splitList(const std::string& list) {
-    std::vector<std::string> out;
-    std::stringstream in(list);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        if (!item.empty()) {
-            out.push_back(item);
-        }
     }
     return out;
 }

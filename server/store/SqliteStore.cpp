@@ -8,6 +8,7 @@
 
 #include "Migrations.h"
 #include "SqliteConnection.h"
+#include "StoredList.h"
 
 namespace ludo::server {
 
@@ -50,29 +51,6 @@ std::string uniqueNewAccount(SqliteConnection& db, const IdGenerator& newId, std
         return id;
     }
     throw StoreError("could not draw an unused player id");
-}
-
-std::string joinList(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& item : items) {
-        if (!out.empty()) {
-            out += ',';
-        }
-        out += item;
-    }
-    return out;
-}
-
-std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        if (!item.empty()) {
-            out.push_back(item);
-        }
-    }
-    return out;
 }
 
 }  // namespace

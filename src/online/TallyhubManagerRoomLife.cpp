@@ -271,6 +271,8 @@ void TallyhubManager::OnPlayerLeftRoom(const platform::RealtimePlayer& player) {
         g.opponentsIDs[index].reset();
         g.opponentsNames[index].reset();
         g.opponentsAvatars[index] = {};
+        // His arrival stopped the bot timer, and he will never be shown to restart it.
+        WaitForNewPlayer();
         return;
     }
     screen->PlayerDisconnected(slot);

@@ -12,12 +12,14 @@ thread_local App* currentApp = nullptr;
 App::App(std::unique_ptr<Engine> engine, Services services)
     : engine_(std::move(engine)), services_(std::move(services)) {
     // Work scheduled by a phone runs with that phone current, even on a clock shared by several.
-    scheduler().setContextHooks(
-        Scheduler::ContextHooks{[]() -> void* { return currentApp; },
-                                [](void* context, const Scheduler::Callback& run) {
-                                    Scope scope(static_cast<App*>(context));
-                                    run();
-                                }});
+    // Work scheduled before any App was current (a service client made before its App, as every
+    // program does) runs in the App that drives the clock at that moment.
+    scheduler().setContextHooks(Scheduler::ContextHooks{
+        []() -> void* { return currentApp; },
+        [](void* context, const Scheduler::Callback& run) {
+            Scope scope(context != nullptr ? static_cast<App*>(context) : currentApp);
+            run();
+        }});
 }
 
 App::~App() {
@@ -109,9 +111,8 @@ void App::destroyPersistent(const std::string& objectName) {
     std::unique_ptr<Component> component = std::move(it->second);
     persistent_.erase(it);
     component->markDestroyed();
-    if (UiObject* object = engine_->find(objectName)) {
-        object->destroy();
-    }
+    // The component's own object: a scene may hold another object of the same name.
+    component->object().destroy();
     buryLater(std::move(component));
 }
 

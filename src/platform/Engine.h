@@ -40,6 +40,9 @@ public:
     // Finds an object by path, in the scene first, then among objects kept across scenes.
     // Every path asked for is remembered (see lookedUpPaths), found or not.
     UiObject* find(std::string_view path);
+    // Finds an object without making one and without remembering the path (what a script or a
+    // test driver asks: "is it there yet?").
+    UiObject* findExisting(std::string_view path) { return peekObject(path); }
     // Keeps an object (and its children) alive across scene loads.
     virtual void keepAcrossScenes(UiObject& object) = 0;
     // Creates a copy of a template object as the last child of `parent`, named `name`.
@@ -73,6 +76,8 @@ public:
 
 protected:
     virtual UiObject* findObject(std::string_view path) = 0;
+    // Engines whose lookups make missing objects override this.
+    virtual UiObject* peekObject(std::string_view path) { return findObject(path); }
     // The engine calls this when the app's state changes; repeated states are ignored.
     void notifyPause(bool paused);
 

@@ -211,8 +211,9 @@ TEST_F(QtEngineTest, DestroyRemovesTheObjectAndItsChildren) {
 
 TEST_F(QtEngineTest, KeptObjectsSurviveASceneLoadAndSceneObjectsDoNot) {
     engine().loadSceneObjects("LoginSplash");
-    auto& logo = object("Logo");
-    auto& title = object("Title");
+    auto& logo = object("LoginScreen/splashCanvas");
+    auto& title = object("LoginScreen/loginCanvas");
+    logo.setActive(true);
     logo.setPicture(Picture{"avatar:4"});
     const Vec2 where = logo.position();
     engine().keepAcrossScenes(logo);
@@ -220,18 +221,19 @@ TEST_F(QtEngineTest, KeptObjectsSurviveASceneLoadAndSceneObjectsDoNot) {
     engine().loadSceneObjects("MenuScene");
     EXPECT_EQ(engine().sceneName(), "MenuScene");
     EXPECT_TRUE(title.destroyed()) << "objects of the old scene are gone at once";
-    EXPECT_EQ(engine().find("Logo"), &logo);
+    EXPECT_EQ(engine().find("splashCanvas"), &logo);
     EXPECT_EQ(logo.picture().source, "avatar:4");
     EXPECT_FALSE(logo.destroyed());
     EXPECT_TRUE(logo.activeInHierarchy());
     engine().loadSceneObjects("GameScene");
     QTest::qWait(50);
-    EXPECT_EQ(engine().find("Logo"), &logo);
+    EXPECT_EQ(engine().find("splashCanvas"), &logo);
     EXPECT_NE(engine().find("GameGUIController"), nullptr);
-    EXPECT_EQ(engine().find("Title"), nullptr);
-    // The holders every scene reaches by name are there from the start, in any scene.
-    for (const char* holder :
-         {"TallyhubManager", "FacebookManager", "StaticGameVariablesContainer"}) {
+    EXPECT_EQ(engine().find("loginCanvas"), nullptr);
+    // The holders every scene reaches by name are there from the start, in any scene (the
+    // social-network manager's comes with the login scene).
+    for (const char* holder : {"TallyhubManager", "StaticGameVariablesContainer",
+                               "Notices/comingSoonNotice", "Notices/credentialsNotice"}) {
         EXPECT_NE(engine().find(holder), nullptr) << holder;
     }
 }

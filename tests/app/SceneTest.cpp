@@ -40,9 +40,12 @@ TEST_P(SceneTest, LoadsWithoutErrorsAndEveryReferenceResolves) {
         const QString target = item->property("refTarget").toString();
         if (!target.isEmpty()) {
             ++references;
-            EXPECT_NE(engine().resolve(engine().sceneRoot(), target.toStdString()), nullptr)
-                << engine().pathOf(item) << " names " << target.toStdString()
-                << ", which does not exist";
+            // The scene's own items, or the window's notices kept over every scene.
+            const bool found =
+                engine().resolve(engine().sceneRoot(), target.toStdString()) != nullptr ||
+                engine().resolve(engine().keptLayer(), target.toStdString()) != nullptr;
+            EXPECT_TRUE(found) << engine().pathOf(item) << " names " << target.toStdString()
+                               << ", which does not exist";
         }
     }
     if (scene == "GameScene") {

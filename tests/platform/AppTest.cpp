@@ -96,3 +96,19 @@ TEST(App, DestroyedPersistentIsGoneAtOnceAndFreedLater) {
     EXPECT_EQ(events.back(), "destroy TallyhubManager");
     EXPECT_EQ(std::count(events.begin(), events.end(), "tick TallyhubManager"), 0);
 }
+
+// A service client is made before its App, so what it schedules then belongs to no App; it runs
+// in the App that drives the clock, never with none.
+TEST(App, WorkScheduledBeforeAnyAppRunsInTheAppDrivingTheClock) {
+    auto engine = std::make_unique<HeadlessEngine>();
+    HeadlessEngine& headless = *engine;
+    char owner = 0;
+    std::vector<int> seen;
+    headless.scheduler().addFrameUpdate(
+        &owner, [&](double) { seen.push_back(ludo::GameManager::Instance().payoutCoins); });
+    App phone(std::move(engine), Services{});
+    phone.run([] { ludo::GameManager::Instance().payoutCoins = 700; });
+    phone.run([&] { headless.clock().advance(headless.clock().frameSeconds()); });
+    EXPECT_EQ(seen, (std::vector<int>{700}));
+    headless.scheduler().removeFrameUpdates(&owner);
+}

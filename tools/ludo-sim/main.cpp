@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PhoneCommand.h"
 #include "Simulator.h"
 #include "Table.h"
 
@@ -29,7 +30,9 @@ void usage() {
            "  ludo-sim table --players 2|4 --humans 1..4 --mode M --seed N [--latency MS]"
            " [--leave PHONE@TURN]\n"
            "                [--stall MS@TURN [--stall-phone N]]\n"
-           "  ludo-sim sweep --mode Classic|Master|Quick --players 2|4 [--seeds N] [--first S]\n";
+           "  ludo-sim sweep --mode Classic|Master|Quick --players 2|4 [--seeds N] [--first S]\n"
+           "  ludo-sim phone (--server HOST:PORT | --embedded) --script FILE [--phones N]"
+           " [--data-dir D] [--var K=V]... [--time-scale X]\n";
 }
 
 std::optional<std::string> option(const std::vector<std::string>& args, const std::string& name) {
@@ -214,6 +217,9 @@ int main(int argc, char** argv) {
         }
         if (args[0] == "table") {
             return ludo::sim::runTableCommand({args.begin() + 1, args.end()});
+        }
+        if (args[0] == "phone") {
+            return ludo::sim::runPhoneCommand({args.begin() + 1, args.end()});
         }
         if (args[0] == "check") {
             return runCheckCommand(args);

@@ -1,9 +1,11 @@
 // A button: a tinted body with an optional label and picture. Presses count only while it is
-// interactable; a button that is not shows dimmed.
+// interactable; a button that is not shows dimmed. Tab reaches it; Enter or Space presses it.
 import QtQuick
 
 ZPanel {
     id: control
+    // What a screen reader says; the label unless set.
+    property string accessibleName: text
     property alias radius: body.radius
     property alias label: caption
     property alias border: body.border
@@ -41,6 +43,29 @@ ZPanel {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: body.radius + 3
+        color: "transparent"
+        border.color: "#ffd166"
+        border.width: 2
+        visible: control.activeFocus
+    }
+    activeFocusOnTab: true  // hidden buttons drop out of the chain by themselves
+    Keys.onReturnPressed: press()
+    Keys.onEnterPressed: press()
+    Keys.onTabPressed: (event) => passTab(event, true)
+    Keys.onBacktabPressed: (event) => passTab(event, false)
+    Keys.onSpacePressed: press()
+    function press() {
+        if (control.interactable && control.active) {
+            control.clicked()
+        }
+    }
+    Accessible.role: Accessible.Button
+    Accessible.name: control.accessibleName
+    Accessible.onPressAction: press()
     MouseArea {
         id: mouse
         anchors.fill: parent

@@ -1,8 +1,12 @@
-// A one-line text field; `text` follows the typing, and setting it replaces the content.
+// A one-line text field; `text` follows the typing, and setting it replaces the content. Tab
+// reaches it; Enter reports clicked() (forms submit on it).
 import QtQuick
 
 ZPanel {
     id: control
+    property string accessibleName: hint.text
+    property alias inputMethodHints: input.inputMethodHints
+    function takeFocus() { input.forceActiveFocus() }
     property alias placeholder: hint.text
     property alias echoMode: input.echoMode
     property int maximumLength: 64
@@ -26,9 +30,14 @@ ZPanel {
         clip: true
         readOnly: !control.interactable
         maximumLength: control.maximumLength
+        activeFocusOnTab: true  // hidden fields drop out of the chain by themselves
+        Accessible.role: Accessible.EditableText
+        Accessible.name: control.accessibleName
         text: control.text
         onTextEdited: control.text = text
         onAccepted: control.clicked()
+        Keys.onTabPressed: (event) => control.passTab(event, true)
+        Keys.onBacktabPressed: (event) => control.passTab(event, false)
     }
     Text {
         id: hint
@@ -36,6 +45,7 @@ ZPanel {
         verticalAlignment: Text.AlignVCenter
         font: input.font
         color: "#8d87a0"
-        visible: input.text === "" && !input.activeFocus
+        elide: Text.ElideRight
+        visible: input.text === ""  // kept while focused: it says what the field is for
     }
 }

@@ -15,6 +15,23 @@ Item {
     property real scaleY: 1
     property string animation: ""
     signal clicked()
+    // The dialog this control sits in (a ZModal), whose controls Tab goes round; null if none.
+    function enclosingModal() {
+        for (var at = parent; at; at = at.parent) {
+            if (at.cycleFocus !== undefined) {
+                return at
+            }
+        }
+        return null
+    }
+    // A focused control's Tab: round its dialog's controls, or on along the screen.
+    function passTab(event, forward) {
+        var modal = enclosingModal()
+        if (modal) {
+            modal.cycleFocus(forward)
+        }
+        event.accepted = modal !== null
+    }
 
     visible: active
     transform: Scale {

@@ -1,9 +1,39 @@
-// A switch: `checked` flips on every press; `text` is its caption.
+// A switch: `checked` flips on every press; `text` is its caption. Tab reaches it; Space or
+// Enter flips it.
 import QtQuick
 
 ZPanel {
     id: control
     property bool checked: false
+    property string accessibleName: text
+    property color textColor: "white"
+    function toggle() {
+        if (control.interactable && control.active) {
+            control.checked = !control.checked
+            control.clicked()
+        }
+    }
+    activeFocusOnTab: true  // hidden toggles drop out of the chain by themselves
+    Keys.onTabPressed: (event) => passTab(event, true)
+    Keys.onBacktabPressed: (event) => passTab(event, false)
+    Keys.onSpacePressed: toggle()
+    Keys.onReturnPressed: toggle()
+    Keys.onEnterPressed: toggle()
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: control.accessibleName
+    Accessible.checkable: true
+    Accessible.checked: control.checked
+    Accessible.onToggleAction: toggle()
+    Accessible.onPressAction: toggle()
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -2
+        radius: 6
+        color: "transparent"
+        border.color: "#ffd166"
+        border.width: 2
+        visible: control.activeFocus
+    }
     tint: "#3fb950"
     Text {
         anchors.left: parent.left
@@ -11,7 +41,7 @@ ZPanel {
         anchors.verticalCenter: parent.verticalCenter
         anchors.rightMargin: 6
         text: control.text
-        color: "white"
+        color: control.textColor
         font.family: "DejaVu Sans"
         font.pixelSize: 14
         fontSizeMode: Text.Fit
@@ -40,9 +70,6 @@ ZPanel {
     MouseArea {
         anchors.fill: parent
         enabled: control.interactable
-        onClicked: {
-            control.checked = !control.checked
-            control.clicked()
-        }
+        onClicked: control.toggle()
     }
 }

@@ -141,6 +141,16 @@ UiObject* HeadlessEngine::findObject(std::string_view path) {
     return &create(*sceneRoot_, path);
 }
 
+UiObject* HeadlessEngine::peekObject(std::string_view path) {
+    if (path.empty()) {
+        return nullptr;
+    }
+    if (HeadlessUiObject* found = existing(*sceneRoot_, path)) {
+        return found;
+    }
+    return existing(*keptRoot_, path);
+}
+
 HeadlessUiObject& HeadlessEngine::object(std::string_view path) {
     return static_cast<HeadlessUiObject&>(*find(path));
 }

@@ -90,7 +90,13 @@ public:
     VirtualClock& clock() { return *clock_; }
     Scheduler& scheduler() override { return clock_->scheduler(); }
     Log& log() override { return log_; }
-    Preferences& preferences() override { return preferences_; }
+    Preferences& preferences() override {
+        return stored_ ? *stored_ : static_cast<Preferences&>(preferences_);
+    }
+    // Keeps the preferences somewhere else from now on (a file, so a phone remembers its player).
+    void usePreferences(std::unique_ptr<Preferences> preferences) {
+        stored_ = std::move(preferences);
+    }
     MemoryPreferences& memoryPreferences() { return preferences_; }
     Random& random() override { return random_; }
 
@@ -153,6 +159,7 @@ public:
 
 protected:
     UiObject* findObject(std::string_view path) override;
+    UiObject* peekObject(std::string_view path) override;
 
 private:
     HeadlessUiObject* existing(HeadlessUiObject& root, std::string_view path) const;
@@ -162,6 +169,7 @@ private:
     std::shared_ptr<VirtualClock> clock_;
     Log log_;
     MemoryPreferences preferences_;
+    std::unique_ptr<Preferences> stored_;
     SeededRandom random_;
     std::unique_ptr<HeadlessUiObject> sceneRoot_;
     std::unique_ptr<HeadlessUiObject> keptRoot_;

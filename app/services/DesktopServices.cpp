@@ -1,0 +1,19 @@
+#include "services/DesktopServices.h"
+
+#include "engine/QtEngine.h"
+#include "net/SocialSandboxSdk.h"
+#include "services/KeyringCredentialStore.h"
+#include "services/SandboxSignInWindow.h"
+
+namespace ludo::app {
+
+void addDesktopServices(platform::Services& services, QtEngine& engine,
+                        SandboxSignInWindow& socialSignIn) {
+    services.credentials =
+        std::make_unique<KeyringCredentialStore>(engine.scheduler(), engine.log());
+    if (auto* sandbox = dynamic_cast<platform::net::SocialSandboxSdk*>(services.social.get())) {
+        sandbox->setChooser(socialSignIn.chooser());
+    }
+}
+
+}  // namespace ludo::app

@@ -1,0 +1,236 @@
+#include "E2eProcesses.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+namespace ludo::e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPoll = std::chrono::milliseconds(25);
+
+pid_t spawn(const std::string& program, const std::vector<std::string>& args,
+            const std::filesystem::path& outputFile, bool stderrOnly) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t child = ::fork();
+    if (child < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (child == 0) {
+        const int fd = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) {
+            ::dup2(fd, 2);
+            if (!stderrOnly) {
+                ::dup2(fd, 1);
+            }
+        }
+        std::vector<char*> raw;
+        for (auto& a : argv) {
+            raw.push_back(a.data());
+        }
+        raw.push_back(nullptr);
+        ::execv(program.c_str(), raw.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+}  // namespace
+
+TempDir::TempDir()
+    : path_(std::filesystem::temp_directory_path() /
+            ("ludo-e2e-" + std::to_string(std::random_device{}()))) {
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    if (std::getenv("LUDO_E2E_KEEP") != nullptr) {
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& text) {
+    const auto partial = file.string() + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    std::filesystem::rename(partial, file);
+}
+
+bool waitForFile(const std::filesystem::path& file, std::chrono::seconds limit,
+                 const std::string& contains) {
+    const auto until = Clock::now() + limit;
+    while (Clock::now() < until) {
+        if (std::filesystem::exists(file) &&
+            (contains.empty() || readFile(file).find(contains) != std::string::npos)) {
+            return true;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    return false;
+}
+
+ServerProcess::ServerProcess(std::filesystem::path dataDir, std::uint16_t port,
+                             std::vector<std::string> extraArgs)
+    : dataDir_(std::move(dataDir)) {
+    static std::atomic<int> instances{0};
+    logFile_ = dataDir_.parent_path() /
+               (dataDir_.filename().string() + "-" + std::to_string(++instances) + ".log");
+    std::vector<std::string> args{"--listen",   "127.0.0.1:" + std::to_string(port),
+                                  "--data-dir", dataDir_.string(),
+                                  "--threads",  "2"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    pid_ = spawn(LUDO_SERVER_PROGRAM, args, logFile_, true);
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    std::string text;
+    while (Clock::now() < until) {
+        text = readFile(logFile_);
+        const auto started = text.find("server_started");
+        const auto at = text.find("listen=127.0.0.1:", started == std::string::npos ? 0 : started);
+        if (started != std::string::npos && at != std::string::npos) {
+            port_ = static_cast<std::uint16_t>(std::stoi(text.substr(at + 17)));
+            return;
+        }
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            break;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    stop();
+    throw std::runtime_error("ludo-server did not start:\n" + text);
+}
+
+ServerProcess::~ServerProcess() {
+    stop();
+}
+
+std::string ServerProcess::log() const {
+    return readFile(logFile_);
+}
+
+bool ServerProcess::stop() {
+    if (pid_ < 0) {
+        return false;
+    }
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    const pid_t waited = ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Process::Process(const std::string& program, const std::vector<std::string>& args,
+                 std::filesystem::path outputFile)
+    : outputFile_(std::move(outputFile)) {
+    pid_ = spawn(program, args, outputFile_, false);
+}
+
+Process::~Process() {
+    if (!status_ && pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+}
+
+bool Process::running() {
+    if (status_) {
+        return false;
+    }
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+        return false;
+    }
+    return true;
+}
+
+ProcessResult Process::wait(std::chrono::seconds limit) {
+    const auto until = Clock::now() + limit;
+    while (running() && Clock::now() < until) {
+        std::this_thread::sleep_for(kPoll);
+    }
+    ProcessResult result;
+    if (!status_) {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        status_ = status;
+        result.exitCode = -1;
+    } else if (WIFEXITED(*status_)) {
+        result.exitCode = WEXITSTATUS(*status_);
+    }
+    result.output = readFile(outputFile_);
+    return result;
+}
+
+std::string scriptPath(const std::string& name) {
+    return std::string(LUDO_E2E_SCRIPTS) + "/" + name;
+}
+
+std::unique_ptr<Process> startPhone(const std::string& address, const std::string& script,
+                                    const std::filesystem::path& dataDir,
+                                    const std::vector<std::string>& extra) {
+    static std::atomic<int> runs{0};
+    std::vector<std::string> args{"phone", "--server",   address,         "--script",
+                                  script,  "--data-dir", dataDir.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::filesystem::create_directories(dataDir);
+    return std::make_unique<Process>(LUDO_SIM_PROGRAM, args,
+                                     dataDir / ("run-" + std::to_string(++runs) + ".out"));
+}
+
+ProcessResult runPhone(const std::string& address, const std::string& script,
+                       const std::filesystem::path& dataDir,
+                       const std::vector<std::string>& extra) {
+    return startPhone(address, script, dataDir, extra)->wait();
+}
+
+std::pair<int, std::string> postApi(std::uint16_t port, const std::string& route,
+                                    const std::string& jsonBody) {
+    namespace http = boost::beast::http;
+    boost::asio::io_context io;
+    boost::beast::tcp_stream stream(io);
+    boost::asio::ip::tcp::resolver resolver(io);
+    stream.connect(resolver.resolve("127.0.0.1", std::to_string(port)));
+    http::request<http::string_body> request{http::verb::post, "/api/v1/" + route, 11};
+    request.set(http::field::host, "127.0.0.1");
+    request.set(http::field::content_type, "application/json");
+    request.body() = jsonBody;
+    request.prepare_payload();
+    http::write(stream, request);
+    boost::beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    http::read(stream, buffer, response);
+    return {static_cast<int>(response.result_int()), response.body()};
+}
+
+}  // namespace ludo::e2e

@@ -1,0 +1,97 @@
+#pragma once
+// The processes of an end-to-end test: a ludo-server on a free loopback port with its own data
+// directory, and `ludo-sim phone` runs. Every wait is for a condition, with a generous limit.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ludo::e2e {
+
+// A fresh directory under the system's temporary one, removed with the object (kept when
+// LUDO_E2E_KEEP is set, to read the phones' logs after a failure).
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class ServerProcess {
+public:
+    // Port 0: one of the system's choosing; a given port is for restarting on the same one.
+    ServerProcess(std::filesystem::path dataDir, std::uint16_t port = 0,
+                  std::vector<std::string> extraArgs = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    std::string log() const;
+    // SIGTERM and wait; true when it exited 0.
+    bool stop();
+
+private:
+    std::filesystem::path dataDir_;
+    std::filesystem::path logFile_;
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+struct ProcessResult {
+    int exitCode = -1;   // -1: killed after the time limit
+    std::string output;  // stdout and stderr together
+};
+
+// A program run in the background with its output in a file.
+class Process {
+public:
+    Process(const std::string& program, const std::vector<std::string>& args,
+            std::filesystem::path outputFile);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // Waits up to `limit`; kills the process if it is still running then.
+    ProcessResult wait(std::chrono::seconds limit = std::chrono::seconds(240));
+    bool running();
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::filesystem::path outputFile_;
+};
+
+std::string readFile(const std::filesystem::path& file);
+void writeFile(const std::filesystem::path& file, const std::string& text);
+// Waits until `file` exists (and `contains` appears in it when given).
+bool waitForFile(const std::filesystem::path& file, std::chrono::seconds limit,
+                 const std::string& contains = {});
+
+// `ludo-sim phone --server ADDRESS --script SCRIPT --data-dir DIR [extra...]`, in the background.
+std::unique_ptr<Process> startPhone(const std::string& address, const std::string& script,
+                                    const std::filesystem::path& dataDir,
+                                    const std::vector<std::string>& extra = {});
+ProcessResult runPhone(const std::string& address, const std::string& script,
+                       const std::filesystem::path& dataDir,
+                       const std::vector<std::string>& extra = {});
+std::string scriptPath(const std::string& name);
+
+// One JSON POST to the server's /api/v1/<route>; the status and the body.
+std::pair<int, std::string> postApi(std::uint16_t port, const std::string& route,
+                                    const std::string& jsonBody);
+
+}  // namespace ludo::e2e

@@ -1,0 +1,105 @@
+// `ludo --script` in the real window (offscreen): its exit codes and its failure report, against
+// a real ludo-server.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "E2eProcesses.h"
+
+namespace ludo::e2e {
+namespace {
+
+class WindowScript : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    void SetUp() override {
+        // The window's settings, caches and data stay in this test's folder.
+        const auto home = dir.path() / "home";
+        std::filesystem::create_directories(home / "runtime");
+        std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("QT_QUICK_BACKEND", "software", 1);
+        // Qt's own allocations outlive main; only the game's code is checked here.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    }
+
+    ProcessResult window(const std::string& script, std::vector<std::string> args) {
+        writeFile(dir.path() / "window.phone", script);
+        return windowWithFile((dir.path() / "window.phone").string(), std::move(args));
+    }
+    ProcessResult windowWithFile(const std::string& scriptFile, std::vector<std::string> args) {
+        args.insert(args.begin(), {"--script", scriptFile});
+        return Process(LUDO_PROGRAM, args, dir.path() / "window.out").wait();
+    }
+};
+
+TEST_F(WindowScript, AnUnreadableScriptExitsWith2BeforeTheWindowOpens) {
+    const auto result = window("scene LoginSplash 5\nwait-for A/b shown\n", {});
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_NE(result.output.find("line 2: wait-for A/b shown: bad condition \"shown\""),
+              std::string::npos)
+        << result.output;
+    const auto missing =
+        Process(LUDO_PROGRAM, {"--script", (dir.path() / "none").string()}, dir.path() / "none.out")
+            .wait();
+    EXPECT_EQ(missing.exitCode, 2) << missing.output;
+}
+
+TEST_F(WindowScript, PassesOrFailsWithTheLineAndWhatTheWindowShowed) {
+    ServerProcess server(dir.path() / "server");
+    const auto passed = window("scene LoginSplash 60\nsleep 0.2\n", {"--server", server.address()});
+    EXPECT_EQ(passed.exitCode, 0) << passed.output;
+    EXPECT_NE(passed.output.find("script passed"), std::string::npos) << passed.output;
+
+    const auto failed = window("scene LoginSplash 60\n\nexpect Not/in/the/window text=${what}\n",
+                               {"--server", server.address(), "--var", "what=x"});
+    EXPECT_EQ(failed.exitCode, 1) << failed.output;
+    EXPECT_NE(failed.output.find("window: line 3: expect Not/in/the/window text=x: not so; saw: "
+                                 "no object Not/in/the/window (scene \"LoginSplash\")"),
+              std::string::npos)
+        << failed.output;
+}
+
+TEST_F(WindowScript, AGameThatQuitsUnderARunningScriptDidNotPassIt) {
+    ServerProcess probe(dir.path() / "gone");
+    const std::string address = probe.address();
+    ASSERT_TRUE(probe.stop());
+    const auto result = window(
+        "scene LoginSplash 60\n"
+        "wait-for FacebookManager/loginCanvas active 60\n"
+        "press FacebookManager/guestLoginButton\n"
+        "wait-for ConnectionLostController/canvas active 60\n"
+        "press ConnectionLostController/closeApp\n"
+        "scene MenuScene 60\n",
+        {"--server", address});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("window: line 6: scene MenuScene 60: the game quit before the "
+                                 "script ended"),
+              std::string::npos)
+        << result.output;
+}
+
+// The headless phones' scripts, unchanged, in the window: the same paths reach the same game.
+TEST_F(WindowScript, ANewGuestSignsInAndTheNextLaunchSignsInByItself) {
+    ServerProcess server(dir.path() / "server");
+    const auto first =
+        windowWithFile(scriptPath("guest-new.phone"),
+                       {"--server", server.address(), "--var", "out=" + dir.path().string()});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    std::string name = readFile(dir.path() / "guest-name-1.txt");
+    name = name.substr(0, name.find('\n'));
+    ASSERT_EQ(name.rfind("Guest", 0), 0u) << name;
+    const auto again = windowWithFile(scriptPath("guest-returning.phone"),
+                                      {"--server", server.address(), "--var", "name=" + name});
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+}
+
+}  // namespace
+}  // namespace ludo::e2e

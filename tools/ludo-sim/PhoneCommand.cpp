@@ -1,0 +1,314 @@
+#include "PhoneCommand.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "FilePreferences.h"
+#include "PhoneScenes.h"
+#include "Script.h"
+#include "ScriptRunner.h"
+#include "net/ServerServices.h"
+#include "platform/App.h"
+#include "platform/Clock.h"
+#include "platform/headless/HeadlessEngine.h"
+
+namespace ludo::sim {
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kBadUsage = 2;
+constexpr int kMaxPhones = 5000;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// A frame that ran late (a loaded machine) is not replayed as one huge step.
+constexpr double kLongestStep = 0.25;
+
+struct PhoneOptions {
+    std::string host;
+    std::uint16_t port = 0;
+    bool embedded = false;
+    std::string scriptFile;
+    int phones = 1;
+    std::filesystem::path dataDir;
+    std::map<std::string, std::string> variables;
+    double timeScale = 1;
+};
+
+const char* const kUsage =
+    "usage: ludo-sim phone (--server HOST:PORT | --embedded) --script FILE [--phones N]\n"
+    "                      [--data-dir D] [--var K=V]... [--time-scale X]\n";
+
+std::optional<std::uint16_t> parsePort(const std::string& text) {
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const int port = std::stoi(text);
+    return port >= 1 && port <= 65535 ? std::optional<std::uint16_t>(port) : std::nullopt;
+}
+
+std::optional<PhoneOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    PhoneOptions options;
+    bool haveServer = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (name == "--embedded") {
+            options.embedded = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = name + ": a value is missing";
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        if (name == "--server") {
+            const auto colon = value.rfind(':');
+            const auto port =
+                colon == std::string::npos ? std::nullopt : parsePort(value.substr(colon + 1));
+            if (colon == 0 || !port) {
+                error = "--server: expected HOST:PORT, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.host = value.substr(0, colon);
+            options.port = *port;
+            haveServer = true;
+        } else if (name == "--script") {
+            options.scriptFile = value;
+        } else if (name == "--phones") {
+            const bool digits = !value.empty() && value.size() <= 5 &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            options.phones = digits ? std::stoi(value) : 0;
+            if (options.phones < 1 || options.phones > kMaxPhones) {
+                error = "--phones: expected 1 to " + std::to_string(kMaxPhones);
+                return std::nullopt;
+            }
+        } else if (name == "--data-dir") {
+            options.dataDir = value;
+        } else if (name == "--var") {
+            auto variable = script::parseVariable(value);
+            if (!variable) {
+                error = "--var: expected NAME=VALUE, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.variables[variable->first] = variable->second;
+        } else if (name == "--time-scale") {
+            char* end = nullptr;
+            options.timeScale = std::strtod(value.c_str(), &end);
+            if (end != value.c_str() + value.size() || !(options.timeScale > 0) ||
+                options.timeScale > 100) {
+                error = "--time-scale: expected a number above 0, at most 100";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option " + name;
+            return std::nullopt;
+        }
+    }
+    if (haveServer == options.embedded) {
+        error = "give either --server HOST:PORT or --embedded";
+        return std::nullopt;
+    }
+    if (options.scriptFile.empty()) {
+        error = "--script FILE is required";
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::int64_t localTicksNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    return platform::ticksFromLocalUnixMicros(micros +
+                                              static_cast<std::int64_t>(local.tm_gmtoff) * 1000000);
+}
+
+// One headless phone: its own clock, its preferences and log in its folder, real clients.
+class Phone {
+public:
+    Phone(int number, const PhoneOptions& options, const std::string& host, std::uint16_t port,
+          const platform::net::ServiceIds& ids, std::vector<script::Command> commands)
+        : name_("phone-" + std::to_string(number)), dir_(options.dataDir / name_) {
+        std::filesystem::create_directories(dir_);
+        log_.open(dir_ / "log.txt", std::ios::app);
+        platform::HeadlessEngine::Options engineOptions;
+        engineOptions.seed = std::random_device{}();
+        engineOptions.startTicks = localTicksNow();
+        auto engine = std::make_unique<platform::HeadlessEngine>(engineOptions);
+        engine_ = engine.get();
+        engine->log().setCapture(false);
+        engine->log().addSink([this](std::string_view line) {
+            log_ << line << '\n' << std::flush;
+        });
+        engine->usePreferences(
+            std::make_unique<FilePreferences>(dir_ / "preferences.json", engine->log()));
+        auto services = platform::net::makeServerServices(*engine, host, port, ids, dir_);
+        app_ = std::make_unique<platform::App>(std::move(engine), std::move(services));
+        app_->scheduler().setTimeScale(options.timeScale);
+        registerPhoneScenes(*app_);
+        runner_ = std::make_unique<script::ScriptRunner>(*app_, std::move(commands), name_);
+    }
+
+    void start() {
+        app_->run([this] { app_->loadSceneNow("LoginSplash"); });
+    }
+
+    // One frame of `step` wall seconds, then as much of the script as can run.
+    script::ScriptRunner::Status frame(double step, double wall) {
+        app_->run([&] { engine_->scheduler().advance(step); });
+        runner_->poll(wall);
+        if (engine_->quitRequested()) {
+            runner_->abort("the game quit before the script ended", wall);
+        }
+        return runner_->status();
+    }
+
+    const script::ScriptRunner& runner() const { return *runner_; }
+    const std::filesystem::path& dir() const { return dir_; }
+
+private:
+    std::string name_;
+    std::filesystem::path dir_;
+    std::ofstream log_;  // outlives the App, whose log writes into it
+    platform::HeadlessEngine* engine_ = nullptr;
+    std::unique_ptr<platform::App> app_;
+    std::unique_ptr<script::ScriptRunner> runner_;
+};
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+std::filesystem::path freshDataDir() {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("ludo-phones-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace
+
+int runPhoneCommand(const std::vector<std::string>& args) {
+    using Clock = std::chrono::steady_clock;
+    const auto began = Clock::now();
+    auto wallNow = [&began] { return std::chrono::duration<double>(Clock::now() - began).count(); };
+
+    std::string error;
+    auto parsed = parseOptions(args, error);
+    if (!parsed) {
+        std::cerr << "ludo-sim phone: " << error << "\n" << kUsage;
+        return kBadUsage;
+    }
+    PhoneOptions& options = *parsed;
+    std::ifstream scriptIn(options.scriptFile, std::ios::binary);
+    if (!scriptIn) {
+        std::cerr << "ludo-sim phone: cannot read " << options.scriptFile << "\n";
+        return kBadUsage;
+    }
+    const std::string scriptText((std::istreambuf_iterator<char>(scriptIn)),
+                                 std::istreambuf_iterator<char>());
+    std::vector<std::vector<script::Command>> scripts;
+    for (int number = 1; number <= options.phones; ++number) {
+        auto variables = options.variables;
+        variables["phone"] = std::to_string(number);
+        auto script = script::parseScript(scriptText, variables);
+        if (!script.ok()) {
+            std::cerr << "ludo-sim phone: " << options.scriptFile << ": " << script.error << "\n";
+            return kBadUsage;
+        }
+        scripts.push_back(std::move(script.commands));
+    }
+    if (options.dataDir.empty()) {
+        options.dataDir = freshDataDir();
+        std::cerr << "ludo-sim phone: phones keep their data in " << options.dataDir.string()
+                  << "\n";
+    }
+    // A server that goes away mid-write must not end the phones.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::unique_ptr<platform::net::EmbeddedServer> embedded;  // outlives the phones
+    platform::net::ServiceIds ids = platform::net::defaultServiceIds();
+    std::vector<std::unique_ptr<Phone>> phones;
+    try {
+        if (options.embedded) {
+            embedded = std::make_unique<platform::net::EmbeddedServer>(options.dataDir / "server");
+            options.host = "127.0.0.1";
+            options.port = embedded->port();
+            ids = embedded->ids();
+        }
+        for (int number = 1; number <= options.phones; ++number) {
+            phones.push_back(std::make_unique<Phone>(number, options, options.host, options.port,
+                                                     ids, std::move(scripts[number - 1])));
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "ludo-sim phone: cannot start the phones: " << e.what() << "\n";
+        return kBadUsage;
+    }
+    for (auto& phone : phones) {
+        phone->start();
+    }
+    const double started = wallNow();
+
+    double last = wallNow();
+    std::size_t running = phones.size();
+    std::vector<bool> finished(phones.size(), false);
+    while (running > 0) {
+        const double now = wallNow();
+        const double step = std::min(now - last, kLongestStep);
+        last = now;
+        for (std::size_t i = 0; i < phones.size(); ++i) {
+            if (finished[i]) {
+                continue;
+            }
+            const auto status = phones[i]->frame(step, now);
+            if (status == script::ScriptRunner::Status::Failed) {
+                std::cerr << phones[i]->runner().failure() << "\n"
+                          << "  (its log: " << (phones[i]->dir() / "log.txt").string() << ")\n";
+                std::cerr << "ludo-sim phone: " << (phones.size() - running) << " of "
+                          << phones.size() << " phones had passed\n";
+                return kFailed;
+            }
+            if (status == script::ScriptRunner::Status::Passed) {
+                finished[i] = true;
+                --running;
+            }
+        }
+        std::this_thread::sleep_until(began +
+                                      std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(now + kFrameSeconds)));
+    }
+    std::vector<double> times;
+    for (const auto& phone : phones) {
+        times.push_back(phone->runner().finishedAt());
+    }
+    std::ostringstream report;
+    report.precision(3);
+    report << std::fixed << phones.size() << " phones passed (all made and started " << started
+           << " s after the start); seconds from the start to the end of the script: p50 "
+           << percentile(times, 0.5) << ", p99 " << percentile(times, 0.99) << ", max "
+           << percentile(times, 1.0) << "\n";
+    std::cout << report.str();
+    return 0;
+}
+
+}  // namespace ludo::sim

@@ -1,0 +1,19 @@
+#include "PhoneScenes.h"
+
+#include "account/LoginScene.h"
+#include "match/GameScene.h"
+#include "menu/MenuScene.h"
+#include "net/offline/LocalRoom.h"
+#include "platform/App.h"
+
+namespace ludo::sim {
+
+// The login scene makes the persistent components (the online and social-network managers, the
+// picture holder, the connection dialogs) when it starts, as in the window.
+void registerPhoneScenes(platform::App& app) {
+    account::registerLoginScene(app);
+    menu::registerMenuScene(app);
+    match::registerGameScene(app, match::offlineCapableSceneOptions());
+}
+
+}  // namespace ludo::sim
