@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -355,7 +356,7 @@ void RealtimeClientBase::receive(const std::string& text) {
         }
         notify([&](RealtimeListener& l) { l.OnRoomListUpdate(rooms); });
     } else if (op == "createdRoom") {
-        notify([](RealtimeListener& l) { l.OnCreatedRoom(); });
+        createdRoomPending_ = true;
     } else if (op == "joinedRoom") {
         const json room = objectField(message, "room");
         RoomState state;
@@ -369,6 +370,9 @@ void RealtimeClientBase::receive(const std::string& text) {
         room_ = state;
         for (const json& entry : arrayField(room, "players")) {
             room_->players.push_back(playerFromJson(&entry));
+        }
+        if (std::exchange(createdRoomPending_, false)) {
+            notify([](RealtimeListener& l) { l.OnCreatedRoom(); });
         }
         notify([](RealtimeListener& l) { l.OnJoinedRoom(); });
     } else if (op == "playerEntered" && room_) {
@@ -415,6 +419,7 @@ void RealtimeClientBase::receive(const std::string& text) {
         const std::string code = field<std::string>(message, "code", "");
         const int number = realtime::failureNumber(code);
         const std::string reason = field<std::string>(message, "reason", code);
+        createdRoomPending_ = false;
         if (op == "joinRandomFailed") {
             notify([&](RealtimeListener& l) { l.OnJoinRandomFailed(number, reason); });
         } else if (op == "createRoomFailed") {

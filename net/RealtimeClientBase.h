@@ -79,6 +79,9 @@ private:
     bool inLobby_ = false;
     std::optional<RoomState> room_;
     int localActor_ = 0;
+    // "createdRoom" comes before the room's state: it is told once "joinedRoom" has set it, so a
+    // listener of OnCreatedRoom finds the room current.
+    bool createdRoomPending_ = false;
     std::string userId_;
     std::string nickName_;
     std::string closeReason_;

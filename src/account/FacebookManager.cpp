@@ -1,6 +1,7 @@
 #include "account/FacebookManager.h"
 
 #include "account/LoginScreen.h"
+#include "online/SetMyData.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/Json.h"
@@ -126,8 +127,8 @@ void FacebookManager::FBLinkAccount() {
 
 void FacebookManager::FBLogin() {
     if (LoggedIn) {
-        // Signed in already: the button starts a random match instead.
-        showComingSoon();
+        // Signed in already: the button starts a random match instead, on its screen.
+        startRandomGame();
         return;
     }
     IDLogin();
@@ -342,8 +343,16 @@ void FacebookManager::onInvitableFriends(const platform::GraphResult& result) {
 }
 
 void FacebookManager::startRandomGame() {
-    // Random matchmaking opens its own screen, which this build does not have yet.
-    showComingSoon();
+    auto* screen = app().findSceneComponent<SetMyData>();
+    TallyhubManager* online = gm().tallyhubManager;
+    if (screen == nullptr || online == nullptr) {
+        // Outside the menu scene there is no matchmaking screen to open.
+        showComingSoon();
+        return;
+    }
+    screen->MatchPlayer();
+    screen->setBackButton(true);
+    online->JoinRoomAndStartGame();
 }
 
 void FacebookManager::showComingSoon() {

@@ -9,6 +9,7 @@
 #include "menu/PlayerNameRule.h"
 #include "menu/WindowTransitionController.h"
 #include "online/ConnectionLostController.h"
+#include "online/GameConfigrationController.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
@@ -192,8 +193,9 @@ void InitMenuScript::ShowGameConfiguration(int index) {
         default:
             break;
     }
-    if (gameSetupBuilt) {
-        GameConfigurationScreen.setActive(true);
+    if (auto* setup = app().findSceneComponent<GameConfigrationController>();
+        gameSetupBuilt && setup != nullptr) {
+        setup->OnEnable();
     } else {
         showComingSoon("Game setup");
     }

@@ -11,6 +11,7 @@
 #include "menu/SettingsWindowController.h"
 #include "menu/UpdateCoinsFrameValue.h"
 #include "menu/WindowTransitionController.h"
+#include "online/OnlineScreens.h"
 #include "platform/App.h"
 
 namespace ludo::menu {
@@ -116,11 +117,12 @@ void buildMenuScene(platform::App& app) {
     auto& profileWindow = addWindow(app, menu, kProfile);
     auto& settings = app.addSceneComponent<SettingsWindowController>(kSettings);
     auto& settingsWindow = addWindow(app, menu, kSettings);
-    // Screens of later work wait hidden.
-    for (platform::UiObject* later : {&menu.tablesCanvas, &menu.GameConfigurationScreen,
-                                      &menu.MatchPlayersCanvas, &menu.fbFriendsMenu}) {
-        later->setActive(false);
+    // The menu's own screens wait hidden until an entry opens them.
+    for (platform::UiObject* screen : {&menu.tablesCanvas, &menu.GameConfigurationScreen,
+                                       &menu.MatchPlayersCanvas, &menu.fbFriendsMenu}) {
+        screen->setActive(false);
     }
+    buildOnlineScreens(app, menu);
     app.addSceneComponent<UpdateCoinsFrameValue>(kMenu + "/coinsText");
     app.addSceneComponent<UpdateCoinsFrameValue>(kMenu + "/coinsTextShop");
     app.addSceneComponent<MenuEffect>("MenuEffect");

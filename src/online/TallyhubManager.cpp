@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/FacebookManager.h"
+#include "online/ControlAvatars.h"
 #include "online/EnumRoomlink.h"
 #include "online/RoomEvents.h"
 #include "platform/App.h"
@@ -118,9 +119,7 @@ void TallyhubManager::OnEvent(int code, const platform::EventContent& content, i
 
 void TallyhubManager::OnLeftRoom() {
     log("OnLeftRoom called");
-    CancelInvoke(kBotTimer);
-    CancelInvoke("AddBots");
-    CancelInvoke("startGameScene");
+    cancelRoomTimers();
     roomOwner = false;
     gm().roomOwner = false;
     gm().resetAllData();
@@ -211,6 +210,9 @@ void TallyhubManager::PlayerJoined(int slot, const std::string& id) {
                     [&id](const GameManager::OptionalText& entry) { return entry == id; });
     if (!stillThere) {
         return;
+    }
+    if (ControlAvatars* screen = matchmakingScreen()) {
+        screen->ShowPlayerJoined(slot, id);
     }
     log("Current players count: " + std::to_string(g.currentPlayersCount) + " (slot " +
         std::to_string(slot) + ")");

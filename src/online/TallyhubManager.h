@@ -9,6 +9,8 @@
 // The room is followed on the App's realtime client; offline play, which swaps in a local client
 // for the length of a match, hands the manager over with followRealtimeClient.
 
+#include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,6 +27,7 @@ namespace ludo {
 
 class GameManager;
 class FacebookManager;
+class ControlAvatars;
 
 class TallyhubManager : public platform::Component, public platform::RealtimeListener {
 public:
@@ -85,6 +88,40 @@ public:
     // The lobby's open and visible rooms by name.
     std::map<std::string, platform::RoomInfo> cachedRoomList;
 
+    // ===== the four roads into a room (TallyhubManagerRooms.cpp)
+    static constexpr double kLobbyPollSeconds = 0.05;
+    // Creations the service refuses are tried again this many times in all, then the player is
+    // told on the matchmaking screen (ShowJoinFailed) and the connection keeps its long
+    // background time.
+    static constexpr int kRoomCreationAttempts = 3;
+    // Random matchmaking on GameManager's mode, type and fee: joins a room with that key, or
+    // creates one (key, bot schedule, first player) when none matches. Both requests wait for
+    // the lobby and master flags, polling every kLobbyPollSeconds.
+    void JoinRoomAndStartGame();
+    // A private room under a new 8-digit code (leading zeros kept) carrying the fee.
+    void CreatePrivateRoom();
+    // Joins the room named `code` (a typed private code, an accepted invitation). A failure
+    // falls back to random matchmaking unless the game is Private (then ShowJoinFailed).
+    void JoinRoomByName(const std::string& code);
+    // Leaves the room or stops matchmaking that has not reached one yet; the room's pending
+    // waits and timers stop with it.
+    void leaveRoom();
+    void OnJoinRandomFailed(int code, const std::string& message) override;
+    void OnCreatedRoom() override;
+    void OnCreateRoomFailed(int code, const std::string& message) override;
+    void OnJoinRoomFailed(int code, const std::string& message) override;
+
+    // ===== the room's life up to the match (TallyhubManagerRoomLife.cpp)
+    // An opponent's record that has not arrived after this long is shown with the fallback name
+    // and the first avatar, so the room never waits forever.
+    static constexpr double kOpponentRecordWaitSeconds = 10;
+    static constexpr std::string_view kFallbackOpponentName = "Guest857643";
+    void OnJoinedRoom() override;
+    void OnPlayerEnteredRoom(const platform::RealtimePlayer& player) override;
+    void OnPlayerLeftRoom(const platform::RealtimePlayer& player) override;
+    void OnMasterClientSwitched(const platform::RealtimePlayer& newMaster) override;
+    void OnRoomPropertiesUpdate(const platform::Properties& changed) override;
+
     // --- realtime notifications
     void OnEvent(int code, const platform::EventContent& content, int senderActor) override;
     void OnLeftRoom() override;
@@ -95,7 +132,10 @@ public:
     void LoadBots();
     void AddBots();
     void AddBot(int slot);
-    // A newly shown opponent (a bot here; humans once the matchmaking screen shows them).
+    // Counting a newly shown opponent, human or bot: counts him, has the matchmaking screen
+    // show him (ControlAvatars::ShowPlayerJoined) when he still holds `slot`, then, on the
+    // master client, restarts the bot timer or starts the match. ControlAvatars::PlayerJoined
+    // forwards here.
     void PlayerJoined(int slot, const std::string& id);
     void StartGame();
     void startGameScene();
@@ -142,6 +182,37 @@ private:
     void beginAccountWork();
     void endAccountWork();
     void writeAccountChanges(const std::map<std::string, std::string>& changes);
+
+    // ===== matchmaking helpers (TallyhubManagerRooms.cpp)
+    enum class RoomCreation { None, Random, Private };
+    // Runs `request` once both the master and the lobby flags are set: at once when they are,
+    // else at the first poll after they are.
+    void whenInLobby(std::string routine, std::function<void()> request);
+    void stopMatchmakingRoutines();
+    void createRandomRoom();
+    void createPrivateRoomUnderNewCode();
+    void retryOrGiveUpCreation();
+    void tellRoomFailed(const std::string& text);
+
+    // ===== room-life helpers (TallyhubManagerRoomLife.cpp)
+    ControlAvatars* matchmakingScreen() const;
+    void takeSlotFor(const std::string& id);
+    void fetchOpponent(int slot, const std::string& id);
+    void opponentRecordArrived(int slot, const std::string& id, const platform::UserData& data);
+    // The fallback name and first avatar, when the record failed, lacks keys or never came.
+    void showFallbackOpponent(int slot, const std::string& id, const std::string& reason);
+    void showOpponent(int slot, const std::string& id, const std::string& name,
+                      const platform::Picture& avatar);
+    bool awaitingRecord(int slot, const std::string& id) const;
+    void stopAwaitingRecord(int slot);
+    platform::Picture avatarAt(int index) const;
+    void cancelRoomTimers();
+
+    RoomCreation creating_ = RoomCreation::None;
+    int creationAttempts_ = 0;
+    platform::RoomOptions randomRoomOptions_;
+    // Per opponent slot: the id whose record is on its way.
+    std::array<std::optional<std::string>, 3> awaitedRecords_{};
 
     // ===== connecting helpers (TallyhubManagerConnection.cpp)
     void readPlayerRecord();

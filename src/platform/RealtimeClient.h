@@ -77,6 +77,7 @@ public:
     virtual void OnPlayerEnteredRoom(const RealtimePlayer& /*player*/) {}
     virtual void OnPlayerLeftRoom(const RealtimePlayer& /*player*/) {}
     virtual void OnMasterClientSwitched(const RealtimePlayer& /*newMaster*/) {}
+    virtual void OnRoomPropertiesUpdate(const Properties& /*changed*/) {}
     virtual void OnDisconnected(const std::string& /*cause*/) {}
     virtual void OnEvent(int /*code*/, const EventContent& /*content*/, int /*senderActor*/) {}
 };

@@ -213,8 +213,10 @@ TEST_F(SocialLoginTest, TheSocialButtonAfterTheLoginOpensTheComingSoonNotice) {
     p.click("FacebookManager/CloseComingSoonNotice");
     EXPECT_FALSE(p.active("FacebookManager/comingSoonNotice"));
 
+    // The random-game start opens the matchmaking screen with its back button.
     p.run([&] { p.facebook()->startRandomGame(); });
-    EXPECT_TRUE(p.active("FacebookManager/comingSoonNotice"));
+    EXPECT_TRUE(p.active("InitMenuScript/MatchPlayersCanvas"));
+    EXPECT_TRUE(p.active("InitMenuScript/backButtonMatchPlayers"));
 }
 
 TEST_F(SocialLoginTest, AnotherSocialManagerInTheSameRunNeitherInitialisesNorSignsIn) {

@@ -220,5 +220,55 @@ TEST_F(MenuSceneTest, RatingPromptTakesTheFocus) {
     EXPECT_TRUE(object("InitMenuScript/playOffline").item()->isEnabled());
 }
 
+// The game setup, the table list, the join-by-code dialog and the matchmaking screen, each
+// reached by presses, at a small and a large window.
+TEST_F(MenuSceneTest, OnlineScreensOpenAndAreKept) {
+    for (const QSize size : {QSize(360, 640), QSize(1080, 1920)}) {
+        open(size);
+        const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
+        press("InitMenuScript/ShowGameConfiguration/2");
+        ASSERT_TRUE(
+            waitFor([&] { return object("InitMenuScript/GameConfigurationScreen").active(); }));
+        EXPECT_EQ(object("InitMenuScript/GameConfigurationScreen/TitleText").text(),
+                  "Private Room");
+        EXPECT_TRUE(object("InitMenuScript/GameConfigurationScreen/privateRoomJoin").active());
+        press("InitMenuScript/GameConfigurationScreen/PlusButton");
+        EXPECT_EQ(object("InitMenuScript/GameConfigurationScreen/bidText").text(), "2000");
+        QTest::qWait(200);
+        keep(QStringLiteral("menu-setup") + suffix);
+
+        press("InitMenuScript/GameConfigurationScreen/privateRoomJoin/ShowEnterCode");
+        ASSERT_TRUE(waitFor([&] { return object("EnterPrivateCodeDialogController").active(); }));
+        for (const char digit : std::string("1234567")) {
+            QTest::keyClick(&engine_->window(), digit);
+        }
+        EXPECT_TRUE(waitFor(
+            [&] { return object("EnterPrivateCodeDialogController/confirmationText").active(); }));
+        EXPECT_FALSE(object("EnterPrivateCodeDialogController/joinButton").interactable());
+        QTest::qWait(200);
+        keep(QStringLiteral("menu-code") + suffix);
+        QTest::keyClick(&engine_->window(), Qt::Key_Escape);
+        EXPECT_TRUE(waitFor([&] { return !object("EnterPrivateCodeDialogController").active(); }));
+
+        press("InitMenuScript/GameConfigurationScreen/privateRoomJoin/setCreatedProvateRoom");
+        ASSERT_TRUE(waitFor([&] { return object("InitMenuScript/MatchPlayersCanvas").active(); }));
+        EXPECT_EQ(object("InitMenuScript/MatchPlayersCanvas/ControlAvatars/RoomIDText").text(),
+                  "Fetching...");
+        QTest::qWait(300);
+        keep(QStringLiteral("menu-matchmaking") + suffix);
+        // Nobody else is in the room: the cancel closes the screen 3 s later.
+        press("InitMenuScript/MatchPlayersCanvas/ControlAvatars/cancelGameButton");
+        ASSERT_TRUE(
+            waitFor([&] { return !object("InitMenuScript/MatchPlayersCanvas").active(); }, 20000));
+        press("InitMenuScript/GameConfigurationScreen/HideThisScreen");
+
+        press("InitMenuScript/showSelectTableScene");
+        ASSERT_TRUE(waitFor([&] { return object("InitMenuScript/tablesCanvas").active(); }));
+        QTest::qWait(200);
+        keep(QStringLiteral("menu-tables") + suffix);
+        app_.reset();
+    }
+}
+
 }  // namespace
 }  // namespace ludo::app::test

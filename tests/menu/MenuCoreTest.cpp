@@ -56,6 +56,8 @@ TEST(PlayerNames, RuleTable) {
 
 using MenuTest = MenuFixture;
 
+const std::string kFourSeatsAt500 = "InitMenuScript/tablesCanvas/Tables/4";
+
 TEST_F(MenuTest, CoinCounterFollowsTheBalance) {
     signInGuest();
     openMenu();
@@ -302,8 +304,6 @@ TEST_F(MenuTest, EntriesStillToComeSayComingSoon) {
     signInGuest();
     openMenu();
     const std::pair<const char*, const char*> entries[] = {
-        {"InitMenuScript/ShowGameConfiguration/0", "Game setup is coming soon"},
-        {"InitMenuScript/showSelectTableScene", "The table list is coming soon"},
         {"InitMenuScript/showFacebookFriends", "The friend list is coming soon"},
         {"InitMenuScript/showAdStore", "The shop is coming soon"},
         {"InitMenuScript/ShowRewardedAd", "Video rewards is coming soon"},
@@ -324,7 +324,8 @@ TEST_F(MenuTest, QuickPlayAndLinkingGoThroughTheSocialNetworkManager) {
     signInGuest();
     openMenu();
     press("InitMenuScript/startQuickGame");
-    EXPECT_TRUE(object("FacebookManager/comingSoonNotice").active());
+    EXPECT_TRUE(object("InitMenuScript/MatchPlayersCanvas").active());
+    EXPECT_TRUE(object("InitMenuScript/backButtonMatchPlayers").active());
     EXPECT_FALSE(object("InitMenuScript/comingSoon").active());
     EXPECT_FALSE(gm().LinkFbAccount);
     press("InitMenuScript/FacebookLinkButton");
@@ -364,6 +365,7 @@ TEST_F(MenuTest, OfflinePlayStartsAMatchAgainstBots) {
     press("InitMenuScript/playOffline");
     EXPECT_TRUE(gm().offlineMode);
     EXPECT_TRUE(gm().roomOwner);
+    press(kFourSeatsAt500);
     EXPECT_EQ(gm().payoutCoins, 500);
     ASSERT_TRUE(until([&] { return app->sceneName() == "GameScene"; }, 5)) << lastLog();
     EXPECT_EQ(gm().requiredPlayers, 4);
@@ -375,6 +377,7 @@ TEST_F(MenuTest, OfflinePlayStartsAMatchAgainstBots) {
     ASSERT_TRUE(until([&] { return app->sceneName() == "MenuScene"; }, 10)) << lastLog();
     frames(1);
     press("InitMenuScript/playOffline");
+    press(kFourSeatsAt500);
     EXPECT_TRUE(until([&] { return app->sceneName() == "GameScene"; }, 10)) << lastLog();
 }
 
@@ -383,6 +386,7 @@ TEST_F(MenuTest, OfflinePlayWithNobodySignedInIsFree) {
     app->run([&] { gm().nameMy = "Player"; });
     openMenu();
     press("InitMenuScript/playOffline");
+    press(kFourSeatsAt500);
     EXPECT_FALSE(object("InitMenuScript/dialog").active());
     EXPECT_EQ(gm().payoutCoins, 0);
     EXPECT_TRUE(until([&] { return app->sceneName() == "GameScene"; }, 5)) << lastLog();
@@ -394,8 +398,9 @@ TEST_F(MenuTest, OfflinePlayWithoutTheFeeShowsTheCoinsDialog) {
     loadRecord();
     openMenu();
     press("InitMenuScript/playOffline");
+    press(kFourSeatsAt500);
     EXPECT_TRUE(object("InitMenuScript/dialog").active());
-    EXPECT_FALSE(gm().offlineMode);
+    EXPECT_TRUE(object("InitMenuScript/tablesCanvas").active());
     frames(0.5);
     EXPECT_EQ(app->sceneName(), "MenuScene");
 }

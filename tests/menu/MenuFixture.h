@@ -59,6 +59,14 @@ struct MemoryCredentials final : platform::CredentialStore {
     }
 };
 
+struct RecordingShareSheet final : platform::ShareSheet {
+    std::vector<std::pair<std::string, std::string>> texts;
+    void shareText(const std::string& subject, const std::string& text) override {
+        texts.emplace_back(subject, text);
+    }
+    void shareScreenshot(const std::string&, const std::string&) override {}
+};
+
 class MenuFixture : public server::testing::ServiceFixture {
 protected:
     static constexpr const char* kSecret = "menu-test-secret-only-in-this-process";
@@ -82,6 +90,9 @@ protected:
         auto creds = std::make_unique<MemoryCredentials>();
         credentials = creds.get();
         services.credentials = std::move(creds);
+        auto sheet = std::make_unique<RecordingShareSheet>();
+        shareSheet = sheet.get();
+        services.shareSheet = std::move(sheet);
         app = std::make_unique<platform::App>(std::move(owned), std::move(services));
         app->log().setCapture(true);
         app->registerScene("LoginSplash", [](platform::App&) {});
@@ -200,6 +211,7 @@ protected:
     platform::RealtimeClient* realtime = nullptr;
     RecordingNotifications* notifications = nullptr;
     MemoryCredentials* credentials = nullptr;
+    RecordingShareSheet* shareSheet = nullptr;
     std::unique_ptr<platform::App> app;
 };
 

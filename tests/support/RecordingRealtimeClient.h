@@ -1,6 +1,6 @@
 #pragma once
-// A realtime client for tests that only records the events raised and keeps its listeners;
-// every other operation does nothing.
+// A realtime client for tests that records the events raised, the room requests and the
+// keep-alive time, and keeps its listeners; every other operation does nothing.
 
 #include <optional>
 #include <string>
@@ -21,6 +21,14 @@ public:
     std::vector<platform::RealtimeListener*> listeners;
     bool room = true;
     std::string nick = "me";
+    struct Creation {
+        std::optional<std::string> name;
+        platform::RoomOptions options;
+    };
+    std::vector<platform::Properties> randomJoins;
+    std::vector<Creation> creations;
+    std::vector<std::string> joinsByName;
+    double keepAlive = 0;
 
     void addListener(platform::RealtimeListener* l) override { listeners.push_back(l); }
     void removeListener(platform::RealtimeListener* l) override { std::erase(listeners, l); }
@@ -35,14 +43,19 @@ public:
     void setNickName(const std::string&) override {}
     void joinLobby() override {}
     void leaveLobby() override {}
-    void joinRandomRoom(const platform::Properties&, int) override {}
-    void createRoom(const std::optional<std::string>&, const platform::RoomOptions&) override {}
-    void joinRoom(const std::string&) override {}
+    void joinRandomRoom(const platform::Properties& expected, int) override {
+        randomJoins.push_back(expected);
+    }
+    void createRoom(const std::optional<std::string>& name,
+                    const platform::RoomOptions& options) override {
+        creations.push_back({name, options});
+    }
+    void joinRoom(const std::string& name) override { joinsByName.push_back(name); }
     void leaveRoom(bool) override {}
     void setRoomOpen(bool) override {}
     void setRoomVisible(bool) override {}
-    void setKeepAliveInBackground(double) override {}
-    double keepAliveInBackground() const override { return 0; }
+    void setKeepAliveInBackground(double seconds) override { keepAlive = seconds; }
+    double keepAliveInBackground() const override { return keepAlive; }
     void sendOutgoingCommands() override {}
     bool isConnected() const override { return true; }
     bool isConnectedAndReady() const override { return true; }

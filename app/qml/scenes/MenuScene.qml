@@ -8,7 +8,7 @@ Item {
     id: scene
     readonly property bool windowOpen: rateWindow.active || changeDialog.active || dialog.active
                                        || comingSoon.active || profile.active || settings.active
-                                       || wheel.active
+                                       || wheel.active || enterCode.active
 
     ZPanel {
         objectName: "InitMenuScript"
@@ -253,21 +253,49 @@ Item {
                 }
             }
 
-            // --- screens of later work: present and hidden
+            // --- the table list, the game setup and the matchmaking screen
             ZPanel {
+                id: tablesCanvas
                 objectName: "tablesCanvas"
                 anchors.fill: parent
                 active: false
-                MenuButton { objectName: "DuzAdedButton"; x: 12; y: 150; width: 160; height: 50; text: qsTr("Big tables") }
-                MenuButton { objectName: "backToMenuFromTableSelect"; x: 12; y: 580; width: 100; height: 44; text: qsTr("Back") }
+                onActiveChanged: if (active && firstTable) firstTable.forceActiveFocus()
+                ZText {
+                    x: 20; y: 80; width: 320; height: 40
+                    text: qsTr("Tables")
+                    font.pixelSize: 24
+                    font.bold: true
+                    tint: "#f5c518"
+                }
+                MenuButton { objectName: "DuzAdedButton"; x: 188; y: 540; width: 160; height: 44; text: qsTr("Big tables") }
+                ZPanel {
+                    objectName: "Tables"
+                    x: 12; y: 130; width: 336; height: 400
+                    Repeater {
+                        model: [[2, "500"], [2, "2000"], [2, "10k"], [2, "50k"],
+                                [4, "500"], [4, "2000"], [4, "10k"], [4, "50k"]]
+                        delegate: MenuButton {
+                            id: table
+                            objectName: String(index)
+                            x: (index % 2) * 172; y: Math.floor(index / 2) * 98
+                            width: 164; height: 88
+                            radius: 16
+                            tint: modelData[0] === 2 ? "#d6336c" : "#1c7ed6"
+                            glyph: modelData[0] === 2 ? "\u2680\u2681" : "\u2680\u2681\u2682\u2683"
+                            glyphSize: height * 0.3
+                            text: "\n" + qsTr("%1 seats \u2022 %2").arg(modelData[0]).arg(modelData[1])
+                            accessibleName: qsTr("Table for %1, entry fee %2").arg(modelData[0]).arg(modelData[1])
+                            Component.onCompleted: if (index === 0) tablesCanvas.firstTable = table
+                        }
+                    }
+                }
+                property Item firstTable
+                MenuButton { objectName: "backToMenuFromTableSelect"; x: 12; y: 540; width: 100; height: 44; text: qsTr("Back") }
             }
-            ZPanel { objectName: "GameConfigurationScreen"; anchors.fill: parent; active: false }
-            ZPanel {
+            GameSetupScreen { objectName: "GameConfigurationScreen" }
+            MatchmakingScreen {
                 objectName: "MatchPlayersCanvas"
-                anchors.fill: parent
-                active: false
-                ZPanel { objectName: "matchPlayer"; width: 0; height: 0 }
-                MenuButton { objectName: "backButtonMatchPlayers"; x: 12; y: 580; width: 100; height: 44; text: qsTr("Back") }
+                MenuButton { objectName: "backButtonMatchPlayers"; x: 20; y: 584; width: 154; height: 44; text: qsTr("Back"); active: false }
             }
             ZPanel { objectName: "fbFriendsMenu"; anchors.fill: parent; active: false }
             ZPanel {
@@ -350,6 +378,58 @@ Item {
                 text: qsTr("You do not have enough coins for this table. Spin the wheel or visit the shop.")
                 wrapMode: Text.WordWrap
                 font.pixelSize: 15
+            }
+        }
+
+        MenuWindow {
+            id: enterCode
+            objectName: "EnterPrivateCodeDialogController"
+            title: qsTr("Join with a code")
+            cardHeight: 260
+            firstFocus: codeField
+            onActiveChanged: if (active) codeField.focusField()
+            MenuInput {
+                id: codeField
+                objectName: "inputField"
+                x: 0; y: 0; width: parent.width; height: 48
+                maximumLength: 8
+                placeholder: qsTr("8-digit room code")
+            }
+            ZText {
+                objectName: "confirmationText"
+                x: 0; y: 54; width: parent.width; height: 30
+                active: false
+                text: qsTr("A room code has 8 digits")
+                tint: "#ff8787"
+                font.pixelSize: 14
+            }
+            MenuButton {
+                objectName: "joinButton"
+                x: 0; y: 100; width: parent.width; height: 50
+                tint: interactable ? "#2b8a3e" : "#5b4d80"
+                text: qsTr("Join")
+                accessibleName: qsTr("Join the room")
+            }
+            ZPanel {
+                objectName: "failedDialog"
+                x: -6; y: -6; width: parent.width + 12; height: parent.height + 12
+                active: false
+                onActiveChanged: if (active) failedClose.forceActiveFocus()
+                ZRect { anchors.fill: parent; radius: 12; tint: "#5c1a2e"; border.color: "#ff8787"; border.width: 2 }
+                ZText {
+                    x: 10; y: 10; width: parent.width - 20; height: 100
+                    text: qsTr("No open room has this code. Check it with your friend.")
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 15
+                }
+                MenuButton {
+                    id: failedClose
+                    objectName: "HideScreen"
+                    x: 10; y: parent.height - 56; width: parent.width - 20; height: 46
+                    tint: "#c92a2a"
+                    text: qsTr("OK")
+                    accessibleName: qsTr("Close the message")
+                }
             }
         }
 

@@ -1,0 +1,316 @@
+// The room's life on this phone until the match starts: entering the room, humans arriving and
+// leaving with their names and avatars read from the backend, the master client changing. The
+// bots and the start of the match are in TallyhubManager.cpp.
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+
+#include "online/BotMoves.h"
+#include "online/ControlAvatars.h"
+#include "online/RoomProperties.h"
+#include "online/TallyhubManager.h"
+#include "platform/App.h"
+#include "state/GameManager.h"
+#include "state/LocalPreferences.h"
+#include "state/MyPlayerData.h"
+#include "state/TickCount.h"
+
+namespace ludo {
+
+namespace {
+
+constexpr const char* kBotTimer = "StartGameWithBots";
+constexpr std::string_view kMasterLeftText = "The room's creator left.";
+
+std::string recordWaitName(int slot) {
+    return "OpponentRecord" + std::to_string(slot);
+}
+
+std::optional<std::string> recordValue(const platform::UserData& data, std::string_view key) {
+    const auto it = data.find(std::string(key));
+    return it == data.end() ? std::nullopt : std::optional<std::string>(it->second.value);
+}
+
+std::optional<int> parseIndex(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "YYYY-MM-DD HH:MM:SS" of a local tick count.
+std::string localDateTime(std::int64_t ticks) {
+    using namespace std::chrono;
+    constexpr std::int64_t kDaysFromYearOneTo1970 = 719162;
+    constexpr std::int64_t kTicksPerDay = kTicksPerSecond * 86400;
+    const std::int64_t dayNumber = ticks / kTicksPerDay;
+    const std::int64_t secondOfDay = (ticks % kTicksPerDay) / kTicksPerSecond;
+    const year_month_day date{sys_days{days{dayNumber - kDaysFromYearOneTo1970}}};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
+                  static_cast<int>(secondOfDay % 60));
+    return text;
+}
+
+}  // namespace
+
+ControlAvatars* TallyhubManager::matchmakingScreen() const {
+    return gm().controlAvatars;
+}
+
+void TallyhubManager::OnJoinedRoom() {
+    log("OnJoinedRoom");
+    stopMatchmakingRoutines();
+    creating_ = RoomCreation::None;
+    GameManager& g = gm();
+    platform::RealtimeClient* client = realtime();
+    const auto room = client == nullptr ? std::nullopt : client->currentRoom();
+    if (!room) {
+        log("Joined a room the client does not hold");
+        return;
+    }
+    if (const auto moves = propertyText(room->properties, RoomPropertyKeys::BotMoves)) {
+        extractBotMoves(*moves);
+    }
+    g.firstPlayerInGame = firstPlayerOf(room->properties, g.requiredPlayers, &app().log());
+    g.avatarOpponent = {};
+    const int players = static_cast<int>(room->players.size());
+    log("Players in room " + std::to_string(players));
+    g.currentPlayersCount = 1;
+    ControlAvatars* screen = matchmakingScreen();
+    if (screen != nullptr) {
+        screen->setCancelButton();
+    }
+    if (players == 1) {
+        g.roomOwner = true;
+        WaitForNewPlayer();
+    } else if (players >= g.requiredPlayers) {
+        closeAndHideRoom();
+    }
+    if (roomOwner) {
+        return;
+    }
+    if (g.backButtonMatchPlayers != nullptr) {
+        g.backButtonMatchPlayers->setActive(false);
+    }
+    for (const platform::RealtimePlayer& player : room->players) {
+        if (!player.isLocal) {
+            takeSlotFor(player.nickName);
+        }
+    }
+}
+
+void TallyhubManager::OnPlayerEnteredRoom(const platform::RealtimePlayer& player) {
+    CancelInvoke(kBotTimer);
+    GameManager& g = gm();
+    log("New player joined " + player.nickName);
+    log("Players Count: " + std::to_string(g.currentPlayersCount));
+    if (playersInRoom() >= g.requiredPlayers) {
+        closeAndHideRoom();
+    }
+    if (ControlAvatars* screen = matchmakingScreen()) {
+        screen->startButtonPrivate.setInteractable(true);
+    }
+    takeSlotFor(player.nickName);
+}
+
+void TallyhubManager::takeSlotFor(const std::string& id) {
+    GameManager& g = gm();
+    const int slot = GetFirstFreeSlot();
+    const auto index = static_cast<std::size_t>(slot);
+    // With every slot taken GetFirstFreeSlot answers 0: that opponent keeps his slot.
+    if (index >= g.opponentsIDs.size() || g.opponentsIDs[index]) {
+        log("No free opponent slot for " + id);
+        return;
+    }
+    g.opponentsIDs[index] = id;
+    fetchOpponent(slot, id);
+}
+
+// --- opponent records
+
+void TallyhubManager::fetchOpponent(int slot, const std::string& id) {
+    awaitedRecords_[static_cast<std::size_t>(slot)] = id;
+    Invoke(recordWaitName(slot), kOpponentRecordWaitSeconds, [this, slot, id] {
+        if (awaitingRecord(slot, id)) {
+            showFallbackOpponent(slot, id, "no answer");
+        }
+    });
+    platform::BackendClient* client = backend();
+    if (client == nullptr) {
+        showFallbackOpponent(slot, id, "no backend client");
+        return;
+    }
+    client->getUserData(id,
+                        alive_.guard(*this,
+                                     [this, slot, id](const platform::UserData& data) {
+                                         opponentRecordArrived(slot, id, data);
+                                     }),
+                        alive_.guard(*this, [this, slot, id](const platform::BackendError& error) {
+                            if (awaitingRecord(slot, id)) {
+                                log("Get user data error: " + error.message);
+                                showFallbackOpponent(slot, id, "record unreadable");
+                            }
+                        }));
+}
+
+bool TallyhubManager::awaitingRecord(int slot, const std::string& id) const {
+    const auto index = static_cast<std::size_t>(slot);
+    return index < awaitedRecords_.size() && awaitedRecords_[index] == id;
+}
+
+void TallyhubManager::stopAwaitingRecord(int slot) {
+    const auto index = static_cast<std::size_t>(slot);
+    if (index < awaitedRecords_.size()) {
+        awaitedRecords_[index].reset();
+    }
+    CancelInvoke(recordWaitName(slot));
+}
+
+void TallyhubManager::opponentRecordArrived(int slot, const std::string& id,
+                                            const platform::UserData& data) {
+    if (!awaitingRecord(slot, id)) {
+        return;  // he left, or was shown with the fallback already
+    }
+    const auto loggedType = recordValue(data, MyPlayerData::LoggedTypeKey);
+    const auto name = recordValue(data, MyPlayerData::PlayerName);
+    if (!loggedType) {
+        log("ERROR");
+        showFallbackOpponent(slot, id, "no LoggedType");
+        return;
+    }
+    if (*loggedType != LocalPreferences::LoggedTypeFacebook && !name) {
+        log("ERROR");
+        showFallbackOpponent(slot, id, "no PlayerName");
+        return;
+    }
+    stopAwaitingRecord(slot);
+    const std::string shownName = name.value_or(std::string(kFallbackOpponentName));
+    const std::string avatarText = recordValue(data, MyPlayerData::AvatarIndexKey).value_or("0");
+    const auto url = recordValue(data, MyPlayerData::PlayerAvatarUrlKey);
+    if (avatarText == MyPlayerData::FacebookAvatarIndex && url && !url->empty()) {
+        engine().downloadPicture(
+            *url, alive_.guard(*this,
+                               [this, slot, id, shownName](std::optional<platform::Picture> picture,
+                                                           const std::string& error) {
+                                   const auto& ids = gm().opponentsIDs;
+                                   if (static_cast<std::size_t>(slot) >= ids.size() ||
+                                       ids[static_cast<std::size_t>(slot)] != id) {
+                                       return;  // he left while his picture was on its way
+                                   }
+                                   if (!picture || picture->empty()) {
+                                       log("Opponent picture not downloaded: " + error);
+                                       showOpponent(slot, id, shownName, avatarAt(0));
+                                       return;
+                                   }
+                                   showOpponent(slot, id, shownName, *picture);
+                               }));
+        return;
+    }
+    int avatarIndex = 0;
+    if (avatarText != MyPlayerData::FacebookAvatarIndex) {
+        const auto parsed = parseIndex(avatarText);
+        if (!parsed || static_cast<std::size_t>(*parsed) >= avatarSprites.size()) {
+            log("Opponent avatar index refused: " + avatarText);
+        } else {
+            avatarIndex = *parsed;
+        }
+    }
+    log("GET OPPONENT DATA: " + std::to_string(avatarIndex));
+    showOpponent(slot, id, shownName, avatarAt(avatarIndex));
+}
+
+void TallyhubManager::showFallbackOpponent(int slot, const std::string& id,
+                                           const std::string& reason) {
+    stopAwaitingRecord(slot);
+    log("Opponent " + id + " shown with the fallback name: " + reason);
+    showOpponent(slot, id, std::string(kFallbackOpponentName), avatarAt(0));
+}
+
+void TallyhubManager::showOpponent(int slot, const std::string& id, const std::string& name,
+                                   const platform::Picture& avatar) {
+    GameManager& g = gm();
+    const auto index = static_cast<std::size_t>(slot);
+    g.opponentsNames[index] = name;
+    g.opponentsAvatars[index] = avatar;
+    PlayerJoined(slot, id);
+}
+
+platform::Picture TallyhubManager::avatarAt(int index) const {
+    const auto at = static_cast<std::size_t>(index);
+    return at < avatarSprites.size() ? avatarSprites[at] : platform::Picture{};
+}
+
+// --- leaving and the master client
+
+void TallyhubManager::OnPlayerLeftRoom(const platform::RealtimePlayer& player) {
+    GameManager& g = gm();
+    g.opponentDisconnected = true;
+    ControlAvatars* screen = matchmakingScreen();
+    if (screen == nullptr) {
+        return;  // the match has started: it handles leavers itself
+    }
+    log("PLAYER DISCONNECTED " + player.nickName);
+    screen->startButtonPrivate.setInteractable(playersInRoom() > 1);
+    const auto it = std::find(g.opponentsIDs.begin(), g.opponentsIDs.end(),
+                              GameManager::OptionalText(player.nickName));
+    if (it == g.opponentsIDs.end()) {
+        return;
+    }
+    const int slot = static_cast<int>(it - g.opponentsIDs.begin());
+    if (awaitingRecord(slot, player.nickName)) {
+        // Never shown, so never counted: only his slot is freed.
+        stopAwaitingRecord(slot);
+        const auto index = static_cast<std::size_t>(slot);
+        g.opponentsIDs[index].reset();
+        g.opponentsNames[index].reset();
+        g.opponentsAvatars[index] = {};
+        // His arrival stopped the bot timer, and he will never be shown to restart it.
+        WaitForNewPlayer();
+        return;
+    }
+    screen->PlayerDisconnected(slot);
+}
+
+void TallyhubManager::OnMasterClientSwitched(const platform::RealtimePlayer& newMaster) {
+    GameManager& g = gm();
+    ControlAvatars* screen = matchmakingScreen();
+    if (screen != nullptr && g.type == MyGameType::Private) {
+        // A private room does not outlive its creator while players are still gathering.
+        log("Private room's master left");
+        leaveRoom();
+        screen->ShowJoinFailed(std::string(kMasterLeftText));
+        return;
+    }
+    const auto* client = realtime();
+    if (client == nullptr || newMaster.nickName != client->nickName()) {
+        return;
+    }
+    log("Im new master client");
+    // Once the match runs its own rules handle a leaver; bots are for a gathering room only.
+    if (!g.gameSceneStarted) {
+        WaitForNewPlayer();
+    }
+}
+
+void TallyhubManager::OnRoomPropertiesUpdate(const platform::Properties&) {
+    log("Custom properties changed: " + localDateTime(engine().localTicks()));
+}
+
+void TallyhubManager::cancelRoomTimers() {
+    CancelInvoke(kBotTimer);
+    CancelInvoke("AddBots");
+    CancelInvoke("startGameScene");
+    for (int slot = 0; slot < GameManager::kOpponentSlots; ++slot) {
+        CancelInvoke("AddBot" + std::to_string(slot));
+        stopAwaitingRecord(slot);
+    }
+}
+
+}  // namespace ludo

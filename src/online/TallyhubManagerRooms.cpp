@@ -1,0 +1,191 @@
+// The four roads into a room: random matchmaking on the selection's key, a new random room when
+// none matches, a private room under a fresh code, and a join by name; what happens when the
+// service refuses one of them.
+
+#include <utility>
+
+#include "account/FacebookManager.h"
+#include "online/ControlAvatars.h"
+#include "online/RoomProperties.h"
+#include "online/TallyhubManager.h"
+#include "platform/App.h"
+#include "state/Enums.h"
+#include "state/GameManager.h"
+#include "state/StaticStrings.h"
+
+namespace ludo {
+
+namespace {
+
+constexpr const char* kJoinRandomRoutine = "JoinRandomRoom";
+constexpr const char* kCreateRandomRoutine = "CreateRandomRoom";
+constexpr int kPrivateCodeLength = 8;
+constexpr std::string_view kCreationFailedText = "The room could not be created.";
+constexpr std::string_view kJoinFailedText = "The room could not be joined.";
+
+}  // namespace
+
+void TallyhubManager::whenInLobby(std::string routine, std::function<void()> request) {
+    StopTask(routine);
+    StartTask(std::move(routine), [this, request = std::move(request)]() -> std::optional<double> {
+        if (!isInLobby || !isInMaster) {
+            return kLobbyPollSeconds;
+        }
+        request();
+        return std::nullopt;
+    });
+}
+
+void TallyhubManager::stopMatchmakingRoutines() {
+    StopTask(kJoinRandomRoutine);
+    StopTask(kCreateRandomRoutine);
+}
+
+void TallyhubManager::JoinRoomAndStartGame() {
+    const GameManager& g = gm();
+    creating_ = RoomCreation::None;
+    creationAttempts_ = 0;
+    if (realtime() == nullptr) {
+        log("Random matchmaking refused: no realtime client");
+        tellRoomFailed(std::string(kJoinFailedText));
+        return;
+    }
+    const platform::Properties expected =
+        expectedRandomRoomProperties(g.mode, g.type, g.payoutCoins);
+    StopTask(kCreateRandomRoutine);
+    whenInLobby(kJoinRandomRoutine, [this, expected] {
+        if (platform::RealtimeClient* client = realtime()) {
+            client->joinRandomRoom(expected, 0);
+        }
+    });
+}
+
+void TallyhubManager::OnJoinRandomFailed(int code, const std::string& message) {
+    log("Join random failed (" + std::to_string(code) + "): " + message);
+    const GameManager& g = gm();
+    creating_ = RoomCreation::Random;
+    creationAttempts_ = 0;
+    randomRoomOptions_ = randomRoomOptionsForCurrentSelection();
+    log("Create Room: " + std::string(toString(g.mode)) + std::string(toString(g.type)) +
+        std::to_string(g.payoutCoins));
+    createRandomRoom();
+}
+
+void TallyhubManager::createRandomRoom() {
+    ++creationAttempts_;
+    whenInLobby(kCreateRandomRoutine, [this] {
+        if (platform::RealtimeClient* client = realtime()) {
+            client->createRoom(std::nullopt, randomRoomOptions_);
+        }
+    });
+}
+
+void TallyhubManager::CreatePrivateRoom() {
+    gm().JoinedByID = false;
+    stopMatchmakingRoutines();
+    creating_ = RoomCreation::Private;
+    creationAttempts_ = 0;
+    createPrivateRoomUnderNewCode();
+}
+
+void TallyhubManager::createPrivateRoomUnderNewCode() {
+    ++creationAttempts_;
+    std::string code;
+    for (int i = 0; i < kPrivateCodeLength; ++i) {
+        code += static_cast<char>('0' + app().random().range(0, 10));
+    }
+    log("Private room name: " + code);
+    platform::RealtimeClient* client = realtime();
+    if (client == nullptr) {
+        log("Private room refused: no realtime client");
+        creating_ = RoomCreation::None;
+        tellRoomFailed(std::string(kCreationFailedText));
+        return;
+    }
+    client->createRoom(code, privateRoomOptions(gm().payoutCoins));
+}
+
+void TallyhubManager::OnCreatedRoom() {
+    log("OnCreatedRoom");
+    creating_ = RoomCreation::None;
+    creationAttempts_ = 0;
+    roomOwner = true;
+    GameManager& g = gm();
+    g.roomOwner = true;
+    g.currentPlayersCount = 1;
+    const auto room = realtime() == nullptr ? std::nullopt : realtime()->currentRoom();
+    if (ControlAvatars* screen = matchmakingScreen(); screen != nullptr && room) {
+        screen->updateRoomID(room->name);
+    }
+}
+
+void TallyhubManager::OnCreateRoomFailed(int code, const std::string& message) {
+    log("Failed to create room (" + std::to_string(code) + "): " + message);
+    retryOrGiveUpCreation();
+}
+
+void TallyhubManager::retryOrGiveUpCreation() {
+    const RoomCreation kind = creating_;
+    if (kind == RoomCreation::None) {
+        return;  // nothing of ours was waiting for this answer
+    }
+    if (creationAttempts_ < kRoomCreationAttempts) {
+        if (kind == RoomCreation::Random) {
+            createRandomRoom();
+        } else {
+            createPrivateRoomUnderNewCode();
+        }
+        return;
+    }
+    log("Room creation given up after " + std::to_string(creationAttempts_) + " attempts");
+    creating_ = RoomCreation::None;
+    creationAttempts_ = 0;
+    tellRoomFailed(std::string(kCreationFailedText));
+}
+
+void TallyhubManager::tellRoomFailed(const std::string& text) {
+    // Away from the room the phone may go to the background again without losing its sign-in.
+    setBackgroundTimeout(StaticStrings::roomlinkDisconnectTimeoutLong);
+    if (ControlAvatars* screen = matchmakingScreen()) {
+        screen->ShowJoinFailed(text);
+    } else {
+        log("No matchmaking screen to tell: " + text);
+    }
+}
+
+void TallyhubManager::JoinRoomByName(const std::string& code) {
+    stopMatchmakingRoutines();
+    creating_ = RoomCreation::None;
+    platform::RealtimeClient* client = realtime();
+    if (client == nullptr) {
+        OnJoinRoomFailed(0, "no realtime client");
+        return;
+    }
+    log("Join room: " + code);
+    client->joinRoom(code);
+}
+
+void TallyhubManager::OnJoinRoomFailed(int code, const std::string& message) {
+    log("Failed to join room (" + std::to_string(code) + "): " + message);
+    if (gm().type != MyGameType::Private) {
+        if (FacebookManager* facebook = gm().facebookManager) {
+            facebook->startRandomGame();
+        } else {
+            JoinRoomAndStartGame();
+        }
+        return;
+    }
+    tellRoomFailed(std::string(kJoinFailedText));
+}
+
+void TallyhubManager::leaveRoom() {
+    stopMatchmakingRoutines();
+    creating_ = RoomCreation::None;
+    creationAttempts_ = 0;
+    cancelRoomTimers();
+    if (platform::RealtimeClient* client = realtime(); client != nullptr && client->inRoom()) {
+        client->leaveRoom();
+    }
+}
+
+}  // namespace ludo
