@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "Store.h"
 
@@ -17,18 +18,23 @@ namespace {
 // The database holds every account: only its owner may read it. SQLite gives the -wal and -shm
 // files it creates the database file's mode, so the file is made (or tightened) before SQLite
 // opens it; files left from an earlier, looser run are tightened too.
+// Never by opening and closing the file: a close() drops every POSIX lock this process holds on
+// it, the locks SQLite's other connections here rely on, and another process (a backup) could
+// then reset the log under our writer.
 void keepOwnerOnly(const std::string& path) {
     if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) {
         return;
     }
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        return;  // SQLite's own open reports why
+    if (::fchmodat(AT_FDCWD, path.c_str(), 0600, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+        // A new database: nobody can have it open yet, so creating it here is safe.
+        const int fd =
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+        }
     }
-    ::fchmod(fd, 0600);
-    ::close(fd);
     for (const char* suffix : {"-wal", "-shm"}) {
-        ::chmod((path + suffix).c_str(), 0600);  // absent: nothing to do
+        ::fchmodat(AT_FDCWD, (path + suffix).c_str(), 0600, AT_SYMLINK_NOFOLLOW);  // absent: fine
     }
 }
 }  // namespace
