@@ -193,6 +193,11 @@ private:
     void createPrivateRoomUnderNewCode();
     void retryOrGiveUpCreation();
     void tellRoomFailed(const std::string& text);
+    // A room request goes out / its answer came.
+    void roomRequestSent();
+    // True when the answer belongs to a request the player cancelled meanwhile: the caller then
+    // does nothing more with it.
+    bool answerOfCancelledRequest();
 
     // ===== room-life helpers (TallyhubManagerRoomLife.cpp)
     ControlAvatars* matchmakingScreen() const;
@@ -210,6 +215,9 @@ private:
 
     RoomCreation creating_ = RoomCreation::None;
     int creationAttempts_ = 0;
+    bool roomRequestPending_ = false;
+    // The player left while a request was on its way: the room it brings is left at once.
+    bool abandonPendingRequest_ = false;
     platform::RoomOptions randomRoomOptions_;
     // Per opponent slot: the id whose record is on its way.
     std::array<std::optional<std::string>, 3> awaitedRecords_{};

@@ -66,6 +66,12 @@ ControlAvatars* TallyhubManager::matchmakingScreen() const {
 
 void TallyhubManager::OnJoinedRoom() {
     log("OnJoinedRoom");
+    if (answerOfCancelledRequest()) {
+        if (platform::RealtimeClient* client = realtime(); client != nullptr && client->inRoom()) {
+            client->leaveRoom();
+        }
+        return;
+    }
     stopMatchmakingRoutines();
     creating_ = RoomCreation::None;
     GameManager& g = gm();

@@ -55,6 +55,7 @@ void TallyhubManager::JoinRoomAndStartGame() {
     StopTask(kCreateRandomRoutine);
     whenInLobby(kJoinRandomRoutine, [this, expected] {
         if (platform::RealtimeClient* client = realtime()) {
+            roomRequestSent();
             client->joinRandomRoom(expected, 0);
         }
     });
@@ -62,6 +63,9 @@ void TallyhubManager::JoinRoomAndStartGame() {
 
 void TallyhubManager::OnJoinRandomFailed(int code, const std::string& message) {
     log("Join random failed (" + std::to_string(code) + "): " + message);
+    if (answerOfCancelledRequest()) {
+        return;
+    }
     const GameManager& g = gm();
     creating_ = RoomCreation::Random;
     creationAttempts_ = 0;
@@ -75,6 +79,7 @@ void TallyhubManager::createRandomRoom() {
     ++creationAttempts_;
     whenInLobby(kCreateRandomRoutine, [this] {
         if (platform::RealtimeClient* client = realtime()) {
+            roomRequestSent();
             client->createRoom(std::nullopt, randomRoomOptions_);
         }
     });
@@ -102,11 +107,15 @@ void TallyhubManager::createPrivateRoomUnderNewCode() {
         tellRoomFailed(std::string(kCreationFailedText));
         return;
     }
+    roomRequestSent();
     client->createRoom(code, privateRoomOptions(gm().payoutCoins));
 }
 
 void TallyhubManager::OnCreatedRoom() {
     log("OnCreatedRoom");
+    if (abandonPendingRequest_) {
+        return;  // OnJoinedRoom, which follows, leaves it
+    }
     creating_ = RoomCreation::None;
     creationAttempts_ = 0;
     roomOwner = true;
@@ -121,6 +130,9 @@ void TallyhubManager::OnCreatedRoom() {
 
 void TallyhubManager::OnCreateRoomFailed(int code, const std::string& message) {
     log("Failed to create room (" + std::to_string(code) + "): " + message);
+    if (answerOfCancelledRequest()) {
+        return;
+    }
     retryOrGiveUpCreation();
 }
 
@@ -162,11 +174,15 @@ void TallyhubManager::JoinRoomByName(const std::string& code) {
         return;
     }
     log("Join room: " + code);
+    roomRequestSent();
     client->joinRoom(code);
 }
 
 void TallyhubManager::OnJoinRoomFailed(int code, const std::string& message) {
     log("Failed to join room (" + std::to_string(code) + "): " + message);
+    if (answerOfCancelledRequest()) {
+        return;
+    }
     if (gm().type != MyGameType::Private) {
         if (FacebookManager* facebook = gm().facebookManager) {
             facebook->startRandomGame();
@@ -183,9 +199,28 @@ void TallyhubManager::leaveRoom() {
     creating_ = RoomCreation::None;
     creationAttempts_ = 0;
     cancelRoomTimers();
-    if (platform::RealtimeClient* client = realtime(); client != nullptr && client->inRoom()) {
+    platform::RealtimeClient* client = realtime();
+    if (client != nullptr && client->inRoom()) {
         client->leaveRoom();
+    } else if (roomRequestPending_) {
+        // The service has not answered yet; the room it may still bring is none of ours.
+        abandonPendingRequest_ = true;
     }
+}
+
+void TallyhubManager::roomRequestSent() {
+    roomRequestPending_ = true;
+    abandonPendingRequest_ = false;
+}
+
+bool TallyhubManager::answerOfCancelledRequest() {
+    roomRequestPending_ = false;
+    if (!abandonPendingRequest_) {
+        return false;
+    }
+    abandonPendingRequest_ = false;
+    log("Answer to a cancelled room request ignored");
+    return true;
 }
 
 }  // namespace ludo

@@ -329,5 +329,38 @@ TEST_F(RoomLife, APrivateJoinToARoomThatClosedMeanwhileLeavesThePhoneOutOfTheRoo
     EXPECT_EQ(b.client->keepAliveInBackground(), StaticStrings::roomlinkDisconnectTimeoutLong);
 }
 
+TEST_F(RoomLife, ACancelBeforeTheServiceAnswersLeavesNoPhoneInARoom) {
+    OnlinePhone& a = phone("device-a");
+    OnlinePhone& b = phone("device-b");
+
+    // A private room asked for and cancelled in one breath: the room arrives and is left.
+    select(a, MyGameType::Private, MyGameMode::Classic, 500);
+    a.run([&] {
+        a.manager->CreatePrivateRoom();
+        a.manager->leaveRoom();
+    });
+    settle(2);
+    EXPECT_FALSE(a.client->inRoom());
+
+    // A random search cancelled before its refusal came creates no room to wait in...
+    select(a, MyGameType::TwoPlayer, MyGameMode::Classic, 500);
+    a.run([&] {
+        a.manager->JoinRoomAndStartGame();
+        a.manager->leaveRoom();
+    });
+    settle(2);
+    EXPECT_FALSE(a.client->inRoom());
+    // ...so a second phone of the same selection finds none and makes its own.
+    select(b, MyGameType::TwoPlayer, MyGameMode::Classic, 500);
+    matchmake(b);
+    ASSERT_TRUE(inRoom(b));
+    EXPECT_TRUE(b.manager->roomOwner);
+    EXPECT_EQ(b.room()->players.size(), 1u);
+
+    // The next request of the cancelled phone is answered as usual.
+    matchmake(a);
+    ASSERT_TRUE(until([&] { return a.client->inRoom() && b.room()->players.size() == 2; }));
+}
+
 }  // namespace
 }  // namespace ludo::test
