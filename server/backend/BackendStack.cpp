@@ -19,7 +19,38 @@ BackendStack::BackendStack(BackendStackOptions options) {
         options.backend,
         BackendDependencies{*store_, *mailer_, social_.get(), options.mintToken, options.log,
                             options.clock, std::move(options.monitor)});
-    chat_ = std::make_shared<ChatService>(options.chat, options.checkChatToken, options.log);
+    chat_ = std::make_shared<ChatService>(options.chat, options.checkChatToken,
+                                          presenceOfFriends(*store_, *social_), options.log);
+}
+
+ChatPresenceCheck presenceOfFriends(Store& store, SocialSandbox& social) {
+    return [&store, &social](std::string_view follower, const std::vector<std::string>& users) {
+        std::set<std::string> visible;
+        if (users.empty()) {
+            return visible;
+        }
+        // Social-network friendship goes both ways: those friends see each other.
+        std::set<std::string> socialFriends;
+        if (auto socialId = store.loginKeyOf(follower, LoginKind::Social)) {
+            for (const auto& found :
+                 store.accountsByLoginKeys(LoginKind::Social, social.friendIds(*socialId))) {
+                socialFriends.insert(found.second.playerId);
+            }
+        }
+        for (const std::string& user : users) {
+            if (socialFriends.count(user)) {
+                visible.insert(user);
+                continue;
+            }
+            for (const FriendEntry& entry : store.friends(user)) {
+                if (entry.playerId == follower) {
+                    visible.insert(user);
+                    break;
+                }
+            }
+        }
+        return visible;
+    };
 }
 
 // The services hold references into the store and mailer: they go first.

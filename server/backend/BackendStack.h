@@ -31,6 +31,10 @@ struct BackendStackOptions {
     MailObserver onMail;
 };
 
+// The chat service's rule for presence: a player's presence is seen by the players in his own
+// backend friend list and by his social-network friends who have an account.
+ChatPresenceCheck presenceOfFriends(Store& store, SocialSandbox& social);
+
 class BackendStack {
 public:
     explicit BackendStack(BackendStackOptions options);

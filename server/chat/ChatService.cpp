@@ -25,8 +25,18 @@ std::string statusFrame(const std::string& user, int status, const std::string& 
 
 }  // namespace
 
-ChatService::ChatService(ChatConfig config, ChatTokenCheck checkToken, LogSink log)
-    : config_(std::move(config)), checkToken_(std::move(checkToken)), log_(std::move(log)) {}
+ChatPresenceCheck everyonesPresenceVisible() {
+    return [](std::string_view, const std::vector<std::string>& users) {
+        return std::set<std::string>(users.begin(), users.end());
+    };
+}
+
+ChatService::ChatService(ChatConfig config, ChatTokenCheck checkToken, ChatPresenceCheck mayFollow,
+                         LogSink log)
+    : config_(std::move(config)),
+      checkToken_(std::move(checkToken)),
+      mayFollow_(std::move(mayFollow)),
+      log_(std::move(log)) {}
 
 std::size_t ChatService::onlineUsers() const {
     std::lock_guard lock(mutex_);
@@ -356,9 +366,21 @@ void ChatService::follow(std::uint64_t id, Client& client, const json& frame, Ou
                  out);
         return;
     }
+    std::vector<std::string> users;
     for (const auto& item : frame["users"]) {
         std::string user = item.get<std::string>();
-        if (user.empty() || user.size() > 64) {
+        if (!user.empty() && user.size() <= 64 && user != client.userId) {
+            users.push_back(std::move(user));
+        }
+    }
+    const std::set<std::string> visible =
+        mayFollow_ ? mayFollow_(client.userId, users) : std::set<std::string>{};
+    std::size_t refused = 0;
+    for (const std::string& user : users) {
+        if (!visible.count(user)) {
+            // Seen as offline, so a stranger learns nothing, not even that he was refused.
+            ++refused;
+            toClient(client, statusFrame(user, 0, ""), out);
             continue;
         }
         if (client.following.size() >= config_.maxFollowedPerConnection &&
@@ -377,6 +399,11 @@ void ChatService::follow(std::uint64_t id, Client& client, const json& frame, Ou
             toClient(client, statusFrame(user, presence->second.status, presence->second.message),
                      out);
         }
+    }
+    if (refused > 0) {
+        log_(EventLevel::Info, "chat",
+             "refused " + client.userId + " the presence of " + std::to_string(refused) +
+                 " users who have not befriended him");
     }
 }
 

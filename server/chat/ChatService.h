@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,10 +36,17 @@ struct ChatConfig {
 
 // Empty when the token is good for this user and the chat application; otherwise why not.
 using ChatTokenCheck = std::function<std::string(std::string_view token, std::string_view userId)>;
+// The users among `users` whose presence `follower` may see. A player's presence is shown to
+// the players in his own friend list; anyone else sees him offline.
+using ChatPresenceCheck = std::function<std::set<std::string>(
+    std::string_view follower, const std::vector<std::string>& users)>;
+// Lets everyone see everyone: for tests of other rules only.
+ChatPresenceCheck everyonesPresenceVisible();
 
 class ChatService final : public WsService {
 public:
-    ChatService(ChatConfig config, ChatTokenCheck checkToken, LogSink log);
+    ChatService(ChatConfig config, ChatTokenCheck checkToken, ChatPresenceCheck mayFollow,
+                LogSink log);
 
     void onOpen(const std::shared_ptr<WsConnection>& connection) override;
     void onMessage(const std::shared_ptr<WsConnection>& connection, std::string_view text) override;
@@ -79,6 +87,7 @@ private:
 
     ChatConfig config_;
     ChatTokenCheck checkToken_;
+    ChatPresenceCheck mayFollow_;
     LogSink log_;
 
     mutable std::mutex mutex_;

@@ -8,6 +8,7 @@
 #include "online/ControlAvatars.h"
 #include "online/EnterPrivateCodeDialogController.h"
 #include "online/GameConfigrationController.h"
+#include "online/RoomlinkChatListener.h"
 #include "online/SelectedTabluButtonClicked.h"
 #include "online/SetMyData.h"
 #include "platform/App.h"
@@ -21,6 +22,7 @@ const std::string kCodeDialog = "EnterPrivateCodeDialogController";
 const std::string kTables = "InitMenuScript/tablesCanvas/Tables";
 const std::string kMatchmaking = "InitMenuScript/MatchPlayersCanvas/ControlAvatars";
 const std::string kPlayer = "InitMenuScript/matchPlayer";
+const std::string kInvitation = "RoomlinkChatListener";
 
 struct Table {
     int seats;
@@ -119,6 +121,22 @@ void buildMatchmaking(platform::App& app, InitMenuScript& menu, ControlAvatars& 
     });
 }
 
+void buildInvitationDialog(platform::App& app) {
+    auto& dialog = app.addSceneComponent<RoomlinkChatListener>(kInvitation);
+    dialog.animator.setActive(false);
+    dialog.acceptButton.addClickListener(
+        [&dialog] { dialog.hideDialog(std::string(RoomlinkChatListener::kAccepted)); });
+    dialog.rejectButton.addClickListener([&dialog] { dialog.hideDialog("rejected"); });
+    dialog.okButton.addClickListener([&dialog] { dialog.hideDialog("ok"); });
+    dialog.animator.addAnimationEndListener([&dialog](const std::string& state) {
+        // A new invitation may have opened the dialog again while it was fading out.
+        if (state == "InvitationDialogHide" &&
+            dialog.animator.currentAnimation() == "InvitationDialogHide") {
+            dialog.animator.setActive(false);
+        }
+    });
+}
+
 }  // namespace
 
 void buildOnlineScreens(platform::App& app, InitMenuScript& menu) {
@@ -130,6 +148,7 @@ void buildOnlineScreens(platform::App& app, InitMenuScript& menu) {
     auto& screen = app.addSceneComponent<ControlAvatars>(kMatchmaking);
     auto& player = app.addSceneComponent<SetMyData>(kPlayer, screen);
     buildMatchmaking(app, menu, screen, player);
+    buildInvitationDialog(app);
     menu.gameSetupBuilt = true;
     menu.tableListBuilt = true;
 }

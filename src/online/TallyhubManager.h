@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 
 #include "platform/AliveToken.h"
 #include "platform/BackendClient.h"
+#include "platform/ChatClient.h"
 #include "platform/Component.h"
 #include "platform/RealtimeClient.h"
 #include "platform/Types.h"
@@ -29,7 +31,9 @@ class GameManager;
 class FacebookManager;
 class ControlAvatars;
 
-class TallyhubManager : public platform::Component, public platform::RealtimeListener {
+class TallyhubManager : public platform::Component,
+                        public platform::RealtimeListener,
+                        public platform::ChatListener {
 public:
     static constexpr std::string_view ObjectName = "TallyhubManager";
     static constexpr double kStartDelaySeconds = 3;
@@ -87,6 +91,33 @@ public:
     bool isInLobby = false;
     // The lobby's open and visible rooms by name.
     std::map<std::string, platform::RoomInfo> cachedRoomList;
+
+    // ===== chat (TallyhubManagerChat.cpp)
+    // Presence of friends and private-room invitations over the chat service. The connection
+    // authenticates with a chat token from the backend (tokens are bound to one service). A
+    // lost connection is made again at once the first time, then after a growing, jittered
+    // delay while the service stays unreachable.
+    static constexpr std::string_view kInvitationsChannel = "invitationsChannel";
+    static constexpr int kOnlineStatus = 2;
+    static constexpr int kOfflineStatus = 0;
+    static constexpr double kChatReconnectCapSeconds = 30;
+    // A connection that lasted this long counts as good: the next loss reconnects at once.
+    static constexpr double kChatStableSeconds = 10;
+    void connectToChat();
+    void OnChatConnected() override;
+    void OnChatSubscribed(const std::vector<std::string>& channels) override;
+    void OnStatusUpdate(const std::string& user, int status, bool gotMessage,
+                        const std::string& message) override;
+    void OnPrivateMessage(const std::string& sender, const std::string& message,
+                          const std::string& channel) override;
+    void OnChatDisconnected() override;
+    // The wait before the reconnection that follows `failures` failed ones (0: at once); `unit`
+    // in [0, 1] spreads it between half and all of the step, never past the cap.
+    static double chatReconnectDelay(int failures, double unit);
+    // Reconnections tried since the last good connection.
+    int chatFailures() const { return chatFailures_; }
+
+    std::unique_ptr<platform::ChatClient> chatClient;
 
     // ===== the four roads into a room (TallyhubManagerRooms.cpp)
     static constexpr double kLobbyPollSeconds = 0.05;
@@ -221,6 +252,16 @@ private:
     platform::RoomOptions randomRoomOptions_;
     // Per opponent slot: the id whose record is on its way.
     std::array<std::optional<std::string>, 3> awaitedRecords_{};
+
+    // ===== chat helpers (TallyhubManagerChat.cpp)
+    void openChat(const std::string& token);
+    void chatAttemptFailed();
+    void serviceChat();
+    void closeChat();
+
+    int chatFailures_ = 0;
+    std::optional<double> chatConnectedAt_;
+    bool chatFrameUpdate_ = false;
 
     // ===== connecting helpers (TallyhubManagerConnection.cpp)
     void readPlayerRecord();

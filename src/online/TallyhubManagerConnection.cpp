@@ -67,6 +67,7 @@ void TallyhubManager::OnRoomlinkAuthenticationSuccess(const std::string& token) 
         return;
     }
     authToken = token;
+    connectToChat();
     getPlayerDataRequest();
 }
 

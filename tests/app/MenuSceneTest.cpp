@@ -10,6 +10,7 @@
 
 #include "EngineFixture.h"
 #include "Scenes.h"
+#include "online/RoomlinkChatListener.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
@@ -266,6 +267,46 @@ TEST_F(MenuSceneTest, OnlineScreensOpenAndAreKept) {
         ASSERT_TRUE(waitFor([&] { return object("InitMenuScript/tablesCanvas").active(); }));
         QTest::qWait(200);
         keep(QStringLiteral("menu-tables") + suffix);
+        app_.reset();
+    }
+}
+
+// A friend's invitation: shown as plain text whatever the name holds, answered from the keyboard
+// (Escape declines, Enter on the focused join accepts), at a small and a large window.
+TEST_F(MenuSceneTest, InvitationDialogShowsPlainTextAndAnswersFromTheKeyboard) {
+    for (const QSize size : {QSize(360, 640), QSize(1080, 1920)}) {
+        open(size);
+        const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
+        auto show = [&](const std::string& name) {
+            app_->run([&] {
+                app_->findSceneComponent<RoomlinkChatListener>()->showInvitationDialog(
+                    "", name, "2000", "12345678", 0);
+            });
+            ASSERT_TRUE(waitFor([&] { return object("RoomlinkChatListener").active(); }));
+        };
+        show("<b>Jean-Baptiste</b>");
+        QQuickItem* label = object("RoomlinkChatListener/text").item();
+        EXPECT_EQ(label->property("textFormat").toInt(), 0) << "Text.PlainText";
+        EXPECT_EQ(object("RoomlinkChatListener/text").text(),
+                  "<b>Jean-Baptiste</b> invite you to private room.");
+        EXPECT_EQ(object("RoomlinkChatListener/payoutCoinsText").text(), "2000");
+        EXPECT_FALSE(object("RoomlinkChatListener/okButton").active());
+        ASSERT_TRUE(waitFor(
+            [&] { return object("RoomlinkChatListener/acceptButton").item()->hasActiveFocus(); }));
+        QTest::qWait(350);
+        keep(QStringLiteral("menu-invitation") + suffix);
+
+        QTest::keyClick(&engine_->window(), Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !object("RoomlinkChatListener").active(); }));
+        EXPECT_EQ(app_->state<GameManager>().type, MyGameType::TwoPlayer);
+
+        show("Ada");
+        ASSERT_TRUE(waitFor(
+            [&] { return object("RoomlinkChatListener/acceptButton").item()->hasActiveFocus(); }));
+        QTest::keyClick(&engine_->window(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !object("RoomlinkChatListener").active(); }));
+        EXPECT_TRUE(engine_->log().contains("Trying to join room: 12345678"));
+        EXPECT_EQ(app_->state<GameManager>().payoutCoins, 2000);
         app_.reset();
     }
 }

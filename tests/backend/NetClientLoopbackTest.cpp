@@ -1,8 +1,9 @@
 #include "ServiceFixture.h"
-#include "platform/Scheduler.h"
 #include "net/BackendNetClient.h"
 #include "net/ChatNetClient.h"
 #include "net/SocialSandboxSdk.h"
+#include "platform/Scheduler.h"
+#include "server/backend/BackendStack.h"
 #include "server/chat/ChatService.h"
 
 namespace ludo::server::testing {
@@ -133,7 +134,7 @@ TEST_F(NetClientLoopbackTest, ChatClientsSeePresenceAndInvitationsWithBackendTok
         [this](std::string_view token, std::string_view user) {
             return tokens.check(token, user, kChatApp, now);
         },
-        log.sink());
+        presenceOfFriends(*store, *social), log.sink());
     auto anaBackend = backendClient();
     auto boBackend = backendClient();
     std::string anaId, boId, anaToken, boToken;
@@ -148,6 +149,7 @@ TEST_F(NetClientLoopbackTest, ChatClientsSeePresenceAndInvitationsWithBackendTok
         kChatApp, [&](const std::string& t) { boToken = t; }, nullptr);
     frames();
     ASSERT_FALSE(anaToken.empty());
+    ASSERT_EQ(store->addFriend(boId, anaId, now), FriendChange::Done);  // Bo lets Ana see him
 
     RecordingChatListener anaEvents, boEvents;
     ChatNetClient ana(makeChatLoopbackTransport(chatService));

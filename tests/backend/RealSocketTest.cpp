@@ -1,9 +1,10 @@
 #include "ServiceFixture.h"
 #include "TestListener.h"
-#include "platform/Scheduler.h"
 #include "net/BackendNetClient.h"
 #include "net/ChatNetClient.h"
 #include "net/SocialSandboxSdk.h"
+#include "platform/Scheduler.h"
+#include "server/backend/BackendStack.h"
 #include "server/chat/ChatService.h"
 
 namespace ludo::server::testing {
@@ -41,7 +42,7 @@ protected:
             [this](std::string_view token, std::string_view user) {
                 return tokens.check(token, user, kChatApp, now);
             },
-            log.sink());
+            presenceOfFriends(*store, *social), log.sink());
         for (const auto& path : backend->paths()) {
             listener.addHttpRoute("POST", path,
                                   [this](const HttpRequest& r) { return backend->handle(r); });
@@ -190,6 +191,7 @@ TEST_F(RealSocketTest, BackendTokensOpenChatPresenceAndInvitationsOverWebSockets
     EXPECT_FALSE(forgedEvents.has("connected"));
     EXPECT_EQ(forged.lastError(), "AuthFailed");
 
+    ASSERT_EQ(store->addFriend(boId, anaId, now), FriendChange::Done);  // Bo lets Ana see him
     ana.setOnlineStatus(2);
     ana.addFriends({boId});
     ASSERT_TRUE(waitFor([&] { return anaEvents.has("status " + boId + " 0"); }, all));

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "../backend/ServiceFixture.h"
+#include "server/backend/BackendStack.h"
 #include "server/chat/ChatService.h"
 
 namespace ludo::server::testing {
@@ -45,7 +46,7 @@ protected:
               [this](std::string_view token, std::string_view user) {
                   return tokens.check(token, user, kChatApp, 1'800'000'000);
               },
-              log.sink()) {}
+              everyonesPresenceVisible(), log.sink()) {}
 
     std::shared_ptr<FakeConnection> open() {
         auto connection = std::make_shared<FakeConnection>(++nextId);
@@ -246,7 +247,7 @@ TEST(ChatServiceLimits, SilentConnectionsAreClosedAndOneUserHasFewConnections) {
         [&](std::string_view token, std::string_view user) {
             return tokens.check(token, user, kChatApp, 1'800'000'000);
         },
-        log.sink());
+        everyonesPresenceVisible(), log.sink());
     auto silent = std::make_shared<FakeConnection>(1);
     chat.onOpen(silent);
     std::vector<std::shared_ptr<FakeConnection>> connections;
@@ -271,6 +272,126 @@ TEST(ChatServiceLimits, SilentConnectionsAreClosedAndOneUserHasFewConnections) {
     ASSERT_EQ(connections[2]->ofOp("error").size(), 1u);
     EXPECT_EQ(connections[2]->ofOp("error")[0]["code"], "TooManyConnections");
     EXPECT_TRUE(connections[0]->closedWith.empty());
+}
+
+// The chat service as the server runs it: presence follows the backend's friend lists.
+class ChatPresenceRuleTest : public ServiceFixture {
+protected:
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        chat = std::make_unique<ChatService>(
+            ChatConfig{},
+            [this](std::string_view token, std::string_view user) {
+                return tokens.check(token, user, kChatApp, 1'800'000'000);
+            },
+            presenceOfFriends(*store, *social), log.sink());
+    }
+    void TearDown() override {
+        chat.reset();
+        ServiceFixture::TearDown();
+    }
+
+    std::shared_ptr<FakeConnection> connected(const std::string& user) {
+        auto connection = std::make_shared<FakeConnection>(++nextId);
+        chat->onOpen(connection);
+        send(connection,
+             json{{"op", "auth"},
+                  {"userId", user},
+                  {"appId", kChatApp},
+                  {"appVersion", "1.4"},
+                  {"authParameters",
+                   {{"username", user}, {"Token", tokens.mint(user, kChatApp, 1'900'000'000)}}}});
+        EXPECT_EQ(connection->ofOp("connected").size(), 1u) << user;
+        return connection;
+    }
+    void send(const std::shared_ptr<FakeConnection>& connection, const json& frame) {
+        chat->onMessage(connection, frame.dump());
+    }
+    void befriend(const Login& who, const Login& whom) {
+        ASSERT_EQ(
+            call("/api/v1/friends/add", json{{"friendPlayerId", whom.playerId}}, who.ticket).status,
+            200);
+    }
+    // The statuses `connection` was told for `user`, in order.
+    static std::vector<int> statusesOf(const FakeConnection& connection, const std::string& user) {
+        std::vector<int> out;
+        for (const json& frame : connection.ofOp("status")) {
+            if (frame["user"] == user) {
+                out.push_back(frame["status"].get<int>());
+            }
+        }
+        return out;
+    }
+
+    std::unique_ptr<ChatService> chat;
+    std::uint64_t nextId = 0;
+};
+
+TEST_F(ChatPresenceRuleTest, APlayersPresenceIsSeenOnlyByThePlayersHeBefriended) {
+    Login ana = guest("ana-device");
+    Login bo = guest("bo-device");
+    Login cy = guest("cy-device");
+    befriend(bo, ana);  // Bo lets Ana see him; Cy has befriended nobody
+    auto boChat = connected(bo.playerId);
+    auto cyChat = connected(cy.playerId);
+    send(boChat, json{{"op", "setStatus"}, {"status", 2}});
+    send(cyChat, json{{"op", "setStatus"}, {"status", 2}});
+
+    auto anaChat = connected(ana.playerId);
+    send(anaChat, json{{"op", "addFriends"}, {"users", {bo.playerId, cy.playerId}}});
+    EXPECT_EQ(statusesOf(*anaChat, bo.playerId), std::vector<int>{2});
+    // Cy looks offline to a stranger, and his later changes never reach her.
+    EXPECT_EQ(statusesOf(*anaChat, cy.playerId), std::vector<int>{0});
+    send(cyChat, json{{"op", "setStatus"}, {"status", 3}});
+    chat->onClose(cyChat);
+    EXPECT_EQ(statusesOf(*anaChat, cy.playerId), std::vector<int>{0});
+    EXPECT_NE(log.all().find("have not befriended him"), std::string::npos);
+
+    // Bo's presence still flows, going offline included.
+    chat->onClose(boChat);
+    EXPECT_EQ(statusesOf(*anaChat, bo.playerId), (std::vector<int>{2, 0}));
+
+    // Once Cy befriends her, following him works.
+    befriend(cy, ana);
+    auto cyAgain = connected(cy.playerId);
+    send(cyAgain, json{{"op", "setStatus"}, {"status", 2}});
+    send(anaChat, json{{"op", "addFriends"}, {"users", {cy.playerId}}});
+    EXPECT_EQ(statusesOf(*anaChat, cy.playerId), (std::vector<int>{0, 2}));
+}
+
+TEST_F(ChatPresenceRuleTest, NoFrameOrRequestChangesAnotherAccountsFriends) {
+    Login ana = guest("ana-device");
+    Login bo = guest("bo-device");
+    Login cy = guest("cy-device");
+    befriend(bo, ana);
+    befriend(bo, cy);
+    auto anaChat = connected(ana.playerId);
+    auto cyChat = connected(cy.playerId);
+    send(anaChat, json{{"op", "addFriends"}, {"users", {bo.playerId}}});
+
+    // A frame naming Ana as its owner still acts on Cy's own list only.
+    send(cyChat, json{{"op", "removeFriends"}, {"users", {bo.playerId}}, {"userId", ana.playerId}});
+    auto boChat = connected(bo.playerId);
+    send(boChat, json{{"op", "setStatus"}, {"status", 2}});
+    EXPECT_EQ(statusesOf(*anaChat, bo.playerId), (std::vector<int>{0, 2}));
+
+    // The backend acts on the session's player whatever the body names.
+    const auto anaFriends = [&] {
+        std::vector<std::string> ids;
+        for (const auto& entry : store->friends(ana.playerId)) {
+            ids.push_back(entry.playerId);
+        }
+        return ids;
+    };
+    call("/api/v1/friends/add", json{{"friendPlayerId", cy.playerId}, {"playerId", ana.playerId}},
+         bo.ticket);
+    call("/api/v1/friends/remove",
+         json{{"friendPlayerId", bo.playerId}, {"playerId", ana.playerId}}, cy.ticket);
+    EXPECT_TRUE(anaFriends().empty());
+    befriend(ana, bo);
+    call("/api/v1/friends/remove",
+         json{{"friendPlayerId", bo.playerId}, {"playerId", ana.playerId}}, cy.ticket);
+    EXPECT_EQ(anaFriends(), std::vector<std::string>{bo.playerId});
 }
 
 }  // namespace

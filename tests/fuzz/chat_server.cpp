@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         require(level != ludo::server::EventLevel::Error, "no frame escapes the field checks");
     };
-    auto chat = std::make_shared<ludo::server::ChatService>(config, checkToken, log);
+    auto chat = std::make_shared<ludo::server::ChatService>(
+        config, checkToken, ludo::server::everyonesPresenceVisible(), log);
 
     std::vector<std::shared_ptr<Connection>> connections;
     for (std::uint64_t n = 1; n <= 3; ++n) {

@@ -157,6 +157,9 @@ protected:
         });
     }
 
+    // Services a fixture adds to every phone before it signs in (the chat client, say).
+    virtual void addPhoneServices(OnlinePhone&, platform::Services&) {}
+
     bool until(const std::function<bool()>& done, double seconds = 30) {
         return clock_->runUntil(done, seconds);
     }
@@ -193,6 +196,7 @@ private:
             services.realtime =
                 std::make_unique<platform::net::RealtimeLoopbackClient>(*p->engine, hub_, 0.01);
             p->client = services.realtime.get();
+            addPhoneServices(*p, services);
         });
         OnlinePhone* raw = p.get();
         p->app->registerScene("LoginSplash", [](platform::App&) {});

@@ -10,6 +10,7 @@ ZPanel {
     property alias horizontalAlignment: label.horizontalAlignment
     property alias verticalAlignment: label.verticalAlignment
     property alias wrapMode: label.wrapMode
+    property alias textFormat: label.textFormat
     property alias style: label.style
     property alias styleColor: label.styleColor
     property int minimumPixelSize: 6

@@ -433,6 +433,10 @@ Item {
             }
         }
 
+        InvitationDialog {
+            objectName: "RoomlinkChatListener"
+        }
+
         MenuWindow {
             id: comingSoon
             objectName: "comingSoon"
