@@ -106,10 +106,10 @@ void FacebookFriendsMenu::Start() {
     confirmDialog.setActive(false);
     object().setActive(false);
     // Input fields tell nobody when their text changes, so the panel looks every frame.
-    scheduler().addFrameUpdate(this, [this, shownFilter = std::string{}](double) mutable {
+    scheduler().addFrameUpdate(this, [this](double) {
         const std::string filter = filterInputField.text();
-        if (filter != shownFilter) {
-            shownFilter = filter;
+        if (filter != appliedFilter_) {
+            appliedFilter_ = filter;
             if (object().active()) {
                 FilterFriends();
             }

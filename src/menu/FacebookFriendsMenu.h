@@ -101,6 +101,8 @@ private:
     // Rows removed since the panel was built: no filter shows them again.
     std::vector<const platform::UiObject*> removed_;
     std::uint64_t build_ = 0;
+    // The filter text the rows were last filtered with.
+    std::string appliedFilter_;
     int rowsMade_ = 0;
     platform::AliveToken alive_;
 };

@@ -294,20 +294,20 @@ TEST_F(FriendsPanel, InvitableFriendsAreListedAndOnlyCompletedInvitationsPay) {
     app->preferences().setString(LocalPreferences::LoggedType,
                                  std::string(LocalPreferences::LoggedTypeFacebook));
     openList(3);
-    EXPECT_EQ(namedRows(), (std::vector<std::string>{"Bob", "Maximilianu...", "Thirteen Char"}));
+    EXPECT_EQ(namedRows(), (std::vector<std::string>{"Bob", "Maximilianus...", "Thirteen Char"}));
 
     const int start = gm().myPlayerData->GetCoins();
     auto coinsStored = [&] {
         return std::stoi(storedRecord().at(std::string(MyPlayerData::CoinsKey)).value);
     };
     sdk->options().cancelDialogs = true;
-    press(rowNamed("Maximilianu...")->child("InviteFriendButton")->path());
+    press(rowNamed("Maximilianus...")->child("InviteFriendButton")->path());
     ASSERT_TRUE(until([&] { return logged("RESULT: Cancelled - True"); }));
     frames(0.5);
     EXPECT_EQ(coinsStored(), start);
 
     sdk->options().cancelDialogs = false;
-    press(rowNamed("Maximilianu...")->child("InviteFriendButton")->path());
+    press(rowNamed("Maximilianus...")->child("InviteFriendButton")->path());
     ASSERT_TRUE(until([&] { return gm().myPlayerData->GetCoins() == start + 250; }));
     press(rowNamed("Thirteen Char")->child("InviteFriendButton")->path());
     ASSERT_TRUE(until([&] { return gm().myPlayerData->GetCoins() == start + 500; }));
