@@ -7,8 +7,13 @@
 
 #include "board/PlayerObject.h"
 #include "match/ChatBubbles.h"
+#include "match/PlayerAvatarController.h"
+#include "match/PlayerInfoController.h"
+#include "online/EnumRoomlink.h"
 #include "online/RoomEvents.h"
+#include "online/RoomlinkChatListener2.h"
 #include "platform/App.h"
+#include "state/GameManager.h"
 #include "state/LocalPreferences.h"
 
 namespace ludo {
@@ -51,7 +56,71 @@ void GameGUIController::ShowHideChatWindow() {
     }
 }
 
-void GameGUIController::onAddFriend(const platform::EventContent& content) {
+// --- player info and friend requests
+
+void GameGUIController::ButtonClick(const std::string& id) {
+    const int index = GetPlayerPosition(id);
+    PlayerObject* player = participantById(id);
+    if (player == nullptr) {
+        // Nobody else's info is shown in his place.
+        log("Player info refused: no participant " + id);
+        return;
+    }
+    CurrentPlayerID = id;
+    const PlayerAvatarController* panel = panelOf(index);
+    if (panel == nullptr || !panel->Active) {
+        log("Player info not shown: " + id + " has finished or left");
+        return;
+    }
+    if (playerInfo == nullptr) {
+        log("Player info not shown: the scene has no info window");
+        return;
+    }
+    playerInfo->ShowPlayerInfo(player->avatar, player->name, player->data.get());
+}
+
+void GameGUIController::AddFriendButtonClick() {
+    const std::string id = CurrentPlayerID;
+    if (id.find("_BOT") != std::string::npos) {
+        log("Add Friend - It's bot!");
+        showAddedFriendWindow();
+        return;
+    }
+    if (id.empty() || id == myId || participantById(id) == nullptr) {
+        log("Add Friend refused: " + (id.empty() ? std::string("nobody chosen") : id) +
+            " is no other participant");
+        return;
+    }
+    platform::BackendClient* backend = app().services().backend.get();
+    if (backend == nullptr) {
+        log("Error adding friend: no backend client");
+        showAddedFriendWindow();
+        return;
+    }
+    backend->addFriend(id,
+                       alive_.guard(*this,
+                                    [this, id] {
+                                        raise(eventCode(EnumRoomlink::AddFriend),
+                                              encodeAddFriend(myId, gm_.nameMy.value_or(myId), id));
+                                        showAddedFriendWindow();
+                                        log("Added friend successfully");
+                                    }),
+                       alive_.guard(*this, [this](const platform::BackendError& error) {
+                           showAddedFriendWindow();
+                           log("Error adding friend: " + error.codeName);
+                       }));
+}
+
+void GameGUIController::showAddedFriendWindow() {
+    if (playerInfo != nullptr) {
+        playerInfo->HideWindow();
+    }
+    addedFriendWindow.setActive(true);
+    Invoke("HideAddedFriendWindow", kAddedFriendSeconds,
+           [this] { addedFriendWindow.setActive(false); });
+}
+
+void GameGUIController::onAddFriend(const platform::EventContent& content, int senderActor) {
     if (!LocalPreferences::IsSwitchOn(app().preferences(), LocalPreferences::FriendsRequests)) {
         log("Invitations OFF");
         return;
@@ -64,9 +133,18 @@ void GameGUIController::onAddFriend(const platform::EventContent& content) {
     if (request->addedUserId != myId) {
         return;
     }
-    invitiationDialog.setActive(true);
-    invitiationDialog.setText(request->senderName + " want to add you to Friends");
+    // The payload names its sender: only the phone that holds that seat may claim him.
+    const PlayerObject* sender = participant(seatOfActor(senderActor));
+    if (sender == nullptr || sender->id != request->senderId) {
+        log("Refused AddFriend: sent by another phone than " + request->senderId);
+        return;
+    }
+    if (friendRequestDialog == nullptr) {
+        log("Friend request from " + request->senderId + " not shown: no dialog");
+        return;
+    }
     log("Friend request from " + request->senderId);
+    friendRequestDialog->showInvitationDialog(request->senderId, request->senderName, std::nullopt);
 }
 
 }  // namespace ludo

@@ -201,7 +201,7 @@ void GameGUIController::OnEvent(int code, const platform::EventContent& content,
             onChatEmojiMessage(content);
             break;
         case eventCode(EnumRoomlink::AddFriend):
-            onAddFriend(content);
+            onAddFriend(content, senderActor);
             break;
         case eventCode(EnumRoomlink::ReadyToPlay):
             // The online manager counts these while it exists; without one this scene does.

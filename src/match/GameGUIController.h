@@ -40,6 +40,7 @@
 #include "match/GameFinishWindowController.h"
 #include "match/MatchSharing.h"
 #include "match/MultiDimensionalObject.h"
+#include "platform/AliveToken.h"
 #include "platform/Component.h"
 #include "platform/RealtimeClient.h"
 #include "platform/SocialSdk.h"
@@ -54,6 +55,8 @@ class GameFinishWindowController;
 class GameDiceController;
 class LudoPawnController;
 class UpdatePlayerTimer;
+class PlayerInfoController;
+class RoomlinkChatListener2;
 
 class GameGUIController : public platform::Component,
                           public board::ITurnFlow,
@@ -125,7 +128,10 @@ public:
 
     // --- chat, player info, sharing
     void ShowHideChatWindow();
+    // An opponent's avatar: his info window, unless he finished or left.
     void ButtonClick(const std::string& id);
+    // The info window's add-friend button, for CurrentPlayerID (a bot is never added).
+    void AddFriendButtonClick();
     void FacebookShare();
     void ShareCallback(const platform::ShareResult& result);
     void ShareScreenShot();
@@ -170,6 +176,11 @@ public:
     platform::UiObject& ChatWindow;
     platform::UiObject& ChatButton;
     platform::UiObject& LeaveConfirmation;
+    // The components on PlayerInfoWindow and invitiationDialog, set by the scene.
+    PlayerInfoController* playerInfo = nullptr;
+    RoomlinkChatListener2* friendRequestDialog = nullptr;
+    // How long the add-friend confirmation stays up.
+    static constexpr double kAddedFriendSeconds = 2.5;
     bool SecondPlayerOnDiagonal = true;
     std::array<PlayerAvatarController*, kPositions> Players{};
     std::array<UpdatePlayerTimer*, kPositions> PlayersTimers{};
@@ -234,7 +245,8 @@ private:
     // --- chat bubbles and friend requests
     void onChatMessage(const platform::EventContent& content);
     void onChatEmojiMessage(const platform::EventContent& content);
-    void onAddFriend(const platform::EventContent& content);
+    void onAddFriend(const platform::EventContent& content, int senderActor);
+    void showAddedFriendWindow();
     // --- match end and payout
     void onFinishedGame(const platform::EventContent& content, int senderSeat);
     void departAfterRemoteMoves(const platform::RealtimePlayer& player);
@@ -265,6 +277,7 @@ private:
     std::deque<HeldEvent> held_;
     long long entryFeeCharged_ = 0;
     long long prizeWon_ = 0;
+    platform::AliveToken alive_;
 };
 
 }  // namespace ludo

@@ -7,6 +7,8 @@
 #include "board/LudoPawnController.h"
 #include "board/PlayerObject.h"
 #include "match/GameGUIController.h"
+#include "match/PlayerInfoController.h"
+#include "online/RoomlinkChatListener2.h"
 
 namespace ludo {
 
@@ -36,6 +38,10 @@ void GameGUIController::ConfirmLeave() {
 void GameGUIController::BackKey() {
     if (LeaveConfirmation.active()) {
         StayInMatch();
+    } else if (playerInfo != nullptr && playerInfo->shown()) {
+        playerInfo->HideWindow();
+    } else if (friendRequestDialog != nullptr && invitiationDialog.active()) {
+        friendRequestDialog->hideDialog("rejected");
     } else if (ChatWindow.active()) {
         ShowHideChatWindow();
     } else if (TIPObject.active()) {

@@ -47,11 +47,6 @@ GameFinishWindowController::MyOutcome GameGUIController::myOutcome() const {
     return outcome;
 }
 
-// The info window of an opponent cannot be closed yet, so the tap opens nothing for now.
-void GameGUIController::ButtonClick(const std::string& id) {
-    log("Player info is not available yet: " + id);
-}
-
 void GameGUIController::FacebookShare() {
     sharing_.FacebookShare();
 }

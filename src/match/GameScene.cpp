@@ -10,6 +10,8 @@
 #include "match/GameGUIController.h"
 #include "match/GameSceneStart.h"
 #include "match/PlayerAvatarController.h"
+#include "match/PlayerInfoController.h"
+#include "online/RoomlinkChatListener2.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
 
@@ -38,6 +40,25 @@ void connectButtons(platform::App& app, GameGUIController& gui) {
         });
     }
     const std::string window = kGui + "/GameFinishWindow/";
+    const std::string info = kGui + "/PlayerInfoWindow/";
+    engine.find(info + "addFriendButton")->addClickListener([&gui] { gui.AddFriendButtonClick(); });
+    engine.find(info + "HideWindow")->addClickListener([&gui] {
+        if (gui.playerInfo != nullptr) {
+            gui.playerInfo->HideWindow();
+        }
+    });
+    const std::string request = kGui + "/invitiationDialog/";
+    engine.find(request + "acceptButton")->addClickListener([&gui] {
+        if (gui.friendRequestDialog != nullptr) {
+            gui.friendRequestDialog->accept();
+        }
+    });
+    engine.find(request + "rejectButton")->addClickListener([&gui] {
+        if (gui.friendRequestDialog != nullptr) {
+            gui.friendRequestDialog->hideDialog("rejected");
+        }
+    });
+    gui.addedFriendWindow.addClickListener([&gui] { gui.addedFriendWindow.setActive(false); });
     engine.find(window + "ExitButton")->addClickListener([&gui] { gui.LeaveGame(true); });
     engine.find(window + "FacebookShareButton")->addClickListener([&gui] { gui.FacebookShare(); });
     engine.find(window + "ShareScreenShotButton")->addClickListener([&gui] {
@@ -65,6 +86,9 @@ void buildGameScene(platform::App& app, const GameSceneOptions& options) {
     for (UpdatePlayerTimer* timer : parts.timers) {
         timer->setTurnFlow(&gui);
     }
+    gui.playerInfo = &app.addSceneComponent<PlayerInfoController>(kGui + "/PlayerInfoWindow");
+    gui.friendRequestDialog =
+        &app.addSceneComponent<RoomlinkChatListener2>(kGui + "/invitiationDialog");
     app.addSceneComponent<ChatWindowController>(kGui + "/ChatWindow");
     app.addSceneComponent<GameSceneStart>("GameSceneStart");
     connectButtons(app, gui);

@@ -5,6 +5,7 @@
 
 #include "account/FacebookManager.h"
 #include "account/RememberedCredentials.h"
+#include "menu/FacebookFriendsMenu.h"
 #include "menu/FortuneWheelManager.h"
 #include "menu/PlayerNameRule.h"
 #include "menu/WindowTransitionController.h"
@@ -123,8 +124,7 @@ void InitMenuScript::registerInGameManager() {
     gm.FacebookLinkButton = &FacebookLinkButton;
     gm.dialog = &dialog;
     gm.tablesCanvas = &tablesCanvas;
-    // The friend list's component on fbFriendsMenu comes with the friends screen.
-    gm.facebookFriendsMenu = nullptr;
+    gm.facebookFriendsMenu = app().findSceneComponent<FacebookFriendsMenu>();
     gm.matchPlayerObject = &matchPlayer;
     gm.backButtonMatchPlayers = &backButtonMatchPlayers;
     gm.MatchPlayersCanvas = &MatchPlayersCanvas;
@@ -286,7 +286,13 @@ void InitMenuScript::startRandomGame() {
 // --- social
 
 void InitMenuScript::showFacebookFriends() {
-    showComingSoon("The friend list");
+    auto& gm = GameManager::Instance();
+    if (gm.tallyhubManager == nullptr || gm.facebookFriendsMenu == nullptr) {
+        log("No online manager: the friend list cannot be loaded");
+        showNotice("The friend list needs you to be signed in. Switch account to sign in again.");
+        return;
+    }
+    gm.tallyhubManager->GetTallyhubFriends();
 }
 
 void InitMenuScript::LinkToFacebook() {

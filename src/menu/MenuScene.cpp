@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "match/PlayerInfoController.h"
 #include "menu/ClearPreferences.h"
 #include "menu/EditProfileController.h"
+#include "menu/FacebookFriendsMenu.h"
 #include "menu/FortuneWheelLayout.h"
 #include "menu/FortuneWheelManager.h"
 #include "menu/InitMenuScript.h"
@@ -22,6 +24,8 @@ const std::string kMenu = "InitMenuScript";
 const std::string kProfile = "EditProfileController";
 const std::string kSettings = "SettingsWindowController";
 const std::string kWheel = "FortuneWheelManager";
+const std::string kInfo = "PlayerInfoController";
+const std::string kFriends = "InitMenuScript/fbFriendsMenu";
 
 // Windows start hidden and open on request.
 const char* const kMenuWindows[] = {"rateWindow", "changeDialog", "dialog", "comingSoon"};
@@ -85,6 +89,21 @@ void bindProfileEditor(platform::App& app, InitMenuScript& menu, EditProfileCont
     profile.changeName.addClickListener([&profile] { profile.Save(); });
 }
 
+void bindPlayerInfo(platform::App& app, InitMenuScript& menu, PlayerInfoController& info,
+                    EditProfileController& profile, WindowTransitionController& profileWindow) {
+    onClick(app, kMenu + "/ShowPlayerInfo", [&info] { info.ShowPlayerInfo(0); });
+    info.editProfileButton.addClickListener([&menu, &info, &profile, &profileWindow] {
+        info.HideWindow();
+        profile.Refresh();
+        menu.showWindow(profileWindow.animator);
+    });
+}
+
+void bindFriendsPanel(platform::App& app, FacebookFriendsMenu& friends) {
+    onClick(app, kFriends + "/hideFriends", [&friends] { friends.hideFriends(); });
+    onClick(app, kFriends + "/confirmDialog/CancelRemove", [&friends] { friends.CancelRemove(); });
+}
+
 void bindSettings(platform::App& app, InitMenuScript& menu, SettingsWindowController& settings,
                   WindowTransitionController& window) {
     onClick(app, kMenu + "/ShowSettingsWindow",
@@ -115,6 +134,9 @@ void buildMenuScene(platform::App& app) {
     }
     auto& profile = app.addSceneComponent<EditProfileController>(kProfile);
     auto& profileWindow = addWindow(app, menu, kProfile);
+    auto& info = app.addSceneComponent<PlayerInfoController>(kInfo);
+    addWindow(app, menu, kInfo);
+    auto& friends = app.addSceneComponent<FacebookFriendsMenu>(kFriends);
     auto& settings = app.addSceneComponent<SettingsWindowController>(kSettings);
     auto& settingsWindow = addWindow(app, menu, kSettings);
     // The menu's own screens wait hidden until an entry opens them.
@@ -132,6 +154,8 @@ void buildMenuScene(platform::App& app) {
     bindMenuActions(app, menu);
     bindProfileEditor(app, menu, profile, profileWindow);
     bindSettings(app, menu, settings, settingsWindow);
+    bindPlayerInfo(app, menu, info, profile, profileWindow);
+    bindFriendsPanel(app, friends);
     buildFortuneWheel(app, menu);
 }
 

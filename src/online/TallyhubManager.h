@@ -181,6 +181,15 @@ public:
     bool roomOwner = false;
     std::vector<platform::Picture> avatarSprites;
 
+    // ===== friends (TallyhubManagerFriends.cpp)
+    // Loads the backend friend list into the menu's panel, hands its ids to presence, and adds
+    // the social network's invitable friends for a social-network player.
+    void GetTallyhubFriends();
+    // Invites `id` to the private room described by `message` (fee;code) over the chat service.
+    void challengeFriend(const std::string& id, const std::string& message);
+    // Nothing sets it in the game; a scene may, to skip reloading the backend list.
+    bool alreadyGotFriends = false;
+
 private:
     GameManager& gm() const;
     platform::RealtimeClient* realtime() const;
@@ -262,6 +271,11 @@ private:
     int chatFailures_ = 0;
     std::optional<double> chatConnectedAt_;
     bool chatFrameUpdate_ = false;
+
+    // ===== friends helpers (TallyhubManagerFriends.cpp)
+    void showTallyhubFriends(const std::vector<platform::FriendInfo>& friends);
+    void readFriendName(int index, const std::string& id);
+    void showInvitableOrNothing();
 
     // ===== connecting helpers (TallyhubManagerConnection.cpp)
     void readPlayerRecord();

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "menu/FacebookFriendsMenu.h"
 #include "online/PrivateInvitation.h"
 #include "online/RoomlinkChatListener.h"
 #include "online/TallyhubManager.h"
@@ -150,6 +151,9 @@ void TallyhubManager::OnStatusUpdate(const std::string& user, int status, bool,
         (*entry)[1] = std::to_string(status);
     } else {
         statuses.push_back({user, std::to_string(status)});
+    }
+    if (FacebookFriendsMenu* friends = gm().facebookFriendsMenu) {
+        friends->updateFriendStatus(status, user);
     }
 }
 

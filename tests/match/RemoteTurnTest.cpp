@@ -139,8 +139,8 @@ TEST_F(RemoteTurn, AnAbsentHumanIsCountedOnceAtTheStartBarrier) {
     EXPECT_TRUE(until([&] { return gui.AllPlayersReady; }));
 }
 
-// The opponents' info window has no way to close yet, so the tap must not open it.
-TEST_F(RemoteTurn, TappingAnOpponentsAvatarOpensNothing) {
+// The tap on an opponent's avatar opens his info window, which its close button closes.
+TEST_F(RemoteTurn, TappingAnOpponentsAvatarOpensHisInfoWindow) {
     auto& gui = startMatch(0);
     const PlayerObject& peer = *gui.playerObjects[0];
     platform::UiObject* button = nullptr;
@@ -152,6 +152,10 @@ TEST_F(RemoteTurn, TappingAnOpponentsAvatarOpensNothing) {
     ASSERT_NE(button, nullptr);
     a_->run([&] { button->click(); });
     settle(0.2);
+    EXPECT_TRUE(gui.PlayerInfoWindow.active());
+    EXPECT_EQ(a_->engine->object("GameGUIController/PlayerInfoWindow/playername").text(),
+              peer.name);
+    a_->run([&] { a_->engine->object("GameGUIController/PlayerInfoWindow/HideWindow").click(); });
     EXPECT_FALSE(gui.PlayerInfoWindow.active());
 }
 

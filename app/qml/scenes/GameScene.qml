@@ -384,35 +384,26 @@ Item {
             }
         }
         ZPanel { objectName: "ScreenShotController"; width: 0; height: 0 }
-        ZRect {
-            objectName: "invitiationDialog"
-            x: 30; y: 240; width: 300; height: 160
-            active: false
-            ZText { objectName: "Text"; anchors.fill: parent; anchors.margins: 12; wrapMode: Text.Wrap }
-        }
+        PlayerInfoWindow { objectName: "PlayerInfoWindow" }
         ZRect {
             objectName: "addedFriendWindow"
-            x: 30; y: 260; width: 300; height: 100
+            x: 40; y: 280; width: 280; height: 80
+            radius: 16
+            tint: "#f02b8a3e"
+            border.color: "#ffe28a"
+            border.width: 2
             active: false
+            z: 31
             ZText {
-                objectName: "Text"
                 anchors.fill: parent
                 anchors.margins: 12
-                text: "Friend request sent"
+                text: qsTr("\u2714 Added to your friends")
                 wrapMode: Text.Wrap
-            }
-        }
-        ZRect {
-            objectName: "PlayerInfoWindow"
-            x: 30; y: 200; width: 300; height: 240
-            active: false
-            ZImage { objectName: "Avatar"; x: 16; y: 16; width: 64; height: 64; picture: "avatar:0" }
-            ZText {
-                objectName: "Name"
-                x: 92; y: 30; width: 190; height: 36
+                font.pixelSize: 17
                 font.bold: true
-                horizontalAlignment: Text.AlignLeft
             }
+            MouseArea { anchors.fill: parent; onClicked: parent.clicked() }
         }
+        FriendRequestDialog { objectName: "invitiationDialog" }
     }
 }

@@ -3,12 +3,13 @@
 import QtQuick
 import "../controls"
 import "../menu"
+import "../game"
 
 Item {
     id: scene
     readonly property bool windowOpen: rateWindow.active || changeDialog.active || dialog.active
                                        || comingSoon.active || profile.active || settings.active
-                                       || wheel.active || enterCode.active
+                                       || wheel.active || enterCode.active || playerInfo.active
 
     ZPanel {
         objectName: "InitMenuScript"
@@ -80,6 +81,15 @@ Item {
                 font.pixelSize: 17
                 font.bold: true
                 horizontalAlignment: Text.AlignLeft
+            }
+            MenuButton {
+                objectName: "ShowPlayerInfo"
+                x: 172; y: 42; width: 36; height: 22
+                radius: 11
+                tint: "#4d3a82"
+                text: "\u2139"
+                label.font.pixelSize: 13
+                accessibleName: qsTr("Your statistics")
             }
             MenuButton {
                 objectName: "showChangeDialog"
@@ -297,7 +307,7 @@ Item {
                 objectName: "MatchPlayersCanvas"
                 MenuButton { objectName: "backButtonMatchPlayers"; x: 20; y: 584; width: 154; height: 44; text: qsTr("Back"); active: false }
             }
-            ZPanel { objectName: "fbFriendsMenu"; anchors.fill: parent; active: false }
+            FriendsPanel { objectName: "fbFriendsMenu" }
             ZPanel {
                 objectName: "shopWindow"
                 anchors.fill: parent
@@ -519,6 +529,18 @@ Item {
 
         FortuneWheelWindow {
             id: wheel
+        }
+
+        MenuWindow {
+            id: playerInfo
+            objectName: "PlayerInfoController"
+            title: qsTr("Your statistics")
+            cardHeight: 460
+            firstFocus: infoContent.editProfile
+            PlayerInfoContent {
+                id: infoContent
+                width: parent.width
+            }
         }
 
         MenuWindow {

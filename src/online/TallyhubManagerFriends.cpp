@@ -1,0 +1,128 @@
+// The online manager's friend list: loading it into the menu's panel, following the friends'
+// presence, and challenging a friend to a private room over the chat service.
+
+#include "account/FacebookManager.h"
+#include "menu/FacebookFriendsMenu.h"
+#include "online/TallyhubManager.h"
+#include "platform/App.h"
+#include "platform/ChatClient.h"
+#include "state/GameManager.h"
+#include "state/LocalPreferences.h"
+#include "state/MyPlayerData.h"
+
+namespace ludo {
+
+namespace {
+constexpr std::string_view kInviteMarker = "INVITE_TO_PLAY_PRIVATE";
+}
+
+void TallyhubManager::GetTallyhubFriends() {
+    if (alreadyGotFriends) {
+        showInvitableOrNothing();
+        return;
+    }
+    platform::BackendClient* client = backend();
+    if (client == nullptr) {
+        log("Tallyhub Error: no backend client");
+        return;
+    }
+    client->getFriendsList(true,
+                           alive_.guard(*this,
+                                        [this](const std::vector<platform::FriendInfo>& friends) {
+                                            showTallyhubFriends(friends);
+                                        }),
+                           alive_.guard(*this, [this](const platform::BackendError& error) {
+                               log("Tallyhub Error: " + error.message);
+                               if (FacebookFriendsMenu* panel = gm().facebookFriendsMenu) {
+                                   // Open and empty rather than nothing at all: its empty text says
+                                   // so.
+                                   panel->addTallyhubFriends({}, {}, {});
+                               }
+                           }));
+}
+
+void TallyhubManager::showTallyhubFriends(const std::vector<platform::FriendInfo>& friends) {
+    GameManager& state = gm();
+    if (state.chatClient != nullptr && !state.friendsIDForStatus.empty()) {
+        state.chatClient->removeFriends(state.friendsIDForStatus);
+    }
+    std::vector<std::string> ids;
+    std::vector<std::string> names;
+    for (const platform::FriendInfo& entry : friends) {
+        ids.push_back(entry.playerId);
+        names.emplace_back();
+    }
+    state.friendsIDForStatus = ids;
+    if (state.chatClient != nullptr && !ids.empty()) {
+        state.chatClient->addFriends(ids);
+    }
+    FacebookFriendsMenu* panel = state.facebookFriendsMenu;
+    if (panel == nullptr) {
+        log("Friend list loaded without a panel to show it");
+        return;
+    }
+    panel->addTallyhubFriends(ids, names, {});
+    // The rows exist now, so every name read finds its row; presence heard before is shown.
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        readFriendName(static_cast<int>(i), ids[i]);
+    }
+    for (const auto& [user, status] : state.friendsStatuses) {
+        if (status == "0" || status == "2") {
+            panel->updateFriendStatus(status == "2" ? 2 : 0, user);
+        }
+    }
+    showInvitableOrNothing();
+}
+
+void TallyhubManager::readFriendName(int index, const std::string& id) {
+    platform::BackendClient* client = backend();
+    if (client == nullptr) {
+        return;
+    }
+    client->getUserData(
+        id,
+        alive_.guard(*this,
+                     [this, index, id](const platform::UserData& data) {
+                         const auto name = data.find(std::string(MyPlayerData::PlayerName));
+                         if (name == data.end() || name->second.value.empty()) {
+                             log("Friend " + id + " has no name: not listed");
+                             return;
+                         }
+                         if (FacebookFriendsMenu* panel = gm().facebookFriendsMenu) {
+                             panel->updateName(index, name->second.value, id);
+                         }
+                     }),
+        alive_.guard(*this, [this](const platform::BackendError& error) {
+            log("Data updated error " + error.message);
+        }));
+}
+
+void TallyhubManager::showInvitableOrNothing() {
+    if (app().preferences().getString(LocalPreferences::LoggedType) ==
+        LocalPreferences::LoggedTypeFacebook) {
+        if (FacebookManager* facebook = fbManager) {
+            facebook->getFacebookInvitableFriends();
+            if (FacebookFriendsMenu* panel = gm().facebookFriendsMenu) {
+                panel->showFriends(nullptr, nullptr, nullptr);
+            }
+            return;
+        }
+        log("No social-network manager: invitable friends not listed");
+    }
+    if (FacebookFriendsMenu* panel = gm().facebookFriendsMenu) {
+        panel->showFriends(nullptr, nullptr, nullptr);
+    }
+}
+
+void TallyhubManager::challengeFriend(const std::string& id, const std::string& message) {
+    platform::ChatClient* chat = gm().chatClient;
+    if (chat == nullptr) {
+        log("Invitation not sent to " + id + ": no chat connection");
+        return;
+    }
+    chat->sendPrivateMessage(
+        id, std::string(kInviteMarker) + ";" + gm().nameMy.value_or("") + ";" + message, false);
+    log("Send invitation to: " + id);
+}
+
+}  // namespace ludo
