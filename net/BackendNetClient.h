@@ -45,6 +45,8 @@ public:
     void getRealtimeToken(const std::string& appId, OnSuccess<std::string> ok,
                           OnFailure fail) override;
     std::string playerId() const override { return playerId_; }
+    // The ticket of the current session (empty before a login), for our other services.
+    const std::string& sessionTicket() const { return ticket_; }
 
 private:
     using Reply = std::function<void(const nlohmann::json&)>;

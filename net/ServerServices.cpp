@@ -1,5 +1,7 @@
 #include "ServerServices.h"
 
+#include "AdsSandboxClient.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -176,8 +178,14 @@ Services makeServerServices(Engine& engine, const std::string& host, std::uint16
     realtime.host = host;
     realtime.port = port;
     services.realtime = std::make_unique<RealtimeWsClient>(engine, realtime);
-    services.backend = std::make_unique<BackendNetClient>(makeHttpTransport(host, port),
-                                                          engine.scheduler(), ids.titleId);
+    auto backend = std::make_unique<BackendNetClient>(makeHttpTransport(host, port),
+                                                      engine.scheduler(), ids.titleId);
+    services.ads = std::make_unique<AdsSandboxClient>(
+        engine, makeHttpTransport(host, port),
+        [client = backend.get()] { return client->sessionTicket(); },
+        "http://" + (host.find(':') == std::string::npos ? host : "[" + host + "]") + ":" +
+            std::to_string(port));
+    services.backend = std::move(backend);
     services.makeChatClient = [host, port]() -> std::unique_ptr<ChatClient> {
         return std::make_unique<ChatNetClient>(makeChatWebSocketTransport(host, port));
     };

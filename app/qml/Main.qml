@@ -3,6 +3,7 @@
 import QtQuick
 import "controls"
 import "login"
+import "ads"
 
 Item {
     id: root
@@ -45,6 +46,10 @@ Item {
                 }
             }
             ZPanel { objectName: "StaticGameVariablesContainer"; width: 0; height: 0 }
+            ZPanel { objectName: "AdsController"; width: 0; height: 0 }
+            AdsOverlay {}
+            // Set while a rewarded video is ready (phone scripts wait on it).
+            ZPanel { objectName: "AdsVideoReady"; active: false; width: 0; height: 0 }
             // Notices the sign-in components raise, over whatever scene is up.
             Item {
                 objectName: "Notices"

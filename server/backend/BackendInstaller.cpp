@@ -1,6 +1,9 @@
 #include "BackendInstaller.h"
 
+#include <sstream>
 #include "BackendStack.h"
+#include "server/ads/AdSandbox.h"
+
 #include "server/core/AuthToken.h"
 #include "server/core/Logger.h"
 #include "server/core/Metrics.h"
@@ -62,6 +65,30 @@ void countIntoMetrics(BackendStackOptions& options, Metrics& metrics) {
     };
 }
 
+// The ad sandbox reads sessions and credits coins in the backend's store.
+void installAdSandbox(ServiceRegistry& registry, ServiceContext& context,
+                      const std::shared_ptr<BackendStack>& stack) {
+    const AdsSettings& settings = context.config.ads;
+    AdSandboxConfig ads;
+    ads.titleId = context.config.titleId;
+    ads.videoRewardsPerDay = settings.videoRewardsPerDay;
+    ads.videoSeconds = settings.videoSeconds;
+    ads.maxKeysPerPlayer = stack->backend()->config().maxKeysPerPlayer;
+    std::string network;
+    for (std::istringstream list(settings.noFill); std::getline(list, network, ',');) {
+        if (!network.empty()) {
+            ads.noFill.insert(network);
+        }
+    }
+    auto sandbox = std::make_shared<AdSandbox>(std::move(ads), stack->store(), context.secret,
+                                               serverLogSink(context.log), systemUnixClock());
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
+        registry.addBlockingHttpRoute(
+            method, AdSandbox::kPrefix,
+            [sandbox, stack](const HttpRequest& r) { return sandbox->handle(r); });
+    }
+}
+
 }  // namespace
 
 void installBackendServices(ServiceRegistry& registry, ServiceContext& context) {
@@ -117,6 +144,7 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
         });
     }
     registry.addWebSocket("/chat", stack->chat());
+    installAdSandbox(registry, context, stack);
     context.log.info("backend_installed",
                      {{"data_dir", config.dataDir}, {"store", storeName}, {"mail", mailMode}});
 }

@@ -632,6 +632,9 @@ json BackendService::updateUserData(const Call& call) {
         if (key.empty() || key.size() > config_.maxKeyBytes || !isCleanText(key)) {
             problems["data." + key.substr(0, config_.maxKeyBytes)] =
                 "keys are 1 to " + std::to_string(config_.maxKeyBytes) + " bytes of text";
+        } else if (std::find(config_.serverOwnedKeys.begin(), config_.serverOwnedKeys.end(), key) !=
+                   config_.serverOwnedKeys.end()) {
+            problems["data." + key] = "is written by the server only";
         } else if (!item.value().is_string()) {
             problems["data." + key] = "must be a string";
         } else if (item.value().get_ref<const std::string&>().size() > config_.maxValueBytes) {

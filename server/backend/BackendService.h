@@ -44,6 +44,8 @@ struct BackendConfig {
     std::size_t maxKeyBytes = 64;
     std::size_t maxValueBytes = 16 * 1024;
     std::size_t maxFriends = 500;
+    // Keys only the server writes (the video reward ledger); a player's update of one is refused.
+    std::vector<std::string> serverOwnedKeys{"VideoRewards"};
 
     // argon2id cost (libsodium's "interactive" level), how many hashes run at once and how
     // many may wait (each waiting one holds an HTTP worker).

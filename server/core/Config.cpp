@@ -140,6 +140,7 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
     };
     RealtimeSettings& r = c.realtime;
     BackendSettings& b = c.backend;
+    AdsSettings& a = c.ads;
     return {
         {"listen", "address and port to listen on (host:port; port 0 picks one)",
          [&c](const std::string& v) {
@@ -226,6 +227,14 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
         {"backend-calls-per-second-per-player",
          "backend requests per second of one player (burst: 4 times)",
          seconds(b.callsPerSecondPerPlayer, 0.001, 1e9)},
+        {"ads-video-rewards-per-day", "rewarded videos credited per player and UTC day",
+         size(a.videoRewardsPerDay, 0, 1000)},
+        {"ads-video-seconds", "length of the sandbox's rewarded video",
+         seconds(a.videoSeconds, 0, 300)},
+        {"ads-no-fill",
+         "sandbox ad networks that answer no fill (comma-separated: "
+         "network1,network2,network3,video)",
+         text(a.noFill)},
     };
 }
 

@@ -38,6 +38,13 @@ struct BackendSettings {
     double callsPerSecondPerPlayer = 50;
 };
 
+// The sandbox ad service and the video reward.
+struct AdsSettings {
+    std::size_t videoRewardsPerDay = 10;  // credited videos per player per UTC day
+    double videoSeconds = 6;              // a rewarded video's length
+    std::string noFill;                   // networks answering "no fill", comma-separated
+};
+
 struct ServerConfig {
     std::string listen = "127.0.0.1:8720";  // host:port; port 0 picks a free one
     std::string dataDir;                    // empty: $XDG_DATA_HOME/ludo-zarnico
@@ -60,6 +67,7 @@ struct ServerConfig {
 
     RealtimeSettings realtime;
     BackendSettings backend;
+    AdsSettings ads;
 };
 
 // One named setting: "--name" on the command line, "name" in the file, LUDO_NAME in the

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/AdsController.h"
 #include "board/BoardScene.h"
 #include "board/LudoGameController.h"
 #include "board/UpdatePlayerTimer.h"
@@ -59,7 +60,13 @@ void connectButtons(platform::App& app, GameGUIController& gui) {
         }
     });
     gui.addedFriendWindow.addClickListener([&gui] { gui.addedFriendWindow.setActive(false); });
-    engine.find(window + "ExitButton")->addClickListener([&gui] { gui.LeaveGame(true); });
+    engine.find(window + "ExitButton")->addClickListener([&gui, &app] {
+        // The match is over: leaving its results is where an interstitial may show.
+        if (AdsController* ads = app.state<GameManager>().adsController) {
+            ads->loadAd(AdLocation::GameFinishWindow);
+        }
+        gui.LeaveGame(true);
+    });
     engine.find(window + "FacebookShareButton")->addClickListener([&gui] { gui.FacebookShare(); });
     engine.find(window + "ShareScreenShotButton")->addClickListener([&gui] {
         gui.ShareScreenShot();

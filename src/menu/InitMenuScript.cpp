@@ -5,6 +5,7 @@
 
 #include "account/FacebookManager.h"
 #include "account/RememberedCredentials.h"
+#include "ads/AdsController.h"
 #include "menu/FacebookFriendsMenu.h"
 #include "menu/FortuneWheelManager.h"
 #include "menu/PlayerNameRule.h"
@@ -89,6 +90,9 @@ void InitMenuScript::Start() {
     fillTexts();
     registerInGameManager();
     offerRating();
+    if (AdsController* ads = GameManager::Instance().adsController) {
+        ads->loadAd(AdLocation::GameStart);
+    }
 }
 
 void InitMenuScript::applySoundSetting() {
@@ -449,7 +453,35 @@ void InitMenuScript::showAdStore() {
 }
 
 void InitMenuScript::ShowRewardedAd() {
-    showComingSoon("Video rewards");
+    AdsController* ads = GameManager::Instance().adsController;
+    const bool started =
+        ads != nullptr &&
+        ads->ShowVideoAd([this, alive = std::weak_ptr<int>(alive_)](
+                             platform::VideoAdResult result, const platform::VideoReward& reward) {
+            if (!alive.expired() && !isDestroyed()) {
+                showVideoOutcome(result, reward);
+            }
+        });
+    if (!started) {
+        showNotice("No video is ready right now. Please try again in a moment.");
+    }
+}
+
+void InitMenuScript::showVideoOutcome(platform::VideoAdResult result,
+                                      const platform::VideoReward& reward) {
+    switch (result) {
+        case platform::VideoAdResult::Skipped:
+            showNotice("The video was closed before its end, so no coins this time.");
+            return;
+        case platform::VideoAdResult::Failed:
+            showNotice("The video could not be shown. Please try again later.");
+            return;
+        case platform::VideoAdResult::Finished:
+            showNotice(reward.credited
+                           ? "+" + std::to_string(reward.coins) + " coins for the video!"
+                           : reward.refusal);
+            return;
+    }
 }
 
 void InitMenuScript::ShowFortuneWheel() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/DeviceServices.h"
 
 namespace ludo {
 
@@ -99,6 +100,7 @@ private:
     void startOfflineTable();
     void sendNewName(const std::string& name);
     void startRandomGame();
+    void showVideoOutcome(platform::VideoAdResult result, const platform::VideoReward& reward);
     FacebookManager* facebookManager() const;
 
     std::vector<WindowTransitionController*> transitions_;

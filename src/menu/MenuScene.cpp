@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/AdsController.h"
 #include "match/PlayerInfoController.h"
 #include "menu/ClearPreferences.h"
 #include "menu/EditProfileController.h"
@@ -127,7 +128,21 @@ void buildFortuneWheel(platform::App& app, InitMenuScript& menu) {
     onClick(app, kWheel + "/ResetTimer", [&wheel] { wheel.ResetTimer(); });
 }
 
+// Interstitials at every third menu start and at the results window's exit, never in a match.
+void keepAdsController(platform::App& app) {
+    if (app.findPersistent(AdsController::ObjectName) != nullptr) {
+        return;
+    }
+    app.addPersistent<AdsController>(AdsController::ObjectName, [](AdsController& ads) {
+        ads.ShowAdOnMenuScene = true;
+        ads.ShowAdOnGameFinishWindow = true;
+        ads.loadAdInMenuAfterStart = false;
+        ads.menuStartsPerAd = 3;
+    });
+}
+
 void buildMenuScene(platform::App& app) {
+    keepAdsController(app);
     auto& menu = app.addSceneComponent<InitMenuScript>(kMenu);
     for (const char* window : kMenuWindows) {
         addWindow(app, menu, kMenu + "/" + window);

@@ -70,15 +70,42 @@ public:
 
 enum class VideoAdResult { Finished, Skipped, Failed };
 
+// What the game's backend did with a finished video's receipt.
+struct VideoReward {
+    bool credited = false;
+    int coins = 0;               // credited now
+    std::optional<int> balance;  // the player's stored coins after the credit
+    std::string refusal;         // why nothing was credited, for the player
+};
+
+// Ad networks and the rewarded-video service. Every callback runs once, on the main thread,
+// never inside the call that asked for it.
 class Ads {
 public:
+    using Loaded = std::function<void(bool loaded, const std::string& error)>;
+    using Closed = std::function<void()>;
+    using Failed = std::function<void(const std::string& error)>;
+
     virtual ~Ads() = default;
-    virtual void loadInterstitial(const std::string& location) = 0;
-    virtual bool isInterstitialReady(const std::string& location) const = 0;
-    virtual void showInterstitial(const std::string& location) = 0;
-    virtual void loadRewardedVideo() = 0;
-    virtual bool isRewardedVideoReady() const = 0;
-    virtual void showRewardedVideo(std::function<void(VideoAdResult)> done) = 0;
+    // Preloads one interstitial of a network's unit.
+    virtual void loadInterstitial(const std::string& network, const std::string& unitId,
+                                  Loaded done) = 0;
+    virtual bool isInterstitialReady(const std::string& unitId) const = 0;
+    // Shows the preloaded interstitial; closed runs when the player closes it. A unit with none
+    // ready reports closed at once.
+    virtual void showInterstitial(const std::string& unitId, Closed closed) = 0;
+    // A network that loads and shows in one step at one of its locations.
+    virtual void startService(const std::string& network, const std::string& appId,
+                              const std::string& signature) = 0;
+    virtual void showServiceInterstitial(const std::string& network, const std::string& location,
+                                         Closed closed, Failed failed) = 0;
+
+    virtual void loadRewardedVideo(const std::string& placement) = 0;
+    virtual bool isRewardedVideoReady(const std::string& placement) const = 0;
+    virtual void showRewardedVideo(const std::string& placement,
+                                   std::function<void(VideoAdResult, const VideoReward&)> done) = 0;
+    // Whether an advertisement covers the screen now.
+    virtual bool isShowing() const = 0;
 };
 
 }  // namespace ludo::platform

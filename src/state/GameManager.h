@@ -29,6 +29,7 @@ class ControlAvatars;
 class ConnectionLostController;
 class InitMenuScript;
 class IAPController;
+class AdsController;
 class FacebookFriendsMenu;
 
 class GameManager {
@@ -106,6 +107,7 @@ public:
     ConnectionLostController* connectionLost = nullptr;
     InitMenuScript* initMenuScript = nullptr;
     IAPController* IAPControl = nullptr;
+    AdsController* adsController = nullptr;
     FacebookFriendsMenu* facebookFriendsMenu = nullptr;
     UiObject* tablesCanvas = nullptr;
     UiObject* matchPlayerObject = nullptr;

@@ -93,5 +93,8 @@ std::string scriptPath(const std::string& name);
 // One JSON POST to the server's /api/v1/<route>; the status and the body.
 std::pair<int, std::string> postApi(std::uint16_t port, const std::string& route,
                                     const std::string& jsonBody);
+// The same with a session ticket.
+std::pair<int, std::string> postApi(std::uint16_t port, const std::string& route,
+                                    const std::string& jsonBody, const std::string& ticket);
 
 }  // namespace ludo::e2e

@@ -305,7 +305,9 @@ TEST_F(MenuTest, EntriesStillToComeSayComingSoon) {
     openMenu();
     const std::pair<const char*, const char*> entries[] = {
         {"InitMenuScript/showAdStore", "The shop is coming soon"},
-        {"InitMenuScript/ShowRewardedAd", "Video rewards is coming soon"},
+        // No ad service on this phone: the video entry says so.
+        {"InitMenuScript/ShowRewardedAd",
+         "No video is ready right now. Please try again in a moment."},
     };
     auto& notice = object("InitMenuScript/comingSoon");
     for (const auto& [entry, text] : entries) {
