@@ -173,6 +173,16 @@ bool Process::running() {
     return true;
 }
 
+void Process::kill() {
+    if (status_ || pid_ <= 0) {
+        return;
+    }
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    status_ = status;
+}
+
 ProcessResult Process::wait(std::chrono::seconds limit) {
     const auto until = Clock::now() + limit;
     while (running() && Clock::now() < until) {

@@ -68,6 +68,8 @@ public:
     // Waits up to `limit`; kills the process if it is still running then.
     ProcessResult wait(std::chrono::seconds limit = std::chrono::seconds(240));
     bool running();
+    // Ends it at once, as when a phone's app is killed or its battery dies.
+    void kill();
 
 private:
     pid_t pid_ = -1;

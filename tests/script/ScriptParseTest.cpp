@@ -54,6 +54,13 @@ TEST(ScriptParse, ReadsEveryCommand) {
         {"wait-file go", CommandKind::WaitFile, "", "go", Condition::Active,
          kDefaultTimeoutSeconds},
         {"sleep 0.25", CommandKind::Sleep, "", "", Condition::Active, 0.25},
+        {"play", CommandKind::Play, "", "", Condition::Active, kDefaultPlaySeconds},
+        {"play 90", CommandKind::Play, "", "", Condition::Active, 90},
+        {"time-scale 20", CommandKind::TimeScale, "", "", Condition::Active, 20},
+        {"wait-for A/code text!=Fetching... 30", CommandKind::WaitFor, "A/code", "Fetching...",
+         Condition::NotText, 30},
+        {"expect A/code text!=", CommandKind::Expect, "A/code", "", Condition::NotText,
+         kDefaultTimeoutSeconds},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -98,6 +105,11 @@ TEST(ScriptParse, RefusesWhatCannotRunAndSaysWhere) {
         {"wait-file", "usage: wait-file FILE"},
         {"wait-file a 1 2", "usage: wait-file FILE"},
         {"sleep forever", "bad length \"forever\""},
+        {"play soon", "bad time-out \"soon\""},
+        {"play 60 A/b", "usage: play"},
+        {"time-scale", "usage: time-scale X"},
+        {"time-scale 0", "bad time scale \"0\""},
+        {"time-scale 101", "bad time scale \"101\""},
         {"sleep nan", "bad length"},
         {"type A/b \"open", "unterminated quote"},
         {"type A/b ${emial}", "unknown variable ${emial}"},

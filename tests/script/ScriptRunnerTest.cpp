@@ -9,9 +9,17 @@
 
 #include "Script.h"
 #include "ScriptRunner.h"
+#include "board/LudoPawnController.h"
+#include "board/PlayerObject.h"
+#include "match/GameGUIController.h"
+#include "match/GameScene.h"
+#include "net/offline/LocalRoom.h"
 #include "platform/App.h"
 #include "platform/Component.h"
 #include "platform/headless/HeadlessEngine.h"
+#include "state/GameManager.h"
+#include "state/MyPlayerData.h"
+#include "state/StaticGameVariablesController.h"
 
 namespace ludo::script {
 namespace {
@@ -206,6 +214,79 @@ TEST(ScriptRunner, AnEmptyScriptPassesAtOnce) {
     Phone phone;
     auto runner = phone.runner("# nothing to do\n");
     EXPECT_EQ(runner.poll(0), ScriptRunner::Status::Passed);
+}
+
+// An offline four-seat Quick match against bots on the game's own scene.
+struct MatchPhone : Phone {
+    MatchPhone() {
+        app->run([&] {
+            app->addPersistent<StaticGameVariablesController>(
+                std::string(StaticGameVariablesController::ObjectName));
+            match::registerGameScene(*app, match::offlineCapableSceneOptions());
+            app->registerScene("MenuScene", [](App&) {});
+            auto& gm = app->state<GameManager>();
+            gm.offlineMode = true;
+            gm.mode = MyGameMode::Quick;
+            gm.type = MyGameType::FourPlayer;
+            gm.requiredPlayers = 4;
+            gm.payoutCoins = 500;
+            platform::UserData data;
+            data[std::string(MyPlayerData::CoinsKey)] = {"10000", 0, true};
+            gm.myPlayerData = std::make_shared<MyPlayerData>(data, false);
+            app->loadScene("GameScene");
+        });
+    }
+};
+
+TEST(ScriptRunnerPlay, PlaysItsSeatToTheResultsAtARaisedTimeScale) {
+    MatchPhone phone;
+    auto runner = phone.runner(
+        "time-scale 20\n"
+        "play 900\n"
+        "expect GameGUIController/GameFinishWindow/Window active\n");
+    ASSERT_EQ(phone.run(runner, 1000), ScriptRunner::Status::Passed) << runner.failure();
+    EXPECT_DOUBLE_EQ(phone.app->scheduler().timeScale(), 20);
+    auto* gui = phone.app->findSceneComponent<GameGUIController>();
+    ASSERT_NE(gui, nullptr);
+    // Every seat has its place or is still listed: the match really ran to its end.
+    EXPECT_GE(gui->playersFinished.size(), 3U);
+    // The local seat took its own turns: its pawns left the base.
+    const auto& me =
+        gui->playerObjects[static_cast<std::size_t>(gui->GetPlayerPosition(gui->myId))];
+    int moved = 0;
+    for (auto* pawn : me->pawns) {
+        moved += pawn->currentPosition > -1 ? 1 : 0;
+    }
+    EXPECT_TRUE(moved > 0 || gui->iFinished);
+}
+
+TEST(ScriptRunnerPlay, SaysWhatItSawWhenTheMatchNeverComesOrEndsWithoutResults) {
+    {
+        Phone phone;  // stays in its small scene
+        auto runner = phone.runner("play 2\n");
+        ASSERT_EQ(phone.run(runner), ScriptRunner::Status::Failed);
+        EXPECT_EQ(runner.failure(),
+                  "phone-1: line 1: play 2: timed out after 2 s waiting for the match; the scene "
+                  "is \"Small\"");
+    }
+    MatchPhone phone;
+    auto runner = phone.runner("play 900\n");
+    auto& clock = phone.engine->clock();
+    bool left = false;
+    while (runner.poll(clock.scheduler().unscaledTime()) == ScriptRunner::Status::Running &&
+           clock.scheduler().unscaledTime() < 60) {
+        auto* gui = phone.app->findSceneComponent<GameGUIController>();
+        if (!left && gui != nullptr && gui->AllPlayersReady) {
+            left = true;
+            phone.app->run([&] { gui->LeaveGame(true); });
+        }
+        phone.app->run([&] { clock.advance(clock.frameSeconds()); });
+    }
+    ASSERT_TRUE(left);
+    EXPECT_EQ(runner.status(), ScriptRunner::Status::Failed);
+    EXPECT_EQ(runner.failure(),
+              "phone-1: line 1: play 900: the match ended without its results; the scene is "
+              "\"MenuScene\"");
 }
 
 }  // namespace

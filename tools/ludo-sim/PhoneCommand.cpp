@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -142,7 +144,8 @@ std::int64_t localTicksNow() {
 class Phone {
 public:
     Phone(int number, const PhoneOptions& options, const std::string& host, std::uint16_t port,
-          const platform::net::ServiceIds& ids, std::vector<script::Command> commands)
+          const platform::net::ServiceIds& ids, std::vector<script::Command> commands,
+          std::function<double()> wallNow)
         : name_("phone-" + std::to_string(number)), dir_(options.dataDir / name_) {
         std::filesystem::create_directories(dir_);
         log_.open(dir_ / "log.txt", std::ios::app);
@@ -152,8 +155,11 @@ public:
         auto engine = std::make_unique<platform::HeadlessEngine>(engineOptions);
         engine_ = engine.get();
         engine->log().setCapture(false);
-        engine->log().addSink([this](std::string_view line) {
-            log_ << line << '\n' << std::flush;
+        // Each line carries the run's wall seconds, so phones' logs can be laid side by side.
+        engine->log().addSink([this, wallNow = std::move(wallNow)](std::string_view line) {
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "[%9.3f] ", wallNow());
+            log_ << stamp << line << '\n' << std::flush;
         });
         engine->usePreferences(
             std::make_unique<FilePreferences>(dir_ / "preferences.json", engine->log()));
@@ -258,7 +264,7 @@ int runPhoneCommand(const std::vector<std::string>& args) {
         }
         for (int number = 1; number <= options.phones; ++number) {
             phones.push_back(std::make_unique<Phone>(number, options, options.host, options.port,
-                                                     ids, std::move(scripts[number - 1])));
+                                                     ids, std::move(scripts[number - 1]), wallNow));
         }
     } catch (const std::exception& e) {
         std::cerr << "ludo-sim phone: cannot start the phones: " << e.what() << "\n";

@@ -112,6 +112,9 @@ bool parseCondition(const std::string& text, Command& command) {
         command.condition = Condition::Active;
     } else if (text == "inactive") {
         command.condition = Condition::Inactive;
+    } else if (text.rfind("text!=", 0) == 0) {
+        command.condition = Condition::NotText;
+        command.argument = text.substr(6);
     } else if (text.rfind("text=", 0) == 0) {
         command.condition = Condition::Text;
         command.argument = text.substr(5);
@@ -162,13 +165,13 @@ std::string parseArguments(const std::string& name, const std::vector<Token>& ar
     if (name == "wait-for") {
         command.kind = CommandKind::WaitFor;
         if (count < 1 || count > 3) {
-            return "usage: wait-for PATH [active|inactive|text=TEXT] [TIMEOUT_S]";
+            return "usage: wait-for PATH [active|inactive|text=TEXT|text!=TEXT] [TIMEOUT_S]";
         }
         command.path = args[0].text;
         std::size_t next = 1;
         if (next < count && !parseSeconds(args[next].text)) {
             if (!parseCondition(args[next].text, command)) {
-                return "bad condition \"" + args[next].text + "\" (active, inactive or text=TEXT)";
+                return "bad condition \"" + args[next].text + "\" (active, inactive, text=TEXT or text!=TEXT)";
             }
             ++next;
         }
@@ -177,11 +180,11 @@ std::string parseArguments(const std::string& name, const std::vector<Token>& ar
     if (name == "expect") {
         command.kind = CommandKind::Expect;
         if (count != 2) {
-            return "usage: expect PATH active|inactive|text=TEXT";
+            return "usage: expect PATH active|inactive|text=TEXT|text!=TEXT";
         }
         command.path = args[0].text;
         if (!parseCondition(args[1].text, command)) {
-            return "bad condition \"" + args[1].text + "\" (active, inactive or text=TEXT)";
+            return "bad condition \"" + args[1].text + "\" (active, inactive, text=TEXT or text!=TEXT)";
         }
         return {};
     }
@@ -220,6 +223,29 @@ std::string parseArguments(const std::string& name, const std::vector<Token>& ar
             return "bad length \"" + args[0].text + "\" (seconds expected)";
         }
         command.seconds = *seconds;
+        return {};
+    }
+    if (name == "play") {
+        command.kind = CommandKind::Play;
+        if (count > 1) {
+            return "usage: play [TIMEOUT_S]";
+        }
+        const std::string error = wantTimeout(0);
+        if (count == 0) {
+            command.seconds = kDefaultPlaySeconds;
+        }
+        return error;
+    }
+    if (name == "time-scale") {
+        command.kind = CommandKind::TimeScale;
+        if (count != 1) {
+            return "usage: time-scale X";
+        }
+        auto scale = parseSeconds(args[0].text);
+        if (!scale || !(*scale > 0) || *scale > kMaxTimeScale) {
+            return "bad time scale \"" + args[0].text + "\" (above 0, at most 100)";
+        }
+        command.seconds = *scale;
         return {};
     }
     return "unknown command \"" + name + "\"";

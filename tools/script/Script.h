@@ -10,10 +10,22 @@
 
 namespace ludo::script {
 
-enum class CommandKind { Press, Type, TypeFile, WaitFor, WaitFile, Expect, Scene, Save, Sleep };
+enum class CommandKind {
+    Press,
+    Type,
+    TypeFile,
+    WaitFor,
+    WaitFile,
+    Expect,
+    Scene,
+    Save,
+    Sleep,
+    Play,
+    TimeScale
+};
 
 // What wait-for and expect test.
-enum class Condition { Active, Inactive, Text };
+enum class Condition { Active, Inactive, Text, NotText };
 
 struct Command {
     CommandKind kind = CommandKind::Press;
@@ -22,7 +34,7 @@ struct Command {
     std::string path;      // object path, or the scene name for `scene`
     std::string argument;  // typed text, file name, or expected text
     Condition condition = Condition::Active;
-    double seconds = 0;  // time-out, or the length of a sleep
+    double seconds = 0;  // time-out, the length of a sleep, or a time scale
 };
 
 struct ParsedScript {
@@ -33,6 +45,10 @@ struct ParsedScript {
 
 // Seconds a waiting command gives up after when the line names none.
 inline constexpr double kDefaultTimeoutSeconds = 20;
+// A whole match takes minutes of game time; `play` gives it this long unless the line says.
+inline constexpr double kDefaultPlaySeconds = 300;
+// As `ludo-sim phone --time-scale` allows.
+inline constexpr double kMaxTimeScale = 100;
 
 // `variables` fill ${NAME}; an unknown name is an error, so a typo never types "${emial}".
 ParsedScript parseScript(const std::string& text,

@@ -9,7 +9,12 @@
 #include <system_error>
 #include <utility>
 
+#include "board/GameDiceController.h"
+#include "board/LudoPawnController.h"
+#include "board/PlayerObject.h"
+#include "match/GameGUIController.h"
 #include "platform/App.h"
+#include "state/GameManager.h"
 
 namespace ludo::script {
 
@@ -80,6 +85,7 @@ ScriptRunner::Status ScriptRunner::poll(double wallSeconds) {
             started_ = true;
             startedWall_ = wallSeconds;
             startedGame_ = app_.scheduler().time();
+            playSawMatch_ = false;
         }
         Step step = Step::Failed;
         try {
@@ -135,6 +141,11 @@ ScriptRunner::Step ScriptRunner::execute(const Command& command, double wallSeco
             return save(command);
         case CommandKind::Sleep:
             return sleep(command);
+        case CommandKind::Play:
+            return play(command, waited);
+        case CommandKind::TimeScale:
+            app_.scheduler().setTimeScale(command.seconds);
+            return Step::Done;
     }
     return fail(command, "unknown command");
 }
@@ -186,6 +197,8 @@ bool ScriptRunner::holds(const Command& command, platform::UiObject* object) con
             return object == nullptr || !object->activeInHierarchy();
         case Condition::Text:
             return object != nullptr && object->text() == command.argument;
+        case Condition::NotText:
+            return object != nullptr && object->text() != command.argument;
     }
     return false;
 }
@@ -242,6 +255,78 @@ ScriptRunner::Step ScriptRunner::save(const Command& command) {
 
 ScriptRunner::Step ScriptRunner::sleep(const Command& command) {
     return app_.scheduler().time() - startedGame_ >= command.seconds ? Step::Done : Step::Waiting;
+}
+
+namespace {
+// A player does not tap twice within a blink; the pause also lets a press take effect.
+constexpr double kPlayPressGapSeconds = 0.25;
+const char* const kGameScene = "GameScene";
+}  // namespace
+
+ScriptRunner::Step ScriptRunner::play(const Command& command, double waited) {
+    GameGUIController* gui = app_.findSceneComponent<GameGUIController>();
+    if (app_.sceneName() != kGameScene || gui == nullptr) {
+        if (playSawMatch_) {
+            return fail(command, "the match ended without its results; the scene is " +
+                                     quoted(app_.sceneName()));
+        }
+        if (waited < command.seconds) {
+            return Step::Waiting;
+        }
+        return fail(command, "timed out after " + seconds(command.seconds) +
+                                 " s waiting for the match; the scene is " +
+                                 quoted(app_.sceneName()));
+    }
+    playSawMatch_ = true;
+    if (gui->FinishWindowActive) {
+        return Step::Done;
+    }
+    if (waited >= command.seconds) {
+        return fail(command, "timed out after " + seconds(command.seconds) +
+                                 " s before the results; saw: " + describeMatch(*gui));
+    }
+    playMyTurn(*gui);
+    return Step::Waiting;
+}
+
+// Presses what the player would: a highlighted pawn (the first) when offered, else the die.
+void ScriptRunner::playMyTurn(const GameGUIController& gui) {
+    const auto& gm = app_.state<GameManager>();
+    if (!gui.AllPlayersReady || gui.iFinished || gm.currentPlayer == nullptr ||
+        gm.currentPlayer->id != gui.myId) {
+        return;
+    }
+    const double now = app_.scheduler().time();
+    if (now - lastPlayPress_ < kPlayPressGapSeconds) {
+        return;
+    }
+    for (LudoPawnController* pawn : gm.currentPlayer->pawns) {
+        if (pawn != nullptr && pawn->highlight.activeInHierarchy() &&
+            pawn->object().interactable()) {
+            lastPlayPress_ = now;
+            pawn->object().click();
+            return;
+        }
+    }
+    GameDiceController* dice = gm.currentPlayer->dice;
+    if (dice != nullptr && dice->button.activeInHierarchy() && dice->button.interactable() &&
+        dice->button.clickListenerCount() > 0) {
+        lastPlayPress_ = now;
+        dice->button.click();
+    }
+}
+
+std::string ScriptRunner::describeMatch(const GameGUIController& gui) const {
+    const auto& gm = app_.state<GameManager>();
+    std::string text = gui.AllPlayersReady ? "the match is on" : "the match has not started";
+    if (gm.currentPlayer != nullptr) {
+        const std::string& id = gm.currentPlayer->id;
+        text += ", the turn of " + quoted(id);
+    } else {
+        text += ", nobody's turn";
+    }
+    text += gui.iFinished ? ", this player has finished" : ", this player is still playing";
+    return text + " (scene " + quoted(app_.sceneName()) + ")";
 }
 
 std::string ScriptRunner::describe(const std::string& path) const {

@@ -8,6 +8,10 @@
 
 #include "Script.h"
 
+namespace ludo {
+class GameGUIController;
+}
+
 namespace ludo::platform {
 class App;
 class UiObject;
@@ -48,6 +52,9 @@ private:
     Step scene(const Command& command, double waited);
     Step save(const Command& command);
     Step sleep(const Command& command);
+    Step play(const Command& command, double waited);
+    void playMyTurn(const GameGUIController& gui);
+    std::string describeMatch(const GameGUIController& gui) const;
 
     platform::UiObject* find(const std::string& path) const;
     bool holds(const Command& command, platform::UiObject* object) const;
@@ -61,6 +68,8 @@ private:
     bool started_ = false;  // the current command has begun waiting
     double startedWall_ = 0;
     double startedGame_ = 0;
+    bool playSawMatch_ = false;      // the current `play` has been in the game scene
+    double lastPlayPress_ = -1e300;  // game time of its last press
     Status status_ = Status::Running;
     std::string failure_;
     double finishedAt_ = 0;

@@ -1,0 +1,230 @@
+// Online matches from end to end: ludo-server and headless phones (`ludo-sim phone`) as separate
+// processes on loopback. Phones gather in real time and play at a raised time scale; the driver
+// reads what each phone's results showed and what the server stored.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <set>
+
+#include "E2eProcesses.h"
+
+namespace ludo::e2e {
+namespace {
+
+using std::chrono::seconds;
+
+constexpr int kStartCoins = 5000;
+constexpr int kFee = 500;
+
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+// Player name -> stored "Coins", read from the server's SQLite file (also while it runs).
+std::map<std::string, long long> storedCoins(const std::filesystem::path& serverDir) {
+    std::map<std::string, long long> coins;
+    sqlite3* db = nullptr;
+    const auto file = (serverDir / "ludo.sqlite").string();
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << file;
+        sqlite3_close(db);
+        return coins;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* query = nullptr;
+    const char* sql =
+        "SELECT n.value, c.value FROM user_data n JOIN user_data c USING (player_id) "
+        "WHERE n.data_key = 'PlayerName' AND c.data_key = 'Coins'";
+    if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            const auto* name = sqlite3_column_text(query, 0);
+            const auto* value = sqlite3_column_text(query, 1);
+            coins[name != nullptr ? reinterpret_cast<const char*>(name) : ""] =
+                std::stoll(value != nullptr ? reinterpret_cast<const char*>(value) : "0");
+        }
+    } else {
+        ADD_FAILURE() << sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return coins;
+}
+
+// What a phone's results window said its match was worth, "+500", "0" or "-500".
+long long resultCoins(const std::string& text) {
+    return std::stoll(text);
+}
+
+std::string menuCoins(long long coins) {
+    std::string digits = std::to_string(coins);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), " ");
+    }
+    return digits;
+}
+
+class OnlineMatch : public ::testing::Test {
+protected:
+    TempDir dir;
+    ServerProcess server{dir.path() / "server"};
+
+    std::unique_ptr<Process> phone(const std::string& script, const std::string& who,
+                                   std::vector<std::string> vars = {}) {
+        std::vector<std::string> extra;
+        vars.push_back("out=" + dir.path().string());
+        vars.push_back("who=" + who);
+        for (const auto& v : vars) {
+            extra.push_back("--var");
+            extra.push_back(v);
+        }
+        return startPhone(server.address(), scriptPath(script), dir.path() / who, extra);
+    }
+    std::filesystem::path log(const std::string& who) const {
+        return dir.path() / who / "phone-1" / "log.txt";
+    }
+    // What a script saved as NAME.txt.
+    std::string saved(const std::string& name) const {
+        return firstLine(readFile(dir.path() / (name + ".txt")));
+    }
+    // Waits for `text` in a phone's log; on a timeout the test fails naming it.
+    void awaitLog(const std::string& who, const std::string& text, Process& running) {
+        ASSERT_TRUE(waitForFile(log(who), seconds(180), text))
+            << who << " never logged \"" << text << "\"\n"
+            << running.wait(seconds(1)).output;
+    }
+    std::filesystem::path go(const std::string& who) const { return dir.path() / ("go-" + who); }
+
+    // The winner of a two-seat match took 2 x the fee, the other nothing; each phone's results,
+    // its menu and the server say so.
+    void expectTwoSeatPayout(const std::string& a, const std::string& b, bool checkMenu) {
+        const std::string first = saved("first-" + a);
+        EXPECT_EQ(first, saved("first-" + b));
+        EXPECT_EQ(saved("second-" + a), saved("second-" + b));
+        const std::set<std::string> names{saved("name-" + a), saved("name-" + b)};
+        EXPECT_EQ(names, (std::set<std::string>{first, saved("second-" + a)}));
+        const auto stored = storedCoins(server.dataDir());
+        for (const auto& who : {a, b}) {
+            SCOPED_TRACE(who);
+            const bool won = saved("name-" + who) == first;
+            const long long expected = kStartCoins - kFee + (won ? 2 * kFee : 0);
+            EXPECT_EQ(resultCoins(saved("result-" + who)), expected - kStartCoins);
+            if (checkMenu) {
+                EXPECT_EQ(saved("coins-" + who), menuCoins(expected));
+            }
+            ASSERT_EQ(stored.count(saved("name-" + who)), 1U);
+            EXPECT_EQ(stored.at(saved("name-" + who)), expected);
+        }
+    }
+};
+
+TEST_F(OnlineMatch, TwoPhonesMeetAtTwoPlayersClassicPlayToTheEndAndArePaidByThePayoutTable) {
+    writeFile(go("a"), "go\n");
+    auto a = phone("match-two.phone", "a", {"go=" + go("a").string()});
+    auto b = phone("match-two.phone", "b", {"go=" + go("b").string()});
+    // B searches once A's room exists, so they meet instead of each creating one.
+    ASSERT_NO_FATAL_FAILURE(awaitLog("a", "OnCreatedRoom", *a));
+    writeFile(go("b"), "go\n");
+    const auto resultA = a->wait(seconds(270));
+    const auto resultB = b->wait(seconds(60));
+    ASSERT_EQ(resultA.exitCode, 0) << resultA.output;
+    ASSERT_EQ(resultB.exitCode, 0) << resultB.output;
+    expectTwoSeatPayout("a", "b", true);
+    const std::set<std::string> outcomes{saved("outcome-a"), saved("outcome-b")};
+    EXPECT_EQ(outcomes.count("You won"), 1U);
+}
+
+// Quick four-seat prizes: 3 x the fee first, 1 x second, nothing after.
+long long quickFourPrize(const std::string& outcome) {
+    if (outcome == "You won") {
+        return 3 * kFee;
+    }
+    return outcome == "You finished 2nd" ? kFee : 0;
+}
+
+TEST_F(OnlineMatch, ALonePhonePlaysAFourPlayerQuickMatchAgainstThreeBotsToItsEnd) {
+    writeFile(go("solo"), "go\n");
+    auto solo = phone("match-quick-four.phone", "solo", {"go=" + go("solo").string()});
+    const auto result = solo->wait(seconds(270));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string me = saved("name-solo");
+    std::set<std::string> seats;
+    for (const auto* place : {"first", "second", "third", "fourth"}) {
+        seats.insert(saved(std::string(place) + "-solo"));
+    }
+    EXPECT_EQ(seats.size(), 4U);
+    EXPECT_EQ(seats.count(me), 1U);
+    EXPECT_EQ(seats.count(""), 0U);
+    const long long expected = kStartCoins - kFee + quickFourPrize(saved("outcome-solo"));
+    EXPECT_EQ(resultCoins(saved("result-solo")), expected - kStartCoins);
+    EXPECT_EQ(saved("coins-solo"), menuCoins(expected));
+    EXPECT_EQ(storedCoins(server.dataDir()).at(me), expected);
+}
+
+TEST_F(OnlineMatch, WhenTheMasterLeavesDuringTheBotWaitTheOtherPhonesMatchStartsWithBots) {
+    writeFile(go("a"), "go\n");
+    auto a = phone("match-quick-four.phone", "a", {"go=" + go("a").string()});
+    auto b = phone("match-quick-four.phone", "b", {"go=" + go("b").string()});
+    ASSERT_NO_FATAL_FAILURE(awaitLog("a", "OnCreatedRoom", *a));
+    writeFile(go("b"), "go\n");
+    // B is in A's room; the room still waits 5 s for more players when A's phone dies.
+    ASSERT_NO_FATAL_FAILURE(awaitLog("a", "New player joined", *a));
+    a->kill();
+    const auto result = b->wait(seconds(270));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string nameA = saved("name-a");
+    const std::string nameB = saved("name-b");
+    std::set<std::string> seats;
+    for (const auto* place : {"first", "second", "third", "fourth"}) {
+        seats.insert(saved(std::string(place) + "-b"));
+    }
+    EXPECT_EQ(seats.size(), 4U);
+    EXPECT_EQ(seats.count(nameB), 1U);
+    EXPECT_EQ(seats.count(nameA), 0U);  // three bots took the other seats
+    EXPECT_NE(readFile(log("b")).find("Im new master client"), std::string::npos);
+    const auto stored = storedCoins(server.dataDir());
+    EXPECT_EQ(stored.at(nameA), kStartCoins);  // never played, never charged
+    EXPECT_EQ(stored.at(nameB), kStartCoins - kFee + quickFourPrize(saved("outcome-b")));
+}
+
+TEST_F(OnlineMatch, AServerStoppedMidMatchSendsBothPhonesToTheLoginAndMovesNoCoins) {
+    writeFile(go("a"), "go\n");
+    auto a = phone("server-lost-match.phone", "a", {"go=" + go("a").string()});
+    auto b = phone("server-lost-match.phone", "b", {"go=" + go("b").string()});
+    ASSERT_NO_FATAL_FAILURE(awaitLog("a", "OnCreatedRoom", *a));
+    writeFile(go("b"), "go\n");
+    ASSERT_TRUE(waitForFile(dir.path() / "in-match-a.txt", seconds(180)))
+        << a->wait(seconds(1)).output;
+    ASSERT_TRUE(waitForFile(dir.path() / "in-match-b.txt", seconds(180)))
+        << b->wait(seconds(1)).output;
+    // Both fees are on the server before it goes: the match is under way.
+    const std::string nameA = saved("name-a");
+    const std::string nameB = saved("name-b");
+    const auto charged = [&] {
+        const auto stored = storedCoins(server.dataDir());
+        return stored.count(nameA) == 1 && stored.at(nameA) == kStartCoins - kFee &&
+               stored.count(nameB) == 1 && stored.at(nameB) == kStartCoins - kFee;
+    };
+    const auto until = std::chrono::steady_clock::now() + seconds(60);
+    while (!charged() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(charged());
+    ASSERT_TRUE(server.stop());
+
+    const auto resultA = a->wait(seconds(240));
+    const auto resultB = b->wait(seconds(60));
+    EXPECT_EQ(resultA.exitCode, 0) << resultA.output;
+    EXPECT_EQ(resultB.exitCode, 0) << resultB.output;
+    for (const auto* who : {"a", "b"}) {
+        EXPECT_NE(readFile(log(who)).find("Disconnected from roomlink"), std::string::npos) << who;
+    }
+    // Nobody finished: the fees are gone and no prize came from nowhere.
+    const auto stored = storedCoins(server.dataDir());
+    EXPECT_EQ(stored.at(nameA), kStartCoins - kFee);
+    EXPECT_EQ(stored.at(nameB), kStartCoins - kFee);
+}
+
+}  // namespace
+}  // namespace ludo::e2e
