@@ -19,6 +19,7 @@
 #include "ServiceSupport.h"
 #include "server/core/Http.h"
 #include "server/mail/Mailer.h"
+#include "server/shop/ReceiptRedeemer.h"
 #include "server/social/SocialDirectory.h"
 #include "server/store/Store.h"
 
@@ -86,6 +87,7 @@ struct BackendDependencies {
     LogSink log;
     UnixClock clock;
     BackendMonitor monitor = {};
+    ReceiptRedeemer* purchases = nullptr;  // null: store purchases are refused
 };
 
 class BackendService {
@@ -138,6 +140,9 @@ private:
     nlohmann::json addFriend(const Call& call);
     nlohmann::json removeFriend(const Call& call);
     nlohmann::json authToken(const Call& call);
+    nlohmann::json redeemPurchase(const Call& call);
+    nlohmann::json settlePurchase(const Call& call);
+    Redemption checkedRedemption(const Call& call, bool settle);
 
     std::string hashPassword(const std::string& password);
     bool verifyPassword(const std::string& hash, const std::string& password);
