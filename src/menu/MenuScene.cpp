@@ -13,6 +13,7 @@
 #include "menu/WindowTransitionController.h"
 #include "online/OnlineScreens.h"
 #include "platform/App.h"
+#include "shop/ShopScene.h"
 
 namespace ludo::menu {
 
@@ -24,7 +25,8 @@ const std::string kSettings = "SettingsWindowController";
 const std::string kWheel = "FortuneWheelManager";
 
 // Windows start hidden and open on request.
-const char* const kMenuWindows[] = {"rateWindow", "changeDialog", "dialog", "comingSoon"};
+const char* const kMenuWindows[] = {"rateWindow", "changeDialog", "dialog", "comingSoon",
+                                    "shopWindow"};
 
 platform::UiObject& control(platform::App& app, const std::string& path) {
     platform::UiObject* found = app.engine().find(path);
@@ -133,6 +135,7 @@ void buildMenuScene(platform::App& app) {
     bindProfileEditor(app, menu, profile, profileWindow);
     bindSettings(app, menu, settings, settingsWindow);
     buildFortuneWheel(app, menu);
+    shop::buildShop(app, menu);
 }
 
 }  // namespace
