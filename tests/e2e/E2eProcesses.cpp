@@ -215,7 +215,7 @@ ProcessResult runPhone(const std::string& address, const std::string& script,
 }
 
 std::pair<int, std::string> postApi(std::uint16_t port, const std::string& route,
-                                    const std::string& jsonBody) {
+                                    const std::string& jsonBody, const std::string& ticket) {
     namespace http = boost::beast::http;
     boost::asio::io_context io;
     boost::beast::tcp_stream stream(io);
@@ -224,6 +224,9 @@ std::pair<int, std::string> postApi(std::uint16_t port, const std::string& route
     http::request<http::string_body> request{http::verb::post, "/api/v1/" + route, 11};
     request.set(http::field::host, "127.0.0.1");
     request.set(http::field::content_type, "application/json");
+    if (!ticket.empty()) {
+        request.set("X-Session-Ticket", ticket);
+    }
     request.body() = jsonBody;
     request.prepare_payload();
     http::write(stream, request);
