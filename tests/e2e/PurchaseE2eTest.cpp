@@ -59,33 +59,32 @@ protected:
 
 TEST_F(Purchase, ABoughtPackRaisesTheStoredCoinsByItsAmount) {
     const auto bought = phone("buy-coins.phone", {"pack=4", "product=ludo_50000_coins",
-                                                  "answer=confirm", "coins=\"55 000\""});
+                                                  "answer=confirm", "coins=55 000"});
     ASSERT_EQ(bought.exitCode, 0) << bought.output;
     EXPECT_EQ(storedCoins(), 55000);
-    const auto declined = phone("buy-coins.phone", {"pack=1", "product=ludo_1000_coins",
-                                                    "answer=decline", "coins=\"55 000\""});
+    const auto declined = phone(
+        "menu-buy.phone", {"pack=1", "product=ludo_1000_coins", "answer=decline", "coins=55 000"});
     ASSERT_EQ(declined.exitCode, 0) << declined.output;
     EXPECT_EQ(storedCoins(), 55000);
 }
 
 TEST_F(Purchase, AKilledPhoneGetsItsCoinsAtTheNextStartOnceAndReceiptsAreNotReplayed) {
-    const auto killed =
-        phone("buy-coins.phone",
-              {"pack=2", "product=ludo_5000_coins", "answer=confirm", "coins=\"10 000\""},
-              {"--die-after-store-receipt"});
+    const auto killed = phone(
+        "buy-coins.phone", {"pack=2", "product=ludo_5000_coins", "answer=confirm", "coins=10 000"},
+        {"--die-after-store-receipt"});
     ASSERT_EQ(killed.exitCode, 9) << killed.output;
     const std::string pending = readFile(pendingFile());
     const std::string receipt = json::parse(pending).at(0).at("receipt").get<std::string>();
     EXPECT_EQ(storedCoins(), 5000);
 
-    const auto restarted = phone("menu-coins.phone", {"coins=\"10 000\""});
+    const auto restarted = phone("menu-coins.phone", {"coins=10 000"});
     ASSERT_EQ(restarted.exitCode, 0) << restarted.output;
     EXPECT_EQ(storedCoins(), 10000);
     EXPECT_EQ(json::parse(readFile(pendingFile())).size(), 0U);
 
     // The same receipt delivered again by the game, then sent by hand, then forged.
     writeFile(pendingFile(), pending);
-    const auto replayed = phone("menu-coins.phone", {"coins=\"10 000\""});
+    const auto replayed = phone("menu-coins.phone", {"coins=10 000"});
     ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
     EXPECT_EQ(redeem(receipt).first, 409);
     std::string forged = receipt;
