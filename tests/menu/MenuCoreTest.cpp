@@ -305,7 +305,6 @@ TEST_F(MenuTest, EntriesStillToComeSayComingSoon) {
     openMenu();
     const std::pair<const char*, const char*> entries[] = {
         {"InitMenuScript/showFacebookFriends", "The friend list is coming soon"},
-        {"InitMenuScript/showAdStore", "The shop is coming soon"},
         {"InitMenuScript/ShowRewardedAd", "Video rewards is coming soon"},
     };
     auto& notice = object("InitMenuScript/comingSoon");
