@@ -205,6 +205,25 @@ void BackendNetClient::updateUserData(const std::map<std::string, std::string>& 
         [ok = orNothing(std::move(ok))](const json&) { ok(); }, std::move(fail));
 }
 
+void BackendNetClient::redeemPurchase(const std::string& receipt, OnSuccess<PurchaseRedemption> ok,
+                                      OnFailure fail) {
+    post(
+        "purchases/redeem", {{"receipt", receipt}},
+        [ok = std::move(ok)](const json& reply) {
+            if (ok) {
+                ok(PurchaseRedemption{reply.value("productId", std::string{}),
+                                      reply.value("orderId", std::string{})});
+            }
+        },
+        std::move(fail));
+}
+
+void BackendNetClient::settlePurchase(const std::string& receipt, OnDone ok, OnFailure fail) {
+    post(
+        "purchases/settle", {{"receipt", receipt}},
+        [ok = orNothing(std::move(ok))](const json&) { ok(); }, std::move(fail));
+}
+
 void BackendNetClient::getFriendsList(bool includeSocialFriends,
                                       OnSuccess<std::vector<FriendInfo>> ok, OnFailure fail) {
     post(

@@ -44,6 +44,9 @@ public:
     void removeFriend(const std::string& friendPlayerId, OnDone ok, OnFailure fail) override;
     void getRealtimeToken(const std::string& appId, OnSuccess<std::string> ok,
                           OnFailure fail) override;
+    void redeemPurchase(const std::string& receipt, OnSuccess<PurchaseRedemption> ok,
+                        OnFailure fail) override;
+    void settlePurchase(const std::string& receipt, OnDone ok, OnFailure fail) override;
     std::string playerId() const override { return playerId_; }
     // The ticket of the current session (empty before a login), for our other services.
     const std::string& sessionTicket() const { return ticket_; }

@@ -22,6 +22,7 @@
 #include "net/ChatNetClient.h"
 #include "net/ChatTransport.h"
 #include "net/RealtimeWsClient.h"
+#include "net/SandboxStorePurchases.h"
 #include "net/SocialSandboxSdk.h"
 #include "server/app/Services.h"
 
@@ -194,6 +195,11 @@ Services makeServerServices(Engine& engine, const std::string& host, std::uint16
     services.social = std::make_unique<SocialSandboxSdk>(
         makeHttpTransport(host, port), engine.scheduler(),
         socialAccountFile((deviceDir / "social-sandbox-account").string()));
+    auto purchases = std::make_unique<SandboxStorePurchases>(
+        makeHttpTransport(host, port), engine.scheduler(), deviceDir / "purchases-pending.json",
+        "en", [&engine](const std::string& line) { engine.log().write(line); });
+    purchases->setForm(screenPurchaseForm(engine));
+    services.purchases = std::move(purchases);
     return services;
 }
 

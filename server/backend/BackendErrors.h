@@ -31,6 +31,9 @@ enum class BackendError {
     TooManyFriends = 1032,
     UnknownAppId = 1040,
     InvalidRecoveryCode = 1041,
+    InvalidReceipt = 1070,      // forged, malformed or from another store
+    ReceiptAlreadyUsed = 1071,  // credited already, or redeemed by another player
+    StoreUnavailable = 1072,    // this server hosts no store
     RateLimited = 1050,
     MailFailed = 1060,
     Internal = 1099,

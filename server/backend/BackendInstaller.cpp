@@ -7,6 +7,7 @@
 #include "server/core/AuthToken.h"
 #include "server/core/Logger.h"
 #include "server/core/Metrics.h"
+#include "server/shop/Receipt.h"
 
 namespace ludo::server {
 
@@ -115,6 +116,7 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     options.clock = systemUnixClock();
     // The secret lives as long as the server; the services never log it.
     const std::string& secret = context.secret;
+    options.receiptKey = deriveReceiptKey(secret);
     options.mintToken = [&secret](const std::string& playerId, const std::string& appId,
                                   std::int64_t expiresAt) {
         return mintAuthToken(secret, TokenClaims{playerId, appId, expiresAt});
@@ -141,6 +143,11 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     for (const char* method : {"GET", "POST"}) {
         registry.addBlockingHttpRoute(method, "/social/", [stack](const HttpRequest& r) {
             return stack->social()->handle(r);
+        });
+    }
+    for (const char* method : {"GET", "POST"}) {
+        registry.addBlockingHttpRoute(method, "/store/v1/", [stack](const HttpRequest& r) {
+            return stack->shop()->handle(r);
         });
     }
     registry.addWebSocket("/chat", stack->chat());

@@ -82,6 +82,12 @@ const char* errorName(BackendError code) {
     switch (code) {
         case BackendError::InvalidRequest:
             return "InvalidRequest";
+        case BackendError::InvalidReceipt:
+            return "InvalidReceipt";
+        case BackendError::ReceiptAlreadyUsed:
+            return "ReceiptAlreadyUsed";
+        case BackendError::StoreUnavailable:
+            return "StoreUnavailable";
         case BackendError::InvalidParams:
             return "InvalidParams";
         case BackendError::BodyTooLarge:
@@ -195,6 +201,8 @@ BackendService::BackendService(BackendConfig config, BackendDependencies depende
         {"friends/add", {&BackendService::addFriend, true}},
         {"friends/remove", {&BackendService::removeFriend, true}},
         {"auth-token", {&BackendService::authToken, true}},
+        {"purchases/redeem", {&BackendService::redeemPurchase, true}},
+        {"purchases/settle", {&BackendService::settlePurchase, true}},
     };
     // Unknown e-mails are checked against this, so a refusal takes as long either way.
     decoyPasswordHash_ = hashPassword(randomHex(16));
@@ -747,6 +755,36 @@ void registerBackend(ServiceRegistry& registry, std::shared_ptr<BackendService> 
             registry.addBlockingHttpRoute(method, path, handler);
         }
     }
+}
+
+// --- store purchases: redeemed before the coins are written, settled after
+
+Redemption BackendService::checkedRedemption(const Call& call, bool settle) {
+    requireFields(call.body, {{"receipt", JsonKind::String, true, 256, 1}});
+    if (deps_.purchases == nullptr) {
+        throw ApiError{503, BackendError::StoreUnavailable, "This server hosts no store", {}};
+    }
+    const std::string receipt = text(call.body, "receipt");
+    const std::string& player = call.session->playerId;
+    Redemption done = settle ? deps_.purchases->settle(receipt, player)
+                             : deps_.purchases->redeem(receipt, player);
+    if (done.outcome == RedeemOutcome::Invalid) {
+        throw ApiError{400, BackendError::InvalidReceipt, "The receipt is not valid", {}};
+    }
+    if (done.outcome == RedeemOutcome::AlreadyUsed) {
+        throw ApiError{409, BackendError::ReceiptAlreadyUsed, "The receipt was used already", {}};
+    }
+    return done;
+}
+
+json BackendService::redeemPurchase(const Call& call) {
+    Redemption done = checkedRedemption(call, false);
+    return {{"productId", done.productId}, {"orderId", done.orderId}};
+}
+
+json BackendService::settlePurchase(const Call& call) {
+    Redemption done = checkedRedemption(call, true);
+    return {{"orderId", done.orderId}, {"settled", true}};
 }
 
 }  // namespace ludo::server

@@ -19,6 +19,7 @@
 #include "ServiceSupport.h"
 #include "server/core/Http.h"
 #include "server/mail/Mailer.h"
+#include "server/shop/ReceiptRedeemer.h"
 #include "server/social/SocialDirectory.h"
 #include "server/store/Store.h"
 
@@ -88,6 +89,7 @@ struct BackendDependencies {
     LogSink log;
     UnixClock clock;
     BackendMonitor monitor = {};
+    ReceiptRedeemer* purchases = nullptr;  // null: store purchases are refused
 };
 
 class BackendService {
@@ -140,6 +142,9 @@ private:
     nlohmann::json addFriend(const Call& call);
     nlohmann::json removeFriend(const Call& call);
     nlohmann::json authToken(const Call& call);
+    nlohmann::json redeemPurchase(const Call& call);
+    nlohmann::json settlePurchase(const Call& call);
+    Redemption checkedRedemption(const Call& call, bool settle);
 
     std::string hashPassword(const std::string& password);
     bool verifyPassword(const std::string& hash, const std::string& password);

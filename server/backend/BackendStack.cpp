@@ -15,10 +15,12 @@ BackendStack::BackendStack(BackendStackOptions options) {
         observeMails(makeMailer(options.smtp, options.dataDir, options.log),
                      options.smtp.url.empty() ? "written" : "sent", std::move(options.onMail));
     social_ = std::make_shared<SocialSandbox>(options.social, *store_, options.log, options.clock);
+    shop_ = std::make_shared<ShopService>(options.shop, *store_, std::move(options.receiptKey),
+                                          options.log, options.clock);
     backend_ = std::make_shared<BackendService>(
         options.backend,
         BackendDependencies{*store_, *mailer_, social_.get(), options.mintToken, options.log,
-                            options.clock, std::move(options.monitor)});
+                            options.clock, std::move(options.monitor), shop_.get()});
     chat_ = std::make_shared<ChatService>(options.chat, options.checkChatToken,
                                           presenceOfFriends(*store_, *social_), options.log);
 }
@@ -57,6 +59,7 @@ ChatPresenceCheck presenceOfFriends(Store& store, SocialSandbox& social) {
 BackendStack::~BackendStack() {
     chat_.reset();
     backend_.reset();
+    shop_.reset();
     social_.reset();
     mailer_.reset();
     store_.reset();

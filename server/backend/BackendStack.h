@@ -1,7 +1,8 @@
 #pragma once
 // Everything this part of ludo-server runs, built from one set of options over the data
-// directory: the store (SQLite there, or PostgreSQL), mail, the social sandbox, the backend and the
-// chat service. The server program makes one and registers it with its listener.
+// directory: the store (SQLite there, or PostgreSQL), mail, the social sandbox, the sandbox app
+// store, the backend and the chat service. The server program makes one and registers it with its
+// listener.
 
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "BackendService.h"
 #include "server/chat/ChatService.h"
 #include "server/mail/Mailer.h"
+#include "server/shop/ShopService.h"
 #include "server/social/SocialSandbox.h"
 #include "server/store/StoreFactory.h"
 
@@ -20,6 +22,8 @@ struct BackendStackOptions {
     BackendConfig backend;
     ChatConfig chat;
     SocialSandboxConfig social;
+    ShopConfig shop;
+    std::string receiptKey;     // signs store receipts; empty: a random key for this process
     SmtpSettings smtp;          // empty url: mails go to outbox/
     AuthTokenMinter mintToken;  // the realtime/chat token code
     ChatTokenCheck checkChatToken;
@@ -47,11 +51,13 @@ public:
     const std::shared_ptr<BackendService>& backend() const { return backend_; }
     const std::shared_ptr<SocialSandbox>& social() const { return social_; }
     const std::shared_ptr<ChatService>& chat() const { return chat_; }
+    const std::shared_ptr<ShopService>& shop() const { return shop_; }
 
 private:
     std::unique_ptr<DurableStore> store_;
     std::unique_ptr<Mailer> mailer_;
     std::shared_ptr<SocialSandbox> social_;
+    std::shared_ptr<ShopService> shop_;
     std::shared_ptr<BackendService> backend_;
     std::shared_ptr<ChatService> chat_;
 };

@@ -15,7 +15,7 @@ struct CommitReport {
     bool committed = false;  // false: the transaction failed and every job in it with it
 };
 
-class DurableStore : public Store, public SocialStore {
+class DurableStore : public Store, public SocialStore, public PurchaseStore {
 public:
     // Highest numbered migration applied.
     virtual int schemaVersion() = 0;

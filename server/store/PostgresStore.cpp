@@ -717,4 +717,51 @@ std::size_t PostgresStore::gameRequestCount(std::string_view senderId) {
     });
 }
 
+// ---------------------------------------------------------------- store receipts
+
+ReceiptClaim PostgresStore::claimReceipt(std::string_view orderId, std::string_view productId,
+                                         std::string_view playerId, std::int64_t now) {
+    ReceiptClaim claim = ReceiptClaim::Refused;
+    write([&](PgConnection& db) {
+        if (db.query("INSERT INTO shop_receipts(order_id, product_id, player_id, claimed_at) "
+                     "VALUES($1, $2, $3, $4) ON CONFLICT DO NOTHING",
+                     {text(orderId), text(productId), text(playerId), pgInt(now)})
+                .affected() > 0) {
+            claim = ReceiptClaim::Claimed;
+            return;
+        }
+        PgResult held = db.query(
+            "SELECT player_id, settled_at FROM shop_receipts WHERE order_id = $1 FOR UPDATE",
+            {text(orderId)});
+        if (!held.empty() && held.text(0, 0) == playerId && held.isNull(0, 1)) {
+            claim = ReceiptClaim::Reclaimed;
+        }
+    });
+    return claim;
+}
+
+bool PostgresStore::settleReceipt(std::string_view orderId, std::string_view playerId,
+                                  std::int64_t now) {
+    bool settled = false;
+    write([&](PgConnection& db) {
+        settled = db.query(
+                        "UPDATE shop_receipts SET settled_at = $1 WHERE order_id = $2 AND "
+                        "player_id = $3 AND settled_at IS NULL",
+                        {pgInt(now), text(orderId), text(playerId)})
+                      .affected() > 0;
+    });
+    return settled;
+}
+
+std::string PostgresStore::receiptState(std::string_view orderId) {
+    return read([&](PgConnection& db) -> std::string {
+        PgResult row =
+            db.query("SELECT settled_at FROM shop_receipts WHERE order_id = $1", {text(orderId)});
+        if (row.empty()) {
+            return "unused";
+        }
+        return row.isNull(0, 0) ? "claimed" : "settled";
+    });
+}
+
 }  // namespace ludo::server

@@ -93,6 +93,12 @@ public:
                     std::int64_t now) override;
     std::size_t gameRequestCount(std::string_view senderId) override;
 
+    ReceiptClaim claimReceipt(std::string_view orderId, std::string_view productId,
+                              std::string_view playerId, std::int64_t now) override;
+    bool settleReceipt(std::string_view orderId, std::string_view playerId,
+                       std::int64_t now) override;
+    std::string receiptState(std::string_view orderId) override;
+
 private:
     class Lease;
     // Runs job in a serializable transaction, again from the start after a conflict; returns

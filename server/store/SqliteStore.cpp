@@ -826,4 +826,49 @@ std::size_t SqliteStore::gameRequestCount(std::string_view senderId) {
     });
 }
 
+// ---------------------------------------------------------------- store receipts
+
+ReceiptClaim SqliteStore::claimReceipt(std::string_view orderId, std::string_view productId,
+                                       std::string_view playerId, std::int64_t now) {
+    ReceiptClaim claim = ReceiptClaim::Refused;
+    write([&](SqliteConnection& db) {
+        Query insert(db,
+                     "INSERT INTO shop_receipts(order_id, product_id, player_id, claimed_at) "
+                     "VALUES(?, ?, ?, ?) ON CONFLICT DO NOTHING");
+        insert.bind(orderId).bind(productId).bind(playerId).bind(now).run();
+        if (db.changes() > 0) {
+            claim = ReceiptClaim::Claimed;
+            return;
+        }
+        Query held(db, "SELECT player_id, settled_at FROM shop_receipts WHERE order_id = ?");
+        if (held.bind(orderId).step() && held.text(0) == playerId && held.isNull(1)) {
+            claim = ReceiptClaim::Reclaimed;
+        }
+    });
+    return claim;
+}
+
+bool SqliteStore::settleReceipt(std::string_view orderId, std::string_view playerId,
+                                std::int64_t now) {
+    bool settled = false;
+    write([&](SqliteConnection& db) {
+        Query update(db,
+                     "UPDATE shop_receipts SET settled_at = ? WHERE order_id = ? AND "
+                     "player_id = ? AND settled_at IS NULL");
+        update.bind(now).bind(orderId).bind(playerId).run();
+        settled = db.changes() > 0;
+    });
+    return settled;
+}
+
+std::string SqliteStore::receiptState(std::string_view orderId) {
+    return read([&](SqliteConnection& db) -> std::string {
+        Query query(db, "SELECT settled_at FROM shop_receipts WHERE order_id = ?");
+        if (!query.bind(orderId).step()) {
+            return "unused";
+        }
+        return query.isNull(0) ? "claimed" : "settled";
+    });
+}
+
 }  // namespace ludo::server

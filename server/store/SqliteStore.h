@@ -106,6 +106,12 @@ public:
                     std::int64_t now) override;
     std::size_t gameRequestCount(std::string_view senderId) override;
 
+    ReceiptClaim claimReceipt(std::string_view orderId, std::string_view productId,
+                              std::string_view playerId, std::int64_t now) override;
+    bool settleReceipt(std::string_view orderId, std::string_view playerId,
+                       std::int64_t now) override;
+    std::string receiptState(std::string_view orderId) override;
+
 private:
     using Job = std::function<void(SqliteConnection&)>;
     struct PendingWrite {

@@ -148,4 +148,24 @@ public:
     virtual std::size_t gameRequestCount(std::string_view senderId) = 0;
 };
 
+// How a store receipt's order stands after a claim.
+enum class ReceiptClaim {
+    Claimed,    // first claim: the order is now bound to the player
+    Reclaimed,  // the same player claimed it before and has not settled it (a re-delivery)
+    Refused,    // settled already, or bound to another player
+};
+
+// Orders of the sandbox store's receipts, each redeemed at most once.
+class PurchaseStore {
+public:
+    virtual ~PurchaseStore() = default;
+    virtual ReceiptClaim claimReceipt(std::string_view orderId, std::string_view productId,
+                                      std::string_view playerId, std::int64_t now) = 0;
+    // Marks the player's claimed order as credited; false when he holds no unsettled claim on it.
+    virtual bool settleReceipt(std::string_view orderId, std::string_view playerId,
+                               std::int64_t now) = 0;
+    // "unused", "claimed" or "settled".
+    virtual std::string receiptState(std::string_view orderId) = 0;
+};
+
 }  // namespace ludo::server

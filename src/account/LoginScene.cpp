@@ -10,6 +10,7 @@
 #include "online/ReconnectWindowController.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
+#include "shop/ShopScene.h"
 #include "state/StaticGameVariablesController.h"
 
 namespace ludo::account {
@@ -103,6 +104,8 @@ void buildLoginScene(platform::App& app) {
     persistent<ConnectionLostController>(app);
     persistent<ReconnectWindowController>(app);
     persistent<TallyhubManager>(app);
+    // Purchases the store confirmed before a crash are delivered again from here on.
+    shop::ensurePurchaseComponent(app);
     for (std::string_view path :
          {"TallyhubManager/credentialsNotice", "FacebookManager/comingSoonNotice"}) {
         require(app, path).setActive(false);

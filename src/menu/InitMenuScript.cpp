@@ -449,7 +449,11 @@ void InitMenuScript::TakeScreenshot() {
 // --- entries whose screens come later
 
 void InitMenuScript::showAdStore() {
-    showComingSoon("The shop");
+    if (shopWindow == nullptr) {
+        showComingSoon("The shop");
+        return;
+    }
+    showWindow(*shopWindow);
 }
 
 void InitMenuScript::ShowRewardedAd() {

@@ -62,6 +62,8 @@ public:
     // The fortune wheel and its window, when the scene has them.
     FortuneWheelManager* fortuneWheel = nullptr;
     platform::UiObject* fortuneWheelWindow = nullptr;
+    // The shop window, when the scene has it.
+    platform::UiObject* shopWindow = nullptr;
 
     platform::UiObject& rateWindow;
     platform::UiObject& FacebookLinkReward;

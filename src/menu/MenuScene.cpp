@@ -16,6 +16,7 @@
 #include "menu/WindowTransitionController.h"
 #include "online/OnlineScreens.h"
 #include "platform/App.h"
+#include "shop/ShopScene.h"
 
 namespace ludo::menu {
 
@@ -29,7 +30,8 @@ const std::string kInfo = "PlayerInfoController";
 const std::string kFriends = "InitMenuScript/fbFriendsMenu";
 
 // Windows start hidden and open on request.
-const char* const kMenuWindows[] = {"rateWindow", "changeDialog", "dialog", "comingSoon"};
+const char* const kMenuWindows[] = {"rateWindow", "changeDialog", "dialog", "comingSoon",
+                                    "shopWindow"};
 
 platform::UiObject& control(platform::App& app, const std::string& path) {
     platform::UiObject* found = app.engine().find(path);
@@ -172,6 +174,7 @@ void buildMenuScene(platform::App& app) {
     bindPlayerInfo(app, menu, info, profile, profileWindow);
     bindFriendsPanel(app, friends);
     buildFortuneWheel(app, menu);
+    shop::buildShop(app, menu);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "online/TallyhubManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "account/FacebookManager.h"
 #include "online/ControlAvatars.h"
@@ -269,13 +270,23 @@ int TallyhubManager::GetFirstFreeSlot() const {
 // --- the player's record
 
 void TallyhubManager::addCoinsRequest(int count) {
+    addCoinsRequest(count, nullptr);
+}
+
+void TallyhubManager::addCoinsRequest(int count, std::function<void(bool ok)> settled) {
     MyPlayerData* data = gm().myPlayerData.get();
     if (data == nullptr) {
         log("No player record: " + std::to_string(count) + " coins not written");
+        if (settled) {
+            settled(false);
+        }
         return;
     }
-    data->UpdateUserData(
-        {{std::string(MyPlayerData::CoinsKey), std::to_string(data->GetCoins() + count)}});
+    // The balance is read back as a 32-bit number: a sum past it is held at the largest one.
+    const long long sum = std::min<long long>(static_cast<long long>(data->GetCoins()) + count,
+                                              std::numeric_limits<int>::max());
+    data->UpdateUserData({{std::string(MyPlayerData::CoinsKey), std::to_string(sum)}},
+                         std::move(settled));
 }
 
 void TallyhubManager::updateBoughtChats(int index) {

@@ -175,6 +175,8 @@ public:
 
     // --- the player's record
     void addCoinsRequest(int count);
+    // The same; `settled` runs once the backend answered (ok false: not written).
+    void addCoinsRequest(int count, std::function<void(bool ok)> settled);
     void updateBoughtChats(int index);
     void UpdateBoughtEmojis(int index);
 

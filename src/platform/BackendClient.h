@@ -30,6 +30,12 @@ struct LoginResult {
     bool newlyCreated = false;
 };
 
+// A store receipt the backend accepted for the signed-in player.
+struct PurchaseRedemption {
+    std::string productId;
+    std::string orderId;
+};
+
 struct FriendInfo {
     std::string playerId;
     std::string displayName;
@@ -76,6 +82,24 @@ public:
     // A token for the realtime or chat service of that application id.
     virtual void getRealtimeToken(const std::string& appId, OnSuccess<std::string> ok,
                                   OnFailure fail) = 0;
+
+    // A store receipt: redeemed before its coins are written, settled once they are, after
+    // which it is refused for good. A backend without a store refuses both.
+    virtual void redeemPurchase(const std::string& receipt, OnSuccess<PurchaseRedemption> ok,
+                                OnFailure fail) {
+        (void)receipt;
+        (void)ok;
+        if (fail) {
+            fail(BackendError{"This backend sells nothing", 0, "StoreUnavailable", {}});
+        }
+    }
+    virtual void settlePurchase(const std::string& receipt, OnDone ok, OnFailure fail) {
+        (void)receipt;
+        (void)ok;
+        if (fail) {
+            fail(BackendError{"This backend sells nothing", 0, "StoreUnavailable", {}});
+        }
+    }
 
     // Signed-in player, empty before a login succeeds.
     virtual std::string playerId() const = 0;

@@ -54,18 +54,30 @@ public:
 struct PurchaseResult {
     std::string productId;
     bool success = false;
-    std::string error;
+    std::string error;      // the failure reason's name: "UserCancelled", "PaymentDeclined", ...
+    std::string receipt;    // the store's signed receipt of a successful purchase
+    bool credited = false;  // a re-delivered purchase whose coins were written already
 };
 
+// The platform's in-app purchase service for consumable products. A purchase the store confirmed
+// stays pending until the game completes it; pending ones are delivered again after the next
+// initialisation, so a purchase interrupted before its coins were credited is never lost.
 class Purchases {
 public:
+    using Listener = std::function<void(const PurchaseResult&)>;
     virtual ~Purchases() = default;
+    // `listener` receives every purchase outcome, including the re-delivered pending ones.
     virtual void initialize(const std::vector<std::string>& consumableProductIds,
-                            std::function<void(bool ok, std::string error)> done) = 0;
+                            std::function<void(bool ok, std::string error)> done,
+                            Listener listener) = 0;
     virtual bool isInitialized() const = 0;
+    // Empty when the store does not list the product.
     virtual std::string localizedPrice(const std::string& productId) const = 0;
-    virtual void buy(const std::string& productId,
-                     std::function<void(const PurchaseResult&)> done) = 0;
+    virtual void buy(const std::string& productId) = 0;
+    // The purchase's coins are written: a re-delivery only has to finish it.
+    virtual void markCredited(const PurchaseResult& purchase) = 0;
+    // The game is done with that purchase (credited, or refused for good): never delivered again.
+    virtual void completePurchase(const PurchaseResult& purchase) = 0;
 };
 
 enum class VideoAdResult { Finished, Skipped, Failed };

@@ -357,7 +357,7 @@ TEST_F(BackendApiTest, StoreSurvivesReopeningWithEveryAcknowledgedWrite) {
     social.reset();
     store.reset();
     openServices();
-    EXPECT_EQ(store->schemaVersion(), 2);
+    EXPECT_EQ(store->schemaVersion(), 3);
     Reply read = call("/api/v1/user-data/read", json{{"playerId", player.playerId}}, player.ticket);
     ASSERT_EQ(read.status, 200) << read.body.dump();
     EXPECT_EQ(read.body["data"]["Coins"]["value"], "19");

@@ -16,6 +16,7 @@
 
 #include "server/backend/BackendService.h"
 #include "server/mail/Mailer.h"
+#include "server/shop/ShopService.h"
 #include "server/social/SocialSandbox.h"
 #include "server/store/Migrations.h"
 #include "server/store/SqliteStore.h"
@@ -111,6 +112,7 @@ protected:
 
     void TearDown() override {
         backend.reset();
+        shop.reset();
         social.reset();
         mailer.reset();
         store.reset();
@@ -126,15 +128,22 @@ protected:
         mailer = makeOutboxMailer(dir, log.sink());
         social = std::make_unique<SocialSandbox>(SocialSandboxConfig{}, *store, log.sink(),
                                                  [this] { return now.load(); });
+        shop = std::make_unique<ShopService>(ShopConfig{}, *store, "fixture-receipt-key",
+                                             log.sink(), [this] { return now.load(); });
         BackendConfig config;
         config.passwordOpsLimit = 1;
         config.passwordMemLimit = 8192;
         adjust(config);
         backend = std::make_unique<BackendService>(
-            config, BackendDependencies{*store, *mailer, social.get(),
+            config, BackendDependencies{*store,
+                                        *mailer,
+                                        social.get(),
                                         [this](const std::string& p, const std::string& a,
                                                std::int64_t e) { return tokens.mint(p, a, e); },
-                                        log.sink(), [this] { return now.load(); }});
+                                        log.sink(),
+                                        [this] { return now.load(); },
+                                        {},
+                                        shop.get()});
     }
 
     Reply call(const std::string& path, const std::string& rawBody, const std::string& ticket = "",
@@ -207,6 +216,7 @@ protected:
     std::unique_ptr<SqliteStore> store;
     std::unique_ptr<Mailer> mailer;
     std::unique_ptr<SocialSandbox> social;
+    std::unique_ptr<ShopService> shop;
     std::unique_ptr<BackendService> backend;
 };
 

@@ -92,7 +92,8 @@ ProcessResult runPhone(const std::string& address, const std::string& script,
                        const std::vector<std::string>& extra = {});
 std::string scriptPath(const std::string& name);
 
-// One JSON POST to the server's /api/v1/<route>; the status and the body.
+// One JSON POST to the server's /api/v1/<route>, with a session ticket when given; the status
+// and the body.
 std::pair<int, std::string> postApi(std::uint16_t port, const std::string& route,
                                     const std::string& jsonBody);
 // The same with a session ticket.

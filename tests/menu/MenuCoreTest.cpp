@@ -300,11 +300,10 @@ TEST_F(MenuTest, GuestGridHasOnlyTheBuiltInAvatars) {
     EXPECT_EQ(grid[0]->name(), "0");
 }
 
-TEST_F(MenuTest, EntriesStillToComeSayComingSoon) {
+TEST_F(MenuTest, EntriesWithNothingToShowSaySo) {
     signInGuest();
     openMenu();
     const std::pair<const char*, const char*> entries[] = {
-        {"InitMenuScript/showAdStore", "The shop is coming soon"},
         // No ad service on this phone: the video entry says so.
         {"InitMenuScript/ShowRewardedAd",
          "No video is ready right now. Please try again in a moment."},

@@ -73,6 +73,14 @@ protected:
 
     void SetUp() override {
         ServiceFixture::SetUp();
+        buildApp();
+    }
+
+    // More services for the phone, before its App is made.
+    virtual void addServices(platform::Services&) {}
+
+    // The phone, as at a fresh start of the game (the server and its store stay).
+    void buildApp() {
         auto owned = std::make_unique<platform::HeadlessEngine>();
         engine = owned.get();
         platform::Services services;
@@ -93,6 +101,7 @@ protected:
         auto sheet = std::make_unique<RecordingShareSheet>();
         shareSheet = sheet.get();
         services.shareSheet = std::move(sheet);
+        addServices(services);
         app = std::make_unique<platform::App>(std::move(owned), std::move(services));
         app->log().setCapture(true);
         app->registerScene("LoginSplash", [](platform::App&) {});

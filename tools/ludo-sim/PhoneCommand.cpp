@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "PhoneScenes.h"
 #include "Script.h"
 #include "ScriptRunner.h"
+#include "net/SandboxStorePurchases.h"
 #include "net/ServerServices.h"
 #include "platform/App.h"
 #include "platform/Clock.h"
@@ -46,11 +48,17 @@ struct PhoneOptions {
     std::filesystem::path dataDir;
     std::map<std::string, std::string> variables;
     double timeScale = 1;
+    // A crash drill: the phone dies the moment the store's receipt is kept, before any credit.
+    bool dieAfterStoreReceipt = false;
 };
+
+// The exit code of a phone that died in a crash drill.
+constexpr int kDiedOnPurpose = 9;
 
 const char* const kUsage =
     "usage: ludo-sim phone (--server HOST:PORT | --embedded) --script FILE [--phones N]\n"
-    "                      [--data-dir D] [--var K=V]... [--time-scale X]\n";
+    "                      [--data-dir D] [--var K=V]... [--time-scale X]\n"
+    "                      [--die-after-store-receipt]\n";
 
 std::optional<std::uint16_t> parsePort(const std::string& text) {
     if (text.empty() || text.size() > 5 ||
@@ -68,6 +76,10 @@ std::optional<PhoneOptions> parseOptions(const std::vector<std::string>& args, s
         const std::string& name = args[i];
         if (name == "--embedded") {
             options.embedded = true;
+            continue;
+        }
+        if (name == "--die-after-store-receipt") {
+            options.dieAfterStoreReceipt = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -164,6 +176,12 @@ public:
         engine->usePreferences(
             std::make_unique<FilePreferences>(dir_ / "preferences.json", engine->log()));
         auto services = platform::net::makeServerServices(*engine, host, port, ids, dir_);
+        if (options.dieAfterStoreReceipt) {
+            if (auto* store =
+                    dynamic_cast<platform::net::SandboxStorePurchases*>(services.purchases.get())) {
+                store->setAfterReceiptKept([] { std::_Exit(kDiedOnPurpose); });
+            }
+        }
         app_ = std::make_unique<platform::App>(std::move(engine), std::move(services));
         app_->scheduler().setTimeScale(options.timeScale);
         registerPhoneScenes(*app_);

@@ -321,6 +321,8 @@ Item {
         ZRef { objectName: "comingSoonNotice"; refTarget: "Notices/comingSoonNotice" }
         ZRef { objectName: "CloseComingSoonNotice"; refTarget: "Notices/comingSoonNotice/CloseComingSoonNotice" }
     }
+    // The purchase component: kept across scenes, it has no screen of its own.
+    ZPanel { objectName: "IAPController"; width: 0; height: 0 }
     ZPanel {
         objectName: "TallyhubManager"
         width: 0; height: 0

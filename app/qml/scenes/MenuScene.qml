@@ -4,12 +4,14 @@ import QtQuick
 import "../controls"
 import "../menu"
 import "../game"
+import "../shop"
 
 Item {
     id: scene
     readonly property bool windowOpen: rateWindow.active || changeDialog.active || dialog.active
                                        || comingSoon.active || profile.active || settings.active
                                        || wheel.active || enterCode.active || playerInfo.active
+                                       || shopWindow.active
 
     ZPanel {
         objectName: "InitMenuScript"
@@ -308,13 +310,6 @@ Item {
                 MenuButton { objectName: "backButtonMatchPlayers"; x: 20; y: 584; width: 154; height: 44; text: qsTr("Back"); active: false }
             }
             FriendsPanel { objectName: "fbFriendsMenu" }
-            ZPanel {
-                objectName: "shopWindow"
-                anchors.fill: parent
-                active: false
-                ZPanel { objectName: "coinsTab"; width: 0; height: 0 }
-                ZText { objectName: "coinsTextShop"; width: 0; height: 0 }
-            }
         }
 
         // --- windows
@@ -378,6 +373,9 @@ Item {
             }
         }
 
+        ShopWindow { id: shopWindow }
+        StorePurchaseWindow { }
+
         MenuWindow {
             id: dialog
             objectName: "dialog"
@@ -385,7 +383,7 @@ Item {
             cardHeight: 180
             ZText {
                 width: parent.width; height: 90
-                text: qsTr("You do not have enough coins for this table. Spin the wheel or visit the shop.")
+                text: qsTr("You do not have enough coins for this. Spin the wheel or buy coins in the shop.")
                 wrapMode: Text.WordWrap
                 font.pixelSize: 15
             }

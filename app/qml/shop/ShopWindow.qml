@@ -1,0 +1,103 @@
+// The shop: coin packs bought through the store, emoji packs and chat packs bought with coins.
+// Objects are named after the fields and operations that wire them (docs/scenes/MenuScene.md).
+import QtQuick
+import "../controls"
+import "../menu"
+
+MenuWindow {
+    id: shop
+    objectName: "shopWindow"
+    title: qsTr("Shop")
+    cardHeight: 600
+    firstFocus: chatsTab
+
+    // The player's balance.
+    ZRect {
+        x: 0; y: 0; width: parent.width; height: 34
+        radius: 10
+        tint: "#2a1d52"
+        CoinBadge { x: 8; y: 5; width: 24; height: 24 }
+        ZText {
+            objectName: "coinsTextShop"
+            x: 40; y: 0; width: parent.width - 48; height: 34
+            horizontalAlignment: Text.AlignLeft
+            font.pixelSize: 18
+            font.bold: true
+            tint: "#ffe28a"
+            Accessible.name: qsTr("Coins: %1").arg(text)
+        }
+    }
+
+    ZPanel {
+        objectName: "ChangeStoreTabsColor"
+        x: 0; y: 42; width: parent.width; height: 40
+        ZPanel {
+            objectName: "tabs"
+            anchors.fill: parent
+            ZPanel {
+                objectName: "coinsTab"
+                x: 0; y: 0; width: parent.width / 3 - 4; height: 40
+                ShopTab { objectName: "0"; anchors.fill: parent; text: qsTr("Coins") }
+            }
+            ShopTab { objectName: "1"; x: parent.width / 3; width: parent.width / 3 - 4; text: qsTr("Emoji") }
+            ShopTab { id: chatsTab; objectName: "2"; x: 2 * parent.width / 3; width: parent.width / 3; text: qsTr("Chats") }
+        }
+    }
+
+    ZPanel {
+        objectName: "pages"
+        x: 0; y: 90; width: parent.width; height: parent.height - 90
+
+        ZPanel {
+            objectName: "0"
+            anchors.fill: parent
+            ZPanel {
+                objectName: "BuyItemControl"
+                anchors.fill: parent
+                Column {
+                    width: parent.width
+                    spacing: 8
+                    CoinPackRow { objectName: "1"; coins: 1000 }
+                    CoinPackRow { objectName: "2"; coins: 5000 }
+                    CoinPackRow { objectName: "3"; coins: 10000 }
+                    CoinPackRow { objectName: "4"; coins: 50000 }
+                    CoinPackRow { objectName: "5"; coins: 100000 }
+                }
+            }
+            ZText {
+                objectName: "InviteRewardTextScript"
+                x: 0; y: parent.height - 40; width: parent.width; height: 32
+                font.pixelSize: 15
+                tint: "#c9bff2"
+            }
+        }
+
+        ZPanel {
+            objectName: "1"
+            anchors.fill: parent
+            ZPanel {
+                objectName: "AddEmojiBubbles"
+                anchors.fill: parent
+                ZTemplate {
+                    objectName: "rowTemplate"
+                    delegate: EmojiPackRow { width: shop.width > 0 ? 300 : 300 }
+                }
+                ZList { objectName: "list"; anchors.fill: parent; spacing: 8 }
+            }
+        }
+
+        ZPanel {
+            objectName: "2"
+            anchors.fill: parent
+            ZPanel {
+                objectName: "AddChatBubbles"
+                anchors.fill: parent
+                ZTemplate {
+                    objectName: "rowTemplate"
+                    delegate: ChatPackRow { width: 300 }
+                }
+                ZList { objectName: "list"; anchors.fill: parent; spacing: 8 }
+            }
+        }
+    }
+}

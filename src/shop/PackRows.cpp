@@ -1,0 +1,149 @@
+#include "shop/PackRows.h"
+
+#include <string>
+
+#include "menu/InitMenuScript.h"
+#include "menu/UpdateCoinsFrameValue.h"
+#include "online/TallyhubManager.h"
+#include "platform/App.h"
+#include "state/GameManager.h"
+#include "state/MyPlayerData.h"
+#include "state/StaticGameVariablesController.h"
+#include "state/StaticStrings.h"
+
+namespace ludo {
+
+namespace {
+constexpr const char* kOwned = "Owned";
+}
+
+PackRowBase::PackRowBase(platform::App& app, platform::UiObject& object)
+    : Component(app, object),
+      priceText(wire("priceText")),
+      button(wire("button")),
+      buttonText(wire("buttonText")) {}
+
+void PackRowBase::showPrice() {
+    priceText.setText(UpdateCoinsFrameValue::FormatCoins(price));
+}
+
+void PackRowBase::showOwned() {
+    button.setInteractable(false);
+    buttonText.setText(kOwned);
+}
+
+void PackRowBase::buy(Record record) {
+    GameManager& gm = GameManager::Instance();
+    const int coins = gm.myPlayerData ? gm.myPlayerData->GetCoins() : 0;
+    if (coins < price) {
+        log("Not enough coins for pack " + std::to_string(index) + ": " + std::to_string(coins) +
+            " of " + std::to_string(price));
+        if (gm.dialog == nullptr) {
+            return;
+        }
+        if (auto* menu = app().findSceneComponent<InitMenuScript>()) {
+            menu->showWindow(*gm.dialog);
+        } else {
+            gm.dialog->setActive(true);
+        }
+        return;
+    }
+    TallyhubManager* tallyhub = gm.tallyhubManager;
+    if (tallyhub == nullptr) {
+        log("No online manager: pack " + std::to_string(index) + " not bought");
+        return;
+    }
+    tallyhub->addCoinsRequest(-price);
+    if (record == Record::Chats) {
+        tallyhub->updateBoughtChats(index);
+    } else {
+        tallyhub->UpdateBoughtEmojis(index);
+    }
+    showOwned();
+}
+
+ChatShopController::ChatShopController(platform::App& app, platform::UiObject& object)
+    : PackRowBase(app, object), chatName(wire("chatName")) {
+    for (int k = 0; k < kPreviews; ++k) {
+        bubbles.push_back(&wire("bubbles/" + std::to_string(k)));
+    }
+}
+
+void ChatShopController::fillData(int i) {
+    const auto count = static_cast<int>(StaticStrings::chatNames.size());
+    if (i < 0 || i >= count) {
+        log("No chat pack " + std::to_string(i));
+        return;
+    }
+    index = i;
+    price = StaticStrings::chatPrices[static_cast<std::size_t>(i)];
+    showPrice();
+    chatName.setText(std::string(StaticStrings::chatNames[static_cast<std::size_t>(i)]));
+    const auto& phrases = StaticStrings::chatMessagesExtended[static_cast<std::size_t>(i)];
+    for (std::size_t k = 0; k < bubbles.size(); ++k) {
+        platform::UiObject& bubble = *bubbles[k];
+        const bool shown = k < phrases.size();
+        bubble.setActive(shown);
+        if (!shown) {
+            continue;
+        }
+        // The phrase sits in the preview's first child.
+        const auto children = bubble.children();
+        platform::UiObject* label = children.empty() ? &bubble : children.front();
+        label->setText(std::string(phrases[k]));
+    }
+    const MyPlayerData* data = GameManager::Instance().myPlayerData.get();
+    if (data != nullptr && data->OwnsChatPack(i)) {
+        showOwned();
+    }
+}
+
+void ChatShopController::buyChat() {
+    buy(Record::Chats);
+}
+
+void ChatShopController::buyEmoji() {
+    buy(Record::Emoji);
+}
+
+EmojiShopController::EmojiShopController(platform::App& app, platform::UiObject& object)
+    : PackRowBase(app, object), parent(wire("parent")), emojiTemplate(wire("emojiTemplate")) {
+    emojiTemplate.setActive(false);
+}
+
+void EmojiShopController::fillData(int i) {
+    if (const auto* pictures = app().findPersistentAs<StaticGameVariablesController>(
+            std::string(StaticGameVariablesController::ObjectName))) {
+        emojiSprites = pictures->emoji;
+        emojiPerPack = pictures->emojiPerPack;
+        packsCount = pictures->packsCount;
+    }
+    const auto items = static_cast<int>(StaticStrings::emojisPrices.size());
+    if (i < 0 || i >= items || i + 1 >= packsCount) {
+        log("No emoji shop item " + std::to_string(i));
+        return;
+    }
+    index = i;
+    price = StaticStrings::emojisPrices[static_cast<std::size_t>(i)];
+    showPrice();
+    // Item i sells picture pack i + 1 (pack 0 is free).
+    for (int k = 0; k < emojiPerPack; ++k) {
+        const int picture = (i + 1) * emojiPerPack + k;
+        platform::UiObject* preview =
+            engine().instantiate(emojiTemplate, parent, "emoji" + std::to_string(k));
+        preview->setActive(true);
+        if (picture >= 0 && picture < static_cast<int>(emojiSprites.size())) {
+            preview->setPicture(emojiSprites[static_cast<std::size_t>(picture)]);
+        }
+    }
+    const MyPlayerData* data = GameManager::Instance().myPlayerData.get();
+    if (data != nullptr && data->OwnsEmojiItem(i)) {
+        showOwned();
+    }
+}
+
+void EmojiShopController::buyEmoji() {
+    buy(Record::Emoji);
+}
+
+}  // namespace ludo

@@ -1,0 +1,38 @@
+#include "shop/ShopDecor.h"
+
+#include <algorithm>
+#include <string>
+
+#include "state/StaticStrings.h"
+
+namespace ludo {
+
+ChangeStoreTabsColor::ChangeStoreTabsColor(platform::App& app, platform::UiObject& object,
+                                           int tabCount)
+    : Component(app, object) {
+    for (int i = 0; i < std::max(tabCount, kStartTab + 1); ++i) {
+        tabs.push_back(&wire("tabs/" + std::to_string(i)));
+    }
+}
+
+void ChangeStoreTabsColor::Start() {
+    normalColor = tabs[kStartTab]->color();
+    SetSelectectedTab(kStartTab);
+}
+
+void ChangeStoreTabsColor::SetSelectectedTab(int index) {
+    if (index < 0 || index >= static_cast<int>(tabs.size())) {
+        log("No shop tab " + std::to_string(index));
+        return;
+    }
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        tabs[i]->setColor(static_cast<int>(i) == index ? normalColor : otherColor);
+    }
+}
+
+void InviteRewardTextScript::Start() {
+    object().setText("Earn " + std::to_string(StaticStrings::rewardCoinsForFriendInvite) +
+                     " coins");
+}
+
+}  // namespace ludo
