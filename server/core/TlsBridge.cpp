@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include <boost/asio/ssl.hpp>
 #include <openssl/ssl.h>
+#include <boost/asio/ssl.hpp>
 
 #include "HttpSession.h"
 #include "Listener.h"
@@ -95,8 +95,7 @@ private:
     // A TLS client opens with a handshake record; a letter is a plain HTTP method.
     void sniff() {
         unsigned char first = 0;
-        const ssize_t n =
-            ::recv(tcpSocket().native_handle(), &first, 1, MSG_PEEK | MSG_DONTWAIT);
+        const ssize_t n = ::recv(tcpSocket().native_handle(), &first, 1, MSG_PEEK | MSG_DONTWAIT);
         if (n <= 0) {
             closeAll();
             return;
@@ -127,22 +126,20 @@ private:
 
     void drainThenClose() {
         auto chunk = std::make_shared<std::array<char, 4096>>();
-        tcpSocket().async_read_some(
-            net::buffer(*chunk), [self = shared_from_this(), chunk](beast::error_code ec,
-                                                                    std::size_t) {
-                if (ec) {
-                    self->closeAll();
-                    return;
-                }
-                self->drainThenClose();
-            });
+        tcpSocket().async_read_some(net::buffer(*chunk), [self = shared_from_this(), chunk](
+                                                             beast::error_code ec, std::size_t) {
+            if (ec) {
+                self->closeAll();
+                return;
+            }
+            self->drainThenClose();
+        });
     }
 
     void handshake() {
-        tls_.async_handshake(ssl::stream_base::server,
-                             [self = shared_from_this()](beast::error_code ec) {
-                                 self->onHandshake(ec);
-                             });
+        tls_.async_handshake(
+            ssl::stream_base::server,
+            [self = shared_from_this()](beast::error_code ec) { self->onHandshake(ec); });
     }
 
     void onHandshake(beast::error_code ec) {
@@ -199,31 +196,32 @@ private:
 
     // Session to peer. Waits for data first, so an idle connection holds no buffer this way.
     void readPlain() {
-        plain_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
-            if (ec) {
-                self->closeAll();
-                return;
-            }
-            auto chunk = std::make_shared<std::vector<char>>(16 * 1024);
-            beast::error_code readError;
-            const std::size_t n = self->plain_.read_some(net::buffer(*chunk), readError);
-            if (readError == net::error::would_block || readError == net::error::try_again) {
-                self->readPlain();
-                return;
-            }
-            if (readError) {
-                self->sessionEnded();
-                return;
-            }
-            net::async_write(self->tls_, net::buffer(chunk->data(), n),
-                             [self, chunk](beast::error_code writeError, std::size_t) {
-                                 if (writeError) {
-                                     self->closeAll();
-                                     return;
-                                 }
-                                 self->readPlain();
-                             });
-        });
+        plain_.async_wait(
+            tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+                if (ec) {
+                    self->closeAll();
+                    return;
+                }
+                auto chunk = std::make_shared<std::vector<char>>(16 * 1024);
+                beast::error_code readError;
+                const std::size_t n = self->plain_.read_some(net::buffer(*chunk), readError);
+                if (readError == net::error::would_block || readError == net::error::try_again) {
+                    self->readPlain();
+                    return;
+                }
+                if (readError) {
+                    self->sessionEnded();
+                    return;
+                }
+                net::async_write(self->tls_, net::buffer(chunk->data(), n),
+                                 [self, chunk](beast::error_code writeError, std::size_t) {
+                                     if (writeError) {
+                                         self->closeAll();
+                                         return;
+                                     }
+                                     self->readPlain();
+                                 });
+            });
     }
 
     // The session said all it had to: a close_notify, bounded in time, then the socket goes.
@@ -292,8 +290,7 @@ std::shared_ptr<ssl::context> makeServerTlsContext(const std::string& certFile,
 
 void startTlsBridge(tcp::socket socket, std::shared_ptr<ssl::context> context,
                     std::shared_ptr<Listener> listener) {
-    std::make_shared<TlsBridge>(std::move(socket), std::move(context), std::move(listener))
-        ->run();
+    std::make_shared<TlsBridge>(std::move(socket), std::move(context), std::move(listener))->run();
 }
 
 }  // namespace ludo::server
