@@ -21,6 +21,7 @@
 #include "net/ChatTransport.h"
 #include "net/RealtimeWsClient.h"
 #include "net/SocialSandboxSdk.h"
+#include "net/TlsClient.h"
 #include "server/app/Services.h"
 
 namespace ludo::platform::net {
@@ -169,24 +170,36 @@ ServiceIds EmbeddedServer::ids() const {
     return idsOf(server_->config());
 }
 
-Services makeServerServices(Engine& engine, const std::string& host, std::uint16_t port,
-                            const ServiceIds& ids, const std::filesystem::path& deviceDir) {
+Services makeServerServices(Engine& engine, const ServerEndpoint& endpoint, const ServiceIds& ids,
+                            const std::filesystem::path& deviceDir) {
+    const std::string host = endpoint.host;
+    const std::uint16_t port = endpoint.port;
+    const auto tls = endpoint.tls ? makeClientTlsContext(endpoint.caFile) : nullptr;
+    constexpr double kHttpTimeout = 15;
     Services services;
     RealtimeWsClient::Options realtime;
     realtime.host = host;
     realtime.port = port;
+    realtime.tls = tls;
     services.realtime = std::make_unique<RealtimeWsClient>(engine, realtime);
-    services.backend = std::make_unique<BackendNetClient>(makeHttpTransport(host, port),
-                                                          engine.scheduler(), ids.titleId);
-    services.makeChatClient = [host, port]() -> std::unique_ptr<ChatClient> {
-        return std::make_unique<ChatNetClient>(makeChatWebSocketTransport(host, port));
+    services.backend = std::make_unique<BackendNetClient>(
+        makeHttpTransport(host, port, kHttpTimeout, tls), engine.scheduler(), ids.titleId,
+        passwordsMayTravelTo(endpoint));
+    services.makeChatClient = [host, port, tls]() -> std::unique_ptr<ChatClient> {
+        return std::make_unique<ChatNetClient>(
+            makeChatWebSocketTransport(host, port, "/chat", tls));
     };
     std::error_code ignored;  // a missing folder only costs the sandbox account its memory
     std::filesystem::create_directories(deviceDir, ignored);
     services.social = std::make_unique<SocialSandboxSdk>(
-        makeHttpTransport(host, port), engine.scheduler(),
+        makeHttpTransport(host, port, kHttpTimeout, tls), engine.scheduler(),
         socialAccountFile((deviceDir / "social-sandbox-account").string()));
     return services;
+}
+
+Services makeServerServices(Engine& engine, const std::string& host, std::uint16_t port,
+                            const ServiceIds& ids, const std::filesystem::path& deviceDir) {
+    return makeServerServices(engine, ServerEndpoint{host, port, false, {}}, ids, deviceDir);
 }
 
 }  // namespace ludo::platform::net
