@@ -1,8 +1,11 @@
 #include "LaunchOptions.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
+
+#include "net/ServerEndpoint.h"
 
 #include "state/GameManager.h"
 
@@ -31,8 +34,12 @@ QList<QCommandLineOption> optionList() {
         {QStringLiteral("fee"), QStringLiteral("Offline entry fee in coins."), QStringLiteral("N")},
         {QStringLiteral("name"), QStringLiteral("Your name in an offline match."),
          QStringLiteral("NAME")},
-        {QStringLiteral("server"), QStringLiteral("Join a shared ludo-server."),
-         QStringLiteral("HOST:PORT")},
+        {QStringLiteral("server"),
+         QStringLiteral("Join a shared ludo-server: https://HOST[:PORT] (encrypted) or HOST:PORT."),
+         QStringLiteral("ADDRESS")},
+        {QStringLiteral("server-ca"),
+         QStringLiteral("Trust the https server's certificates signed by this CA (PEM file)."),
+         QStringLiteral("FILE")},
         {QStringLiteral("screenshot"),
          QStringLiteral("Save a picture of the window to FILE, then quit."),
          QStringLiteral("FILE")},
@@ -132,14 +139,26 @@ ParsedLaunch parseLaunchOptions(const QStringList& arguments) {
         o.name = name;
     }
     if (parser.isSet(QStringLiteral("server"))) {
-        const QString value = parser.value(QStringLiteral("server"));
-        const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
-        const auto port = colon > 0 ? wholeNumber(value.mid(colon + 1), 1, 65535) : std::nullopt;
-        if (!port) {
-            return refuse(QStringLiteral("--server must be HOST:PORT with a port from 1 to 65535"));
+        std::string problem;
+        const auto endpoint = platform::net::parseServerAddress(
+            parser.value(QStringLiteral("server")).toStdString(), problem);
+        if (!endpoint) {
+            return refuse(QStringLiteral("--server: ") + QString::fromStdString(problem));
         }
-        o.serverHost = value.left(colon);
-        o.serverPort = *port;
+        o.serverHost = QString::fromStdString(endpoint->host);
+        o.serverPort = endpoint->port;
+        o.serverTls = endpoint->tls;
+    }
+    if (parser.isSet(QStringLiteral("server-ca"))) {
+        o.serverCaFile = parser.value(QStringLiteral("server-ca"));
+        if (!o.serverTls) {
+            return refuse(
+                QStringLiteral("--server-ca needs an encrypted --server https://HOST:PORT"));
+        }
+        const QFileInfo ca(o.serverCaFile);
+        if (!ca.isFile() || !ca.isReadable()) {
+            return refuse(QStringLiteral("--server-ca: cannot read ") + o.serverCaFile);
+        }
     }
     if (parser.isSet(QStringLiteral("screenshot"))) {
         o.screenshotFile = parser.value(QStringLiteral("screenshot"));

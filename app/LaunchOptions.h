@@ -24,6 +24,8 @@ struct LaunchOptions {
     QString name = QStringLiteral("Player");
     QString serverHost;  // empty: the services run inside the game
     int serverPort = 0;
+    bool serverTls = false;  // https:// or wss://: encrypted, the certificate checked
+    QString serverCaFile;    // a private CA trusted for it, beside the system's
     QString screenshotFile;
     double screenshotAfter = 3.0;
     double timeScale = 1.0;

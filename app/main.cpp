@@ -33,11 +33,17 @@ ludo::platform::Services connectServices(ludo::app::QtEngine& engine,
     const auto dataDir = ludo::app::gameDataDir();
     try {
         if (!options.serverHost.isEmpty()) {
-            engine.log().write("Services: " + options.serverHost.toStdString() + ":" +
-                               std::to_string(options.serverPort));
-            return ludo::app::makeServerServices(engine, options.serverHost.toStdString(),
-                                                 static_cast<std::uint16_t>(options.serverPort),
-                                                 ludo::app::defaultServiceIds(), dataDir);
+            const ludo::platform::net::ServerEndpoint endpoint{
+                options.serverHost.toStdString(), static_cast<std::uint16_t>(options.serverPort),
+                options.serverTls, options.serverCaFile.toStdString()};
+            engine.log().write("Services: " + std::string(endpoint.tls ? "https://" : "http://") +
+                               endpoint.host + ":" + std::to_string(endpoint.port));
+            if (!ludo::platform::net::passwordsMayTravelTo(endpoint)) {
+                engine.log().write(
+                    "Services: the connection is not encrypted; e-mail sign-in is refused on it");
+            }
+            return ludo::app::makeServerServices(engine, endpoint, ludo::app::defaultServiceIds(),
+                                                 dataDir);
         }
         const auto serverDir = dataDir / "embedded-server";
         auto opened = ludo::app::openEmbeddedServices(serverDir);

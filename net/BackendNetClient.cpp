@@ -67,8 +67,23 @@ BackendError backendErrorFrom(const HttpResult& result) {
 }
 
 BackendNetClient::BackendNetClient(std::unique_ptr<HttpTransport> transport, Scheduler& scheduler,
-                                   std::string titleId)
-    : transport_(std::move(transport)), delivery_(scheduler), titleId_(std::move(titleId)) {}
+                                   std::string titleId, bool passwordsAllowed)
+    : transport_(std::move(transport)),
+      delivery_(scheduler),
+      titleId_(std::move(titleId)),
+      passwordsAllowed_(passwordsAllowed) {}
+
+bool BackendNetClient::passwordMayBeSent(const OnFailure& fail) {
+    if (passwordsAllowed_) {
+        return true;
+    }
+    delivery_.queue()->push([fail] {
+        if (fail) {
+            fail(BackendError{kInsecureConnectionText, 0, "InsecureConnection", {}});
+        }
+    });
+    return false;
+}
 
 BackendNetClient::~BackendNetClient() = default;
 
@@ -131,6 +146,9 @@ void BackendNetClient::loginWithCustomId(const std::string& customId, bool creat
 
 void BackendNetClient::loginWithEmail(const std::string& email, const std::string& password,
                                       OnSuccess<LoginResult> ok, OnFailure fail) {
+    if (!passwordMayBeSent(fail)) {
+        return;
+    }
     login("login/email", {{"titleId", titleId_}, {"email", email}, {"password", password}},
           std::move(ok), std::move(fail));
 }
@@ -138,6 +156,9 @@ void BackendNetClient::loginWithEmail(const std::string& email, const std::strin
 void BackendNetClient::registerUser(const std::string& email, const std::string& password,
                                     const std::string& userName, bool requireBothUsernameAndEmail,
                                     OnSuccess<LoginResult> ok, OnFailure fail) {
+    if (!passwordMayBeSent(fail)) {
+        return;
+    }
     json body{{"titleId", titleId_},
               {"email", email},
               {"password", password},

@@ -15,8 +15,10 @@ namespace ludo::platform::net {
 
 class BackendNetClient final : public BackendClient {
 public:
+    // Without `passwordsAllowed` (a plain connection that leaves this machine) an e-mail login
+    // or registration fails at once with InsecureConnection: the password is never sent.
     BackendNetClient(std::unique_ptr<HttpTransport> transport, Scheduler& scheduler,
-                     std::string titleId);
+                     std::string titleId, bool passwordsAllowed = true);
     ~BackendNetClient() override;
 
     void setTitleId(const std::string& titleId) override { titleId_ = titleId; }
@@ -57,13 +59,22 @@ private:
     void login(const std::string& request, nlohmann::json body, OnSuccess<LoginResult> ok,
                OnFailure fail);
     static OnDone orNothing(OnDone done);
+    // False, with `fail` told on the main thread, when a password may not be sent.
+    bool passwordMayBeSent(const OnFailure& fail);
 
     std::unique_ptr<HttpTransport> transport_;
     MainThreadDelivery delivery_;
     std::string titleId_;
     std::string ticket_;
     std::string playerId_;
+    bool passwordsAllowed_;
 };
+
+// Why an e-mail login is refused on a plain connection to another machine.
+// The login dialog shows it translated (app/qml/scenes/LoginSplash.qml holds the same text).
+inline constexpr const char* kInsecureConnectionText =
+    "Password not sent: this connection to the server is not encrypted. Use its https:// "
+    "address.";
 
 // What a failed exchange becomes: the server's error, or a transport failure.
 BackendError backendErrorFrom(const HttpResult& result);

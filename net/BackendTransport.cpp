@@ -8,8 +8,11 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <optional>
 #include <thread>
 
+#include "TlsClient.h"
 #include "server/core/Http.h"
 #include "server/core/Url.h"
 
@@ -26,9 +29,10 @@ namespace {
 class Exchange : public std::enable_shared_from_this<Exchange> {
 public:
     Exchange(asio::io_context& io, std::string host, unsigned short port, double timeout,
-             HttpCall call, std::function<void(HttpResult)> done)
+             std::shared_ptr<asio::ssl::context> tls, HttpCall call,
+             std::function<void(HttpResult)> done)
         : resolver_(io),
-          stream_(io),
+          tlsContext_(std::move(tls)),
           host_(std::move(host)),
           port_(port),
           timeout_(std::chrono::milliseconds(static_cast<long>(timeout * 1000))),
@@ -45,6 +49,11 @@ public:
         request_.body() = std::move(call.body);
         request_.prepare_payload();
         parser_.body_limit(8 * 1024 * 1024);
+        if (tlsContext_) {
+            tls_.emplace(io, *tlsContext_);
+        } else {
+            plain_.emplace(io);
+        }
     }
 
     void start() {
@@ -54,27 +63,58 @@ public:
                                     if (ec) {
                                         return self->fail("resolve", ec);
                                     }
-                                    self->stream_.expires_after(self->timeout_);
-                                    self->stream_.async_connect(
+                                    self->lowest().expires_after(self->timeout_);
+                                    self->lowest().async_connect(
                                         results,
                                         [self](beast::error_code e, auto) { self->onConnect(e); });
                                 });
     }
 
 private:
+    beast::tcp_stream& lowest() { return tls_ ? beast::get_lowest_layer(*tls_) : *plain_; }
+
+    template <typename Fn>
+    void withStream(Fn&& fn) {
+        if (tls_) {
+            fn(*tls_);
+        } else {
+            fn(*plain_);
+        }
+    }
+
     void onConnect(beast::error_code ec) {
         if (ec) {
             return fail("connect", ec);
         }
+        if (!tls_) {
+            return exchange();
+        }
+        if (const std::string problem = prepareClientTls(tls_->native_handle(), host_);
+            !problem.empty()) {
+            return failWith(problem);
+        }
+        lowest().expires_after(timeout_);
+        tls_->async_handshake(
+            asio::ssl::stream_base::client, [self = shared_from_this()](beast::error_code e) {
+                if (e) {
+                    return self->failWith(tlsFailureText(e, self->tls_->native_handle()));
+                }
+                self->exchange();
+            });
+    }
+
+    void exchange() {
         auto self = shared_from_this();
-        stream_.expires_after(timeout_);
-        http::async_write(stream_, request_, [self](beast::error_code e, std::size_t) {
-            if (e) {
-                return self->fail("write", e);
-            }
-            self->stream_.expires_after(self->timeout_);
-            http::async_read(self->stream_, self->buffer_, self->parser_,
-                             [self](beast::error_code e2, std::size_t) { self->onRead(e2); });
+        lowest().expires_after(timeout_);
+        withStream([&](auto& stream) {
+            http::async_write(stream, request_, [self, &stream](beast::error_code e, std::size_t) {
+                if (e) {
+                    return self->fail("write", e);
+                }
+                self->lowest().expires_after(self->timeout_);
+                http::async_read(stream, self->buffer_, self->parser_,
+                                 [self](beast::error_code e2, std::size_t) { self->onRead(e2); });
+            });
         });
     }
 
@@ -88,13 +128,17 @@ private:
         result.body = std::move(response.body());
         result.contentType = std::string(response[http::field::content_type]);
         beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
         finish(std::move(result));
     }
 
     void fail(const char* stage, beast::error_code ec) {
+        failWith(std::string(stage) + ": " + ec.message());
+    }
+
+    void failWith(std::string why) {
         HttpResult result;
-        result.transportError = std::string(stage) + ": " + ec.message();
+        result.transportError = std::move(why);
         finish(std::move(result));
     }
 
@@ -107,7 +151,9 @@ private:
     }
 
     tcp::resolver resolver_;
-    beast::tcp_stream stream_;
+    std::shared_ptr<asio::ssl::context> tlsContext_;
+    std::optional<beast::tcp_stream> plain_;
+    std::optional<beast::ssl_stream<beast::tcp_stream>> tls_;
     std::string host_;
     unsigned short port_;
     std::chrono::steady_clock::duration timeout_;
@@ -119,10 +165,12 @@ private:
 
 class BeastHttpTransport final : public HttpTransport {
 public:
-    BeastHttpTransport(std::string host, unsigned short port, double timeout)
+    BeastHttpTransport(std::string host, unsigned short port, double timeout,
+                       std::shared_ptr<asio::ssl::context> tls)
         : host_(std::move(host)),
           port_(port),
           timeout_(timeout),
+          tls_(std::move(tls)),
           work_(asio::make_work_guard(io_)) {
         thread_ = std::thread([this] { io_.run(); });
     }
@@ -133,8 +181,8 @@ public:
     }
 
     void send(HttpCall call, std::function<void(HttpResult)> done) override {
-        auto exchange = std::make_shared<Exchange>(io_, host_, port_, timeout_, std::move(call),
-                                                   std::move(done));
+        auto exchange = std::make_shared<Exchange>(io_, host_, port_, timeout_, tls_,
+                                                   std::move(call), std::move(done));
         asio::post(io_, [exchange] { exchange->start(); });
     }
 
@@ -142,6 +190,7 @@ private:
     std::string host_;
     unsigned short port_;
     double timeout_;
+    std::shared_ptr<asio::ssl::context> tls_;
     asio::io_context io_;
     asio::executor_work_guard<asio::io_context::executor_type> work_;
     std::thread thread_;
@@ -191,8 +240,10 @@ std::string urlEncode(const std::string& text) {
 }
 
 std::unique_ptr<HttpTransport> makeHttpTransport(std::string host, unsigned short port,
-                                                 double timeoutSeconds) {
-    return std::make_unique<BeastHttpTransport>(std::move(host), port, timeoutSeconds);
+                                                 double timeoutSeconds,
+                                                 std::shared_ptr<asio::ssl::context> tls) {
+    return std::make_unique<BeastHttpTransport>(std::move(host), port, timeoutSeconds,
+                                                std::move(tls));
 }
 
 std::unique_ptr<HttpTransport> makeLoopbackHttpTransport(HttpHandlerFunction handler) {

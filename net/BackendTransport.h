@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+namespace boost::asio::ssl {
+class context;
+}
+
 namespace ludo::server {
 struct HttpRequest;
 struct HttpResponse;
@@ -36,9 +40,11 @@ public:
     virtual void send(HttpCall call, std::function<void(HttpResult)> done) = 0;
 };
 
-// HTTP over TCP to host:port (Boost.Beast on an I/O thread of its own).
-std::unique_ptr<HttpTransport> makeHttpTransport(std::string host, unsigned short port,
-                                                 double timeoutSeconds = 15);
+// HTTP over TCP to host:port (Boost.Beast on an I/O thread of its own); HTTPS with `tls`, the
+// certificate checked for `host`.
+std::unique_ptr<HttpTransport> makeHttpTransport(
+    std::string host, unsigned short port, double timeoutSeconds = 15,
+    std::shared_ptr<boost::asio::ssl::context> tls = nullptr);
 
 // Calls a server handler in-process: the same code the real server runs.
 using HttpHandlerFunction = std::function<server::HttpResponse(const server::HttpRequest&)>;

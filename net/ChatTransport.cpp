@@ -8,11 +8,14 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "TlsClient.h"
 #include "server/core/Http.h"
 
 namespace ludo::platform::net {
@@ -24,12 +27,22 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+// One class for ws:// and wss://: only the step between connecting and the WebSocket
+// handshake differs.
+template <typename Next>
 class WebSocketTransport final : public ChatTransport {
+    static constexpr bool kTls = std::is_same_v<Next, TlsStream>;
+
 public:
-    WebSocketTransport(std::string host, unsigned short port, std::string path)
+    WebSocketTransport(std::string host, unsigned short port, std::string path,
+                       std::shared_ptr<asio::ssl::context> tls)
         : host_(std::move(host)),
           port_(port),
           path_(std::move(path)),
+          tls_(std::move(tls)),
           work_(asio::make_work_guard(io_)) {
         thread_ = std::thread([this] { io_.run(); });
     }
@@ -44,7 +57,11 @@ public:
     void open(std::function<void(ChatEvent)> onEvent) override {
         asio::post(io_, [this, onEvent = std::move(onEvent)]() mutable {
             onEvent_ = std::move(onEvent);
-            ws_ = std::make_unique<websocket::stream<beast::tcp_stream>>(io_);
+            if constexpr (kTls) {
+                ws_ = std::make_unique<websocket::stream<Next>>(io_, *tls_);
+            } else {
+                ws_ = std::make_unique<websocket::stream<Next>>(io_);
+            }
             resolver_ = std::make_unique<tcp::resolver>(io_);
             resolver_->async_resolve(
                 host_, std::to_string(port_),
@@ -80,6 +97,24 @@ private:
         if (ec) {
             return closed("connect: " + ec.message());
         }
+        if constexpr (kTls) {
+            auto* native = ws_->next_layer().native_handle();
+            if (const std::string problem = prepareClientTls(native, host_); !problem.empty()) {
+                return closed(problem);
+            }
+            ws_->next_layer().async_handshake(asio::ssl::stream_base::client,
+                                              [this, native](beast::error_code e) {
+                                                  if (e) {
+                                                      return closed(tlsFailureText(e, native));
+                                                  }
+                                                  upgrade();
+                                              });
+        } else {
+            upgrade();
+        }
+    }
+
+    void upgrade() {
         beast::get_lowest_layer(*ws_).expires_never();
         ws_->set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
         ws_->async_handshake(host_ + ":" + std::to_string(port_), path_,
@@ -147,10 +182,11 @@ private:
     std::string host_;
     unsigned short port_;
     std::string path_;
+    std::shared_ptr<asio::ssl::context> tls_;
     asio::io_context io_;
     asio::executor_work_guard<asio::io_context::executor_type> work_;
     std::unique_ptr<tcp::resolver> resolver_;
-    std::unique_ptr<websocket::stream<beast::tcp_stream>> ws_;
+    std::unique_ptr<websocket::stream<Next>> ws_;
     beast::flat_buffer buffer_;
     std::deque<std::string> outgoing_;
     bool open_ = false;
@@ -234,8 +270,14 @@ private:
 }  // namespace
 
 std::unique_ptr<ChatTransport> makeChatWebSocketTransport(std::string host, unsigned short port,
-                                                          std::string path) {
-    return std::make_unique<WebSocketTransport>(std::move(host), port, std::move(path));
+                                                          std::string path,
+                                                          std::shared_ptr<asio::ssl::context> tls) {
+    if (tls) {
+        return std::make_unique<WebSocketTransport<TlsStream>>(std::move(host), port,
+                                                               std::move(path), std::move(tls));
+    }
+    return std::make_unique<WebSocketTransport<PlainStream>>(std::move(host), port, std::move(path),
+                                                             nullptr);
 }
 
 std::unique_ptr<ChatTransport> makeChatLoopbackTransport(

@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+namespace boost::asio::ssl {
+class context;
+}
+
 namespace ludo::server {
 class WsService;
 }
@@ -26,9 +30,11 @@ public:
     virtual void close() = 0;
 };
 
-// WebSocket to ws://host:port/chat (Boost.Beast on an I/O thread of its own).
-std::unique_ptr<ChatTransport> makeChatWebSocketTransport(std::string host, unsigned short port,
-                                                          std::string path = "/chat");
+// WebSocket to ws://host:port/chat (Boost.Beast on an I/O thread of its own); wss:// with
+// `tls`, the certificate checked for `host`.
+std::unique_ptr<ChatTransport> makeChatWebSocketTransport(
+    std::string host, unsigned short port, std::string path = "/chat",
+    std::shared_ptr<boost::asio::ssl::context> tls = nullptr);
 // The server's chat service in-process.
 std::unique_ptr<ChatTransport> makeChatLoopbackTransport(
     std::shared_ptr<server::WsService> service);

@@ -4,10 +4,15 @@
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <deque>
 #include <thread>
+#include <type_traits>
+
+#include "TlsClient.h"
 
 namespace ludo::platform::net {
 
@@ -18,20 +23,42 @@ using tcp = asio::ip::tcp;
 
 // The socket side: its own io_context and thread. It talks to the main thread only through the
 // inbox, under a mutex.
-class RealtimeWsClient::Connection : public std::enable_shared_from_this<Connection> {
+class RealtimeWsClient::Connection {
 public:
     struct Inbox {
         std::vector<std::string> texts;
         bool closed = false;
         std::string closeReason;
     };
+    virtual ~Connection() = default;
+    virtual void start() = 0;
+    virtual void send(std::vector<std::string> texts) = 0;
+    virtual Inbox take() = 0;
+};
 
-    Connection(asio::io_context& io, Options options)
+// ws:// and wss:// alike: only the step between connecting and the upgrade differs.
+template <typename Next>
+class RealtimeWsClient::StreamConnection final
+    : public Connection,
+      public std::enable_shared_from_this<StreamConnection<Next>> {
+    static constexpr bool kTls = std::is_same_v<Next, beast::ssl_stream<beast::tcp_stream>>;
+    using std::enable_shared_from_this<StreamConnection<Next>>::shared_from_this;
+
+public:
+    StreamConnection(asio::io_context& io, Options options)
         : options_(std::move(options)),
-          ws_(asio::make_strand(io)),
+          ws_(makeStream(io, options_)),
           pingTimer_(ws_.get_executor()) {}
 
-    void start() {
+    static websocket::stream<Next> makeStream(asio::io_context& io, const Options& options) {
+        if constexpr (kTls) {
+            return websocket::stream<Next>(asio::make_strand(io), *options.tls);
+        } else {
+            return websocket::stream<Next>(asio::make_strand(io));
+        }
+    }
+
+    void start() override {
         auto self = shared_from_this();
         auto resolver = std::make_shared<tcp::resolver>(ws_.get_executor());
         resolver->async_resolve(
@@ -47,7 +74,7 @@ public:
             });
     }
 
-    void send(std::vector<std::string> texts) {
+    void send(std::vector<std::string> texts) override {
         asio::post(ws_.get_executor(),
                    [self = shared_from_this(), texts = std::move(texts)]() mutable {
                        for (auto& text : texts) {
@@ -57,7 +84,7 @@ public:
                    });
     }
 
-    Inbox take() {
+    Inbox take() override {
         std::lock_guard lock(mutex_);
         Inbox out = std::move(inbox_);
         inbox_ = {};
@@ -69,6 +96,26 @@ private:
         if (ec) {
             return fail("cannot connect to the server: " + ec.message());
         }
+        if constexpr (kTls) {
+            auto* native = ws_.next_layer().native_handle();
+            if (const std::string problem = prepareClientTls(native, options_.host);
+                !problem.empty()) {
+                return fail(problem);
+            }
+            ws_.next_layer().async_handshake(
+                asio::ssl::stream_base::client,
+                [self = shared_from_this(), native](beast::error_code e) {
+                    if (e) {
+                        return self->fail(tlsFailureText(e, native));
+                    }
+                    self->upgrade();
+                });
+        } else {
+            upgrade();
+        }
+    }
+
+    void upgrade() {
         beast::get_lowest_layer(ws_).expires_never();
         ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
         ws_.async_handshake(
@@ -158,7 +205,7 @@ private:
     }
 
     Options options_;
-    websocket::stream<beast::tcp_stream> ws_;
+    websocket::stream<Next> ws_;
     asio::steady_timer pingTimer_;
     beast::flat_buffer buffer_;
     std::deque<std::string> queue_;
@@ -181,7 +228,12 @@ RealtimeWsClient::~RealtimeWsClient() {
 void RealtimeWsClient::openTransport() {
     closeTransport();
     io_ = std::make_unique<asio::io_context>(1);
-    connection_ = std::make_shared<Connection>(*io_, options_);
+    if (options_.tls) {
+        connection_ = std::make_shared<StreamConnection<beast::ssl_stream<beast::tcp_stream>>>(
+            *io_, options_);
+    } else {
+        connection_ = std::make_shared<StreamConnection<beast::tcp_stream>>(*io_, options_);
+    }
     connection_->start();
     thread_ = std::thread([io = io_.get()] { io->run(); });
     inOwner([this] { engine().scheduler().addFrameUpdate(this, [this](double) { pump(); }); });

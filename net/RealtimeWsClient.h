@@ -15,6 +15,10 @@
 
 #include "RealtimeClientBase.h"
 
+namespace boost::asio::ssl {
+class context;
+}
+
 namespace ludo::platform::net {
 
 class RealtimeWsClient final : public RealtimeClientBase {
@@ -24,6 +28,7 @@ public:
         std::uint16_t port = 8720;
         std::string path = "/realtime";
         double pingSeconds = 5;  // the server drops a connection silent for its timeout
+        std::shared_ptr<boost::asio::ssl::context> tls;  // wss:// when set, checked for host
     };
 
     RealtimeWsClient(Engine& engine, Options options);
@@ -38,6 +43,8 @@ protected:
 
 private:
     class Connection;  // lives on the I/O thread
+    template <typename Next>
+    class StreamConnection;
     void pump();
 
     Options options_;

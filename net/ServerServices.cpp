@@ -24,6 +24,7 @@
 #include "net/RealtimeWsClient.h"
 #include "net/SandboxStorePurchases.h"
 #include "net/SocialSandboxSdk.h"
+#include "net/TlsClient.h"
 #include "server/app/Services.h"
 
 namespace ludo::platform::net {
@@ -172,35 +173,48 @@ ServiceIds EmbeddedServer::ids() const {
     return idsOf(server_->config());
 }
 
-Services makeServerServices(Engine& engine, const std::string& host, std::uint16_t port,
-                            const ServiceIds& ids, const std::filesystem::path& deviceDir) {
+Services makeServerServices(Engine& engine, const ServerEndpoint& endpoint, const ServiceIds& ids,
+                            const std::filesystem::path& deviceDir) {
+    const std::string host = endpoint.host;
+    const std::uint16_t port = endpoint.port;
+    const auto tls = endpoint.tls ? makeClientTlsContext(endpoint.caFile) : nullptr;
+    constexpr double kHttpTimeout = 15;
     Services services;
     RealtimeWsClient::Options realtime;
     realtime.host = host;
     realtime.port = port;
+    realtime.tls = tls;
     services.realtime = std::make_unique<RealtimeWsClient>(engine, realtime);
-    auto backend = std::make_unique<BackendNetClient>(makeHttpTransport(host, port),
-                                                      engine.scheduler(), ids.titleId);
+    auto backend = std::make_unique<BackendNetClient>(
+        makeHttpTransport(host, port, kHttpTimeout, tls), engine.scheduler(), ids.titleId,
+        passwordsMayTravelTo(endpoint));
     services.ads = std::make_unique<AdsSandboxClient>(
-        engine, makeHttpTransport(host, port),
+        engine, makeHttpTransport(host, port, kHttpTimeout, tls),
         [client = backend.get()] { return client->sessionTicket(); },
-        "http://" + (host.find(':') == std::string::npos ? host : "[" + host + "]") + ":" +
+        std::string(endpoint.tls ? "https://" : "http://") +
+            (host.find(':') == std::string::npos ? host : "[" + host + "]") + ":" +
             std::to_string(port));
     services.backend = std::move(backend);
-    services.makeChatClient = [host, port]() -> std::unique_ptr<ChatClient> {
-        return std::make_unique<ChatNetClient>(makeChatWebSocketTransport(host, port));
+    services.makeChatClient = [host, port, tls]() -> std::unique_ptr<ChatClient> {
+        return std::make_unique<ChatNetClient>(
+            makeChatWebSocketTransport(host, port, "/chat", tls));
     };
     std::error_code ignored;  // a missing folder only costs the sandbox account its memory
     std::filesystem::create_directories(deviceDir, ignored);
     services.social = std::make_unique<SocialSandboxSdk>(
-        makeHttpTransport(host, port), engine.scheduler(),
+        makeHttpTransport(host, port, kHttpTimeout, tls), engine.scheduler(),
         socialAccountFile((deviceDir / "social-sandbox-account").string()));
     auto purchases = std::make_unique<SandboxStorePurchases>(
-        makeHttpTransport(host, port), engine.scheduler(), deviceDir / "purchases-pending.json",
+        makeHttpTransport(host, port, kHttpTimeout, tls), engine.scheduler(), deviceDir / "purchases-pending.json",
         "en", [&engine](const std::string& line) { engine.log().write(line); });
     purchases->setForm(screenPurchaseForm(engine));
     services.purchases = std::move(purchases);
     return services;
+}
+
+Services makeServerServices(Engine& engine, const std::string& host, std::uint16_t port,
+                            const ServiceIds& ids, const std::filesystem::path& deviceDir) {
+    return makeServerServices(engine, ServerEndpoint{host, port, false, {}}, ids, deviceDir);
 }
 
 }  // namespace ludo::platform::net

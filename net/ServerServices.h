@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "net/ServerEndpoint.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
 
@@ -73,8 +74,11 @@ struct EmbeddedServices {
 EmbeddedServices openEmbeddedServices(const std::filesystem::path& dataDir,
                                       std::chrono::milliseconds wait = std::chrono::seconds(10));
 
-// The network clients of a server at host:port. `deviceDir` keeps this device's social-network
-// sandbox account between runs.
+// The network clients of a server. `deviceDir` keeps this device's social-network sandbox
+// account between runs. Throws std::runtime_error when the endpoint's CA file cannot be used.
+Services makeServerServices(Engine& engine, const ServerEndpoint& endpoint, const ServiceIds& ids,
+                            const std::filesystem::path& deviceDir);
+// A plain server at host:port.
 Services makeServerServices(Engine& engine, const std::string& host, std::uint16_t port,
                             const ServiceIds& ids, const std::filesystem::path& deviceDir);
 

@@ -149,6 +149,11 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
              splitHostPort(v, host, port);
              c.listen = v;
          }},
+        {"tls-cert",
+         "PEM certificate chain: with tls-key, the port speaks only HTTPS and WSS (empty: plain)",
+         text(c.tlsCert)},
+        {"tls-key", "PEM private key of tls-cert, unencrypted, readable by this user only",
+         text(c.tlsKey)},
         {"data-dir", "directory for the secret and the databases", text(c.dataDir)},
         {"store",
          "sqlite (a file in the data directory) or postgresql://[user@]host[:port]/db "
@@ -325,6 +330,9 @@ ConfigLoad loadConfig(int argc, const char* const* argv,
             if (cli.count("--" + setting.name) > 0) {
                 apply(settings, setting.name, given[setting.name], "command line");
             }
+        }
+        if (result.config.tlsCert.empty() != result.config.tlsKey.empty()) {
+            throw std::invalid_argument("tls-cert and tls-key go together: give both or neither");
         }
         if (result.config.dataDir.empty()) {
             result.config.dataDir = defaultDataDir(environment);

@@ -47,6 +47,9 @@ struct AdsSettings {
 
 struct ServerConfig {
     std::string listen = "127.0.0.1:8720";  // host:port; port 0 picks a free one
+    // PEM files; both set: the port speaks only HTTPS and WSS.
+    std::string tlsCert;
+    std::string tlsKey;
     std::string dataDir;                    // empty: $XDG_DATA_HOME/ludo-zarnico
     std::string store;                      // empty or "sqlite": in dataDir; or postgresql://...
     unsigned threads = 0;                   // 0: one per CPU this process may run on

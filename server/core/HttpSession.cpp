@@ -25,8 +25,10 @@ namespace {
 // closes or upgrades to a WebSocket.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(tcp::socket socket, std::shared_ptr<Listener> listener)
-        : stream_(std::move(socket)), listener_(std::move(listener)) {}
+    HttpSession(tcp::socket socket, std::shared_ptr<Listener> listener, std::string remote)
+        : stream_(std::move(socket)),
+          listener_(std::move(listener)),
+          remote_(remote.empty() ? remoteAddressOf(stream_.socket()) : std::move(remote)) {}
 
     ~HttpSession() {
         endIdle();
@@ -137,7 +139,7 @@ private:
         stream_.expires_never();
         handedOver_ = true;
         startWsSession(stream_.release_socket(), std::move(service), listener_,
-                       std::move(handshake), std::move(early));
+                       std::move(handshake), std::move(early), remote_);
     }
 
     void serve() {
@@ -154,7 +156,7 @@ private:
             request.headers[name] = std::string(field.value());
         }
         request.body = std::move(raw.body());
-        request.remoteAddress = remoteAddressOf(stream_.socket());
+        request.remoteAddress = remote_;
         const bool keepAlive = raw.keep_alive();
         listener_->serve(std::move(request),
                          [self = shared_from_this(), keepAlive](HttpResponse response) mutable {
@@ -211,14 +213,15 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::shared_ptr<Listener> listener_;
+    std::string remote_;
     bool handedOver_ = false;
     std::uint64_t idleTicket_ = 0;
 };
 
 }  // namespace
 
-void startHttpSession(tcp::socket socket, std::shared_ptr<Listener> listener) {
-    std::make_shared<HttpSession>(std::move(socket), std::move(listener))->run();
+void startHttpSession(tcp::socket socket, std::shared_ptr<Listener> listener, std::string remote) {
+    std::make_shared<HttpSession>(std::move(socket), std::move(listener), std::move(remote))->run();
 }
 
 }  // namespace ludo::server

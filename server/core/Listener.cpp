@@ -5,6 +5,7 @@
 
 #include "HttpSession.h"
 #include "ServiceContext.h"
+#include "TlsBridge.h"
 
 namespace ludo::server {
 
@@ -80,7 +81,11 @@ void Listener::accept() {
                                    socket.close(ignored);
                                } else {
                                    self->connections_.fetch_add(1);
-                                   startHttpSession(std::move(socket), self);
+                                   if (self->tls_) {
+                                       startTlsBridge(std::move(socket), self->tls_, self);
+                                   } else {
+                                       startHttpSession(std::move(socket), self);
+                                   }
                                }
                                self->accept();
                            });

@@ -18,6 +18,10 @@
 #include "Logger.h"
 #include "Metrics.h"
 
+namespace boost::asio::ssl {
+class context;
+}
+
 namespace ludo::server {
 
 struct ListenerLimits {
@@ -41,6 +45,9 @@ public:
                               HttpHandler handler) override;
     void addWebSocket(std::string path, std::shared_ptr<WsService> service) override;
 
+    // Every connection speaks TLS with this context (before open()).
+    void useTls(std::shared_ptr<boost::asio::ssl::context> context) { tls_ = std::move(context); }
+    bool usesTls() const { return tls_ != nullptr; }
     // Binds and starts accepting; returns the bound port. Throws boost::system::system_error.
     std::uint16_t open(const std::string& host, std::uint16_t port);
     // Stops accepting and asks every WebSocket to close.
@@ -68,6 +75,8 @@ public:
     const ListenerLimits& limits() const { return limits_; }
     Logger& log() { return log_; }
     std::uint64_t nextConnectionId() { return nextId_.fetch_add(1) + 1; }
+    // A strand of the I/O threads, for a socket of its own.
+    boost::asio::any_io_executor newStrand() { return boost::asio::make_strand(io_); }
 
 private:
     void accept();
@@ -89,6 +98,7 @@ private:
     std::uint64_t nextIdleTicket_ = 0;
     std::atomic<bool> stopping_{false};
     std::unique_ptr<boost::asio::thread_pool> workers_;
+    std::shared_ptr<boost::asio::ssl::context> tls_;
 };
 
 }  // namespace ludo::server

@@ -8,6 +8,7 @@
 
 #include "Listener.h"
 #include "Secret.h"
+#include "TlsBridge.h"
 
 namespace ludo::server {
 
@@ -109,6 +110,14 @@ std::uint16_t Server::start(const ServerConfig& config) {
         s.log.setLevel(level);
     }
     s.secret = loadOrCreateSecret(config.dataDir);
+    if (config.tlsCert.empty() != config.tlsKey.empty()) {
+        throw std::runtime_error("tls-cert and tls-key go together: give both or neither");
+    }
+    // Before anything runs: a certificate that cannot be used stops the start.
+    std::shared_ptr<boost::asio::ssl::context> tls;
+    if (!config.tlsCert.empty()) {
+        tls = makeServerTlsContext(config.tlsCert, config.tlsKey, s.log);
+    }
 
     const unsigned threads = config.threads == 0 ? availableCpus() : config.threads;
     s.io = std::make_unique<net::io_context>(static_cast<int>(threads));
@@ -124,6 +133,9 @@ std::uint16_t Server::start(const ServerConfig& config) {
     limits.maxQueuedBytes = config.maxQueuedBytes;
     limits.maxQueuedMessages = config.maxQueuedMessages;
     s.listener = std::make_shared<Listener>(*s.io, limits, s.log, s.metrics);
+    if (tls) {
+        s.listener->useTls(std::move(tls));
+    }
 
     s.metrics.addGauge("ludo_connections", "open TCP connections (HTTP and WebSocket)", [&s] {
         return s.listener ? static_cast<double>(s.listener->openConnections()) : 0.0;
@@ -171,6 +183,7 @@ std::uint16_t Server::start(const ServerConfig& config) {
     s.running = true;
     s.log.info("server_started", {{"listen", host + ":" + std::to_string(s.port)},
                                   {"threads", std::to_string(threads)},
+                                  {"tls", s.listener->usesTls() ? "on" : "off"},
                                   {"data_dir", config.dataDir}});
     return s.port;
 }

@@ -41,12 +41,12 @@ class WsSession : public WsConnection, public std::enable_shared_from_this<WsSes
 
 public:
     WsSession(tcp::socket socket, std::shared_ptr<WsService> service,
-              std::shared_ptr<Listener> listener)
+              std::shared_ptr<Listener> listener, std::string remote)
         : socket_(std::move(socket)),
           service_(std::move(service)),
           listener_(std::move(listener)),
           id_(listener_->nextConnectionId()),
-          remote_(remoteAddressOf(socket_)),
+          remote_(std::move(remote)),
           parser_(listener_->limits().maxWsMessageBytes) {}
 
     ~WsSession() override { listener_->connectionClosed(); }
@@ -536,9 +536,10 @@ private:
 }  // namespace
 
 void startWsSession(tcp::socket socket, std::shared_ptr<WsService> service,
-                    std::shared_ptr<Listener> listener, std::string handshake, std::string early) {
-    auto session =
-        std::make_shared<WsSession>(std::move(socket), std::move(service), std::move(listener));
+                    std::shared_ptr<Listener> listener, std::string handshake, std::string early,
+                    std::string remote) {
+    auto session = std::make_shared<WsSession>(std::move(socket), std::move(service),
+                                               std::move(listener), std::move(remote));
     session->run(std::move(handshake), std::move(early));
 }
 

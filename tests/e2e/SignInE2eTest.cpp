@@ -8,6 +8,7 @@
 #include <set>
 
 #include "E2eProcesses.h"
+#include "support/TestCertificates.h"
 
 namespace ludo::e2e {
 namespace {
@@ -165,6 +166,49 @@ TEST_F(SignIn, ThePhoneOfAStoppedServerReturnsToTheLoginSceneAndSignsInAgainWhen
     EXPECT_EQ(readFile(dir.path() / "back-in-menu.txt"), readFile(dir.path() / "in-menu.txt"));
     const auto log = readFile(dir.path() / "device" / "phone-1" / "log.txt");
     EXPECT_NE(log.find("Disconnected from roomlink"), std::string::npos) << log;
+}
+
+// The phone refuses before anything is sent, so the server need not even exist.
+TEST_F(SignIn, AnEmailLoginOverAPlainConnectionToAnotherMachineIsRefusedInTheDialog) {
+    const auto result = runPhone("ludo.invalid:8720", scriptPath("email-refused-in-clear.phone"),
+                                 dir.path() / "device",
+                                 {"--var", "out=" + dir.path().string(), "--var", "email=" + email,
+                                  "--var", "password=secret-" + tag});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(readFile(dir.path() / "refusal.txt").find("not encrypted"), std::string::npos);
+    const auto log = readFile(dir.path() / "device" / "phone-1" / "log.txt");
+    EXPECT_NE(log.find("not encrypted"), std::string::npos) << log;
+    EXPECT_EQ(log.find("secret-" + tag), std::string::npos);
+}
+
+// The same sign-in over https, with the certificate of a CA made for the test.
+class SecureSignIn : public SignIn {
+protected:
+    testing::TestCertificates certs;
+    ServerProcess secure{dir.path() / "secure-server",
+                         0,
+                         {"--tls-cert", certs.certFile(), "--tls-key", certs.keyFile()}};
+    std::string address() const { return "https://localhost:" + std::to_string(secure.port()); }
+
+    ProcessResult securePhone(const std::string& script, const std::string& device,
+                              std::vector<std::string> extra) {
+        extra.insert(extra.end(), {"--var", "out=" + dir.path().string()});
+        return runPhone(address(), scriptPath(script), dir.path() / device, extra);
+    }
+};
+
+TEST_F(SecureSignIn, AnEmailPlayerRegistersAndLogsInOverHttpsWithThePrivateCa) {
+    const auto result = securePhone("email-register.phone", "device",
+                                    {"--server-ca", certs.caFile(), "--var", "email=" + email,
+                                     "--var", "password=secret-" + tag, "--var", "nick=" + nick});
+    EXPECT_EQ(result.exitCode, 0) << result.output << secure.log();
+}
+
+TEST_F(SecureSignIn, WithoutTheCaThePhoneRefusesTheServerAndSaysWhy) {
+    const auto result = securePhone("untrusted-server.phone", "device", {});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto log = readFile(dir.path() / "device" / "phone-1" / "log.txt");
+    EXPECT_NE(log.find("certificate is not trusted"), std::string::npos) << log;
 }
 
 }  // namespace

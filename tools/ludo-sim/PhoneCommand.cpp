@@ -40,8 +40,7 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kLongestStep = 0.25;
 
 struct PhoneOptions {
-    std::string host;
-    std::uint16_t port = 0;
+    platform::net::ServerEndpoint server;
     bool embedded = false;
     std::string scriptFile;
     int phones = 1;
@@ -56,18 +55,11 @@ struct PhoneOptions {
 constexpr int kDiedOnPurpose = 9;
 
 const char* const kUsage =
-    "usage: ludo-sim phone (--server HOST:PORT | --embedded) --script FILE [--phones N]\n"
-    "                      [--data-dir D] [--var K=V]... [--time-scale X]\n"
-    "                      [--die-after-store-receipt]\n";
-
-std::optional<std::uint16_t> parsePort(const std::string& text) {
-    if (text.empty() || text.size() > 5 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
-    }
-    const int port = std::stoi(text);
-    return port >= 1 && port <= 65535 ? std::optional<std::uint16_t>(port) : std::nullopt;
-}
+    "usage: ludo-sim phone (--server ADDRESS [--server-ca FILE] | --embedded) --script FILE\n"
+    "                      [--phones N] [--data-dir D] [--var K=V]... [--time-scale X]\n"
+    "                      [--die-after-store-receipt]\n"
+    "ADDRESS: HOST:PORT (plain) or https://HOST[:PORT] (encrypted; --server-ca FILE trusts a\n"
+    "private CA beside the system's)\n";
 
 std::optional<PhoneOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
     PhoneOptions options;
@@ -88,16 +80,19 @@ std::optional<PhoneOptions> parseOptions(const std::vector<std::string>& args, s
         }
         const std::string& value = args[++i];
         if (name == "--server") {
-            const auto colon = value.rfind(':');
-            const auto port =
-                colon == std::string::npos ? std::nullopt : parsePort(value.substr(colon + 1));
-            if (colon == 0 || !port) {
-                error = "--server: expected HOST:PORT, got \"" + value + "\"";
+            std::string problem;
+            const auto endpoint = platform::net::parseServerAddress(value, problem);
+            if (!endpoint) {
+                error = "--server: expected HOST:PORT or https://HOST[:PORT] (" + problem +
+                        "), got \"" + value + "\"";
                 return std::nullopt;
             }
-            options.host = value.substr(0, colon);
-            options.port = *port;
+            const std::string caFile = options.server.caFile;
+            options.server = *endpoint;
+            options.server.caFile = caFile;
             haveServer = true;
+        } else if (name == "--server-ca") {
+            options.server.caFile = value;
         } else if (name == "--script") {
             options.scriptFile = value;
         } else if (name == "--phones") {
@@ -134,6 +129,10 @@ std::optional<PhoneOptions> parseOptions(const std::vector<std::string>& args, s
         error = "give either --server HOST:PORT or --embedded";
         return std::nullopt;
     }
+    if (!options.server.caFile.empty() && !options.server.tls) {
+        error = "--server-ca needs an encrypted --server https://HOST:PORT";
+        return std::nullopt;
+    }
     if (options.scriptFile.empty()) {
         error = "--script FILE is required";
         return std::nullopt;
@@ -155,7 +154,7 @@ std::int64_t localTicksNow() {
 // One headless phone: its own clock, its preferences and log in its folder, real clients.
 class Phone {
 public:
-    Phone(int number, const PhoneOptions& options, const std::string& host, std::uint16_t port,
+    Phone(int number, const PhoneOptions& options, const platform::net::ServerEndpoint& server,
           const platform::net::ServiceIds& ids, std::vector<script::Command> commands,
           std::function<double()> wallNow)
         : name_("phone-" + std::to_string(number)), dir_(options.dataDir / name_) {
@@ -175,7 +174,7 @@ public:
         });
         engine->usePreferences(
             std::make_unique<FilePreferences>(dir_ / "preferences.json", engine->log()));
-        auto services = platform::net::makeServerServices(*engine, host, port, ids, dir_);
+        auto services = platform::net::makeServerServices(*engine, server, ids, dir_);
         if (options.dieAfterStoreReceipt) {
             if (auto* store =
                     dynamic_cast<platform::net::SandboxStorePurchases*>(services.purchases.get())) {
@@ -276,13 +275,12 @@ int runPhoneCommand(const std::vector<std::string>& args) {
     try {
         if (options.embedded) {
             embedded = std::make_unique<platform::net::EmbeddedServer>(options.dataDir / "server");
-            options.host = "127.0.0.1";
-            options.port = embedded->port();
+            options.server = {"127.0.0.1", embedded->port(), false, {}};
             ids = embedded->ids();
         }
         for (int number = 1; number <= options.phones; ++number) {
-            phones.push_back(std::make_unique<Phone>(number, options, options.host, options.port,
-                                                     ids, std::move(scripts[number - 1]), wallNow));
+            phones.push_back(std::make_unique<Phone>(number, options, options.server, ids,
+                                                     std::move(scripts[number - 1]), wallNow));
         }
     } catch (const std::exception& e) {
         std::cerr << "ludo-sim phone: cannot start the phones: " << e.what() << "\n";

@@ -12,6 +12,14 @@ Item {
     width: 360
     height: 640
 
+    // Refusals the game decides itself arrive in English from its C++ side (the same text as
+    // net/BackendNetClient.h's kInsecureConnectionText); shown here in the player's language.
+    function translatedRefusal(text) {
+        if (text === "Password not sent: this connection to the server is not encrypted. Use its https:// address.")
+            return qsTr("Password not sent: this connection to the server is not encrypted. Use its https:// address.")
+        return text
+    }
+
     Item {
         objectName: "LoginScreen"
         anchors.fill: parent
@@ -163,6 +171,7 @@ Item {
                 font.pixelSize: 13
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
+                onTextChanged: text = scene.translatedRefusal(text)
             }
             ZButton {
                 id: signIn
@@ -230,6 +239,7 @@ Item {
                 font.pixelSize: 13
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
+                onTextChanged: text = scene.translatedRefusal(text)
             }
             ZButton {
                 id: register

@@ -1,0 +1,296 @@
+#include "TlsBridge.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <stdexcept>
+#include <vector>
+
+#include <openssl/ssl.h>
+#include <boost/asio/ssl.hpp>
+
+#include "HttpSession.h"
+#include "Listener.h"
+#include "Logger.h"
+#include "WsSession.h"
+
+namespace ludo::server {
+
+namespace net = boost::asio;
+namespace ssl = net::ssl;
+namespace beast = boost::beast;
+using tcp = net::ip::tcp;
+
+namespace {
+
+constexpr unsigned char kTlsHandshakeRecord = 0x16;
+
+std::string plainHttpRefusal() {
+    const std::string body = kPlainHttpOnTlsPortText;
+    return "HTTP/1.1 400 Bad Request\r\nServer: ludo-server\r\nContent-Type: text/plain; "
+           "charset=utf-8\r\nConnection: close\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+class TlsBridge : public std::enable_shared_from_this<TlsBridge> {
+public:
+    TlsBridge(tcp::socket socket, std::shared_ptr<ssl::context> context,
+              std::shared_ptr<Listener> listener)
+        : remote_(remoteAddressOf(socket)),
+          context_(std::move(context)),
+          listener_(std::move(listener)),
+          tls_(std::move(socket), *context_),
+          plain_(tls_.get_executor()),
+          timer_(tls_.get_executor()) {}
+
+    ~TlsBridge() {
+        endIdle();
+        if (!handedOver_) {
+            listener_->connectionClosed();
+        }
+    }
+
+    void run() {
+        beginIdle();
+        timer_.expires_after(std::chrono::milliseconds(
+            static_cast<std::int64_t>(listener_->limits().httpTimeoutSeconds * 1000)));
+        timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec && !self->handedOver_) {
+                self->closeAll();
+            }
+        });
+        tcpSocket().async_wait(tcp::socket::wait_read,
+                               [self = shared_from_this()](beast::error_code ec) {
+                                   if (ec) {
+                                       self->closeAll();
+                                       return;
+                                   }
+                                   self->sniff();
+                               });
+    }
+
+private:
+    tcp::socket& tcpSocket() { return tls_.next_layer(); }
+
+    void beginIdle() {
+        idleTicket_ =
+            listener_->idleBegan([weak = weak_from_this(), executor = tls_.get_executor()] {
+                net::post(executor, [weak] {
+                    if (auto self = weak.lock(); self && self->idleTicket_ != 0) {
+                        self->closeAll();
+                    }
+                });
+            });
+    }
+    void endIdle() {
+        if (idleTicket_ != 0) {
+            listener_->idleEnded(idleTicket_);
+            idleTicket_ = 0;
+        }
+    }
+
+    // A TLS client opens with a handshake record; a letter is a plain HTTP method.
+    void sniff() {
+        unsigned char first = 0;
+        const ssize_t n = ::recv(tcpSocket().native_handle(), &first, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n <= 0) {
+            closeAll();
+            return;
+        }
+        if (first == kTlsHandshakeRecord) {
+            handshake();
+        } else if (std::isupper(first) != 0) {
+            refusePlainHttp();
+        } else {
+            listener_->refuse("tls_expected");
+            closeAll();
+        }
+    }
+
+    void refusePlainHttp() {
+        listener_->refuse("plain_http_on_tls_port");
+        listener_->log().info("plain_http_on_tls_port", {{"remote", remote_}});
+        auto answer = std::make_shared<std::string>(plainHttpRefusal());
+        net::async_write(tcpSocket(), net::buffer(*answer),
+                         [self = shared_from_this(), answer](beast::error_code, std::size_t) {
+                             // The unread request stays unread: a close with data pending
+                             // would reset the connection before the client reads the answer.
+                             beast::error_code ignored;
+                             self->tcpSocket().shutdown(tcp::socket::shutdown_send, ignored);
+                             self->drainThenClose();
+                         });
+    }
+
+    void drainThenClose() {
+        auto chunk = std::make_shared<std::array<char, 4096>>();
+        tcpSocket().async_read_some(net::buffer(*chunk), [self = shared_from_this(), chunk](
+                                                             beast::error_code ec, std::size_t) {
+            if (ec) {
+                self->closeAll();
+                return;
+            }
+            self->drainThenClose();
+        });
+    }
+
+    void handshake() {
+        tls_.async_handshake(
+            ssl::stream_base::server,
+            [self = shared_from_this()](beast::error_code ec) { self->onHandshake(ec); });
+    }
+
+    void onHandshake(beast::error_code ec) {
+        if (ec) {
+            listener_->refuse("tls_handshake_failed");
+            listener_->log().info("tls_handshake_failed",
+                                  {{"remote", remote_}, {"error", ec.message()}});
+            closeAll();
+            return;
+        }
+        endIdle();
+        timer_.cancel();
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+            listener_->refuse("tls_no_descriptor");
+            closeAll();
+            return;
+        }
+        beast::error_code assignError;
+        plain_.assign(tcp::v4(), pair[0], assignError);
+        tcp::socket inner(listener_->newStrand());
+        inner.assign(tcp::v4(), pair[1], assignError);
+        plain_.non_blocking(true, assignError);
+        handedOver_ = true;
+        startHttpSession(std::move(inner), listener_, remote_);
+        readTls();
+        readPlain();
+    }
+
+    // Peer to session.
+    void readTls() {
+        tls_.async_read_some(net::buffer(fromPeer_), [self = shared_from_this()](
+                                                         beast::error_code ec, std::size_t n) {
+            if (ec) {
+                self->peerEnded();
+                return;
+            }
+            net::async_write(self->plain_, net::buffer(self->fromPeer_.data(), n),
+                             [self](beast::error_code writeError, std::size_t) {
+                                 if (writeError) {
+                                     self->closeAll();
+                                     return;
+                                 }
+                                 self->readTls();
+                             });
+        });
+    }
+
+    // The session reads its end of input as the peer having hung up, and closes in turn.
+    void peerEnded() {
+        beast::error_code ignored;
+        plain_.shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+    // Session to peer. Waits for data first, so an idle connection holds no buffer this way.
+    void readPlain() {
+        plain_.async_wait(
+            tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+                if (ec) {
+                    self->closeAll();
+                    return;
+                }
+                auto chunk = std::make_shared<std::vector<char>>(16 * 1024);
+                beast::error_code readError;
+                const std::size_t n = self->plain_.read_some(net::buffer(*chunk), readError);
+                if (readError == net::error::would_block || readError == net::error::try_again) {
+                    self->readPlain();
+                    return;
+                }
+                if (readError) {
+                    self->sessionEnded();
+                    return;
+                }
+                net::async_write(self->tls_, net::buffer(chunk->data(), n),
+                                 [self, chunk](beast::error_code writeError, std::size_t) {
+                                     if (writeError) {
+                                         self->closeAll();
+                                         return;
+                                     }
+                                     self->readPlain();
+                                 });
+            });
+    }
+
+    // The session said all it had to: a close_notify, bounded in time, then the socket goes.
+    void sessionEnded() {
+        timer_.expires_after(std::chrono::seconds(2));
+        timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) {
+                self->closeAll();
+            }
+        });
+        tls_.async_shutdown([self = shared_from_this()](beast::error_code) { self->closeAll(); });
+    }
+
+    void closeAll() {
+        beast::error_code ignored;
+        timer_.cancel();
+        tcpSocket().close(ignored);
+        plain_.close(ignored);
+    }
+
+    std::string remote_;
+    std::shared_ptr<ssl::context> context_;
+    std::shared_ptr<Listener> listener_;
+    ssl::stream<tcp::socket> tls_;
+    tcp::socket plain_;
+    net::steady_timer timer_;
+    std::array<char, 8 * 1024> fromPeer_{};
+    bool handedOver_ = false;
+    std::uint64_t idleTicket_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<ssl::context> makeServerTlsContext(const std::string& certFile,
+                                                   const std::string& keyFile, Logger& log) {
+    auto context = std::make_shared<ssl::context>(ssl::context::tls_server);
+    context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                         ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
+                         ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+    SSL_CTX_set_mode(context->native_handle(), SSL_MODE_RELEASE_BUFFERS);
+    // An encrypted key would otherwise make OpenSSL ask for its passphrase on the terminal.
+    context->set_password_callback(
+        [](std::size_t, ssl::context::password_purpose) { return std::string(); });
+    beast::error_code ec;
+    context->use_certificate_chain_file(certFile, ec);
+    if (ec) {
+        throw std::runtime_error("cannot use the TLS certificate " + certFile + ": " +
+                                 ec.message());
+    }
+    context->use_private_key_file(keyFile, ssl::context::pem, ec);
+    if (ec) {
+        throw std::runtime_error("cannot use the TLS key " + keyFile + ": " + ec.message() +
+                                 " (an unencrypted PEM key is expected)");
+    }
+    if (SSL_CTX_check_private_key(context->native_handle()) != 1) {
+        throw std::runtime_error("the TLS key " + keyFile + " does not belong to the certificate " +
+                                 certFile);
+    }
+    struct stat status {};
+    if (::stat(keyFile.c_str(), &status) == 0 && (status.st_mode & S_IROTH) != 0) {
+        log.warn("tls_key_readable_by_others",
+                 {{"file", keyFile}, {"advice", "chmod 600 the key file"}});
+    }
+    return context;
+}
+
+void startTlsBridge(tcp::socket socket, std::shared_ptr<ssl::context> context,
+                    std::shared_ptr<Listener> listener) {
+    std::make_shared<TlsBridge>(std::move(socket), std::move(context), std::move(listener))->run();
+}
+
+}  // namespace ludo::server

@@ -1,0 +1,248 @@
+// The server's TLS port with a certificate of a CA made at run time, reached by the game's own
+// HTTP and WebSocket clients: verified chains and names, plain clients refused clearly.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <sstream>
+#include <string>
+
+#include "core/Server.h"
+#include "core/TlsBridge.h"
+#include "net/BackendTransport.h"
+#include "net/ChatTransport.h"
+#include "net/TlsClient.h"
+#include "server/app/Services.h"
+#include "support/TestCertificates.h"
+
+namespace ludo::server {
+namespace {
+
+using platform::net::ChatEvent;
+using platform::net::HttpCall;
+using platform::net::HttpResult;
+using platform::net::makeClientTlsContext;
+using testing::TestCertificates;
+
+constexpr auto kWait = std::chrono::seconds(60);
+
+class TlsServer {
+public:
+    TlsServer(const std::string& cert, const std::string& key)
+        : dir_(std::filesystem::temp_directory_path() /
+               ("ludo-tls-" + std::to_string(std::random_device{}()))),
+          server_(log_) {
+        addAllServices(server_);
+        // Echoes the body and says whom it saw: the plain side must keep the peer's address.
+        server_.addService([](ServiceRegistry& registry, ServiceContext&) {
+            registry.addHttpRoute("POST", "/echo", [](const HttpRequest& r) {
+                HttpResponse response;
+                response.contentType = "text/plain";
+                response.body = r.remoteAddress + "|" + r.body;
+                return response;
+            });
+        });
+        ServerConfig config;
+        config.listen = "127.0.0.1:0";
+        config.dataDir = dir_.string();
+        config.threads = 2;
+        config.tlsCert = cert;
+        config.tlsKey = key;
+        port_ = server_.start(config);
+    }
+    ~TlsServer() {
+        server_.stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::uint16_t port() const { return port_; }
+    // Complete only after stop(): the server writes it from its threads.
+    std::string stoppedLog() {
+        server_.stop();
+        return log_.str();
+    }
+
+private:
+    std::filesystem::path dir_;
+    std::ostringstream log_;
+    Server server_;
+    std::uint16_t port_ = 0;
+};
+
+HttpResult call(const std::string& host, std::uint16_t port,
+                std::shared_ptr<boost::asio::ssl::context> tls, HttpCall request) {
+    auto transport = platform::net::makeHttpTransport(host, port, 30, std::move(tls));
+    std::promise<HttpResult> answer;
+    auto future = answer.get_future();
+    transport->send(std::move(request),
+                    [&answer](HttpResult r) { answer.set_value(std::move(r)); });
+    if (future.wait_for(kWait) != std::future_status::ready) {
+        return HttpResult{0, {}, {}, "no answer in time"};
+    }
+    return future.get();
+}
+
+HttpResult health(const std::string& host, std::uint16_t port,
+                  std::shared_ptr<boost::asio::ssl::context> tls) {
+    return call(host, port, std::move(tls), HttpCall{"GET", "/api/v1/health", {}, {}});
+}
+
+// The first event of a chat WebSocket: Opened once the upgrade went through, else Closed.
+ChatEvent firstChatEvent(std::uint16_t port, std::shared_ptr<boost::asio::ssl::context> tls) {
+    auto transport = platform::net::makeChatWebSocketTransport("localhost", port, "/chat", tls);
+    auto first = std::make_shared<std::promise<ChatEvent>>();
+    auto taken = std::make_shared<std::atomic<bool>>(false);
+    transport->open([first, taken](ChatEvent event) {
+        if (!taken->exchange(true)) {
+            first->set_value(std::move(event));
+        }
+    });
+    auto future = first->get_future();
+    if (future.wait_for(kWait) != std::future_status::ready) {
+        return {ChatEvent::Kind::Closed, "no event in time"};
+    }
+    return future.get();
+}
+
+class Tls : public ::testing::Test {
+protected:
+    TestCertificates certs;
+    TlsServer server{certs.certFile(), certs.keyFile()};
+};
+
+TEST_F(Tls, ClientsTrustingTheCaReachEveryServiceByNameOrAddress) {
+    const auto trusted = makeClientTlsContext(certs.caFile());
+    for (const std::string host : {"localhost", "127.0.0.1"}) {
+        const auto answer = health(host, server.port(), trusted);
+        EXPECT_EQ(answer.status, 200) << host << ": " << answer.transportError;
+        EXPECT_EQ(answer.body, R"({"status":"ok"})");
+    }
+    // Many TLS records each way, and the peer's address kept across the plain side.
+    const std::string big(300 * 1024, 'z');
+    const auto echoed =
+        call("localhost", server.port(), trusted, HttpCall{"POST", "/echo", big, {}});
+    ASSERT_EQ(echoed.status, 200) << echoed.transportError;
+    EXPECT_EQ(echoed.body, "127.0.0.1|" + big);
+
+    const auto opened = firstChatEvent(server.port(), trusted);
+    EXPECT_EQ(opened.kind, ChatEvent::Kind::Opened) << opened.text;
+}
+
+TEST_F(Tls, AChainNotTrustedIsRefusedWithAClearReason) {
+    TestCertificates strangers;
+    const struct {
+        const char* what;
+        std::shared_ptr<boost::asio::ssl::context> context;
+    } cases[] = {
+        {"system store only", makeClientTlsContext("")},
+        {"another CA", makeClientTlsContext(strangers.caFile())},
+    };
+    for (const auto& c : cases) {
+        const auto answer = health("localhost", server.port(), c.context);
+        EXPECT_EQ(answer.status, 0) << c.what;
+        EXPECT_NE(answer.transportError.find("certificate is not trusted"), std::string::npos)
+            << c.what << ": " << answer.transportError;
+        const auto chat = firstChatEvent(server.port(), c.context);
+        EXPECT_EQ(chat.kind, ChatEvent::Kind::Closed) << c.what;
+        EXPECT_NE(chat.text.find("certificate is not trusted"), std::string::npos) << chat.text;
+    }
+}
+
+TEST_F(Tls, PlainClientsOnTheTlsPortAreToldToUseHttps) {
+    const auto answer = health("127.0.0.1", server.port(), nullptr);
+    EXPECT_EQ(answer.status, 400) << answer.transportError;
+    EXPECT_EQ(answer.body, kPlainHttpOnTlsPortText);
+    EXPECT_EQ(firstChatEvent(server.port(), nullptr).kind, ChatEvent::Kind::Closed);
+    // The port still serves TLS clients after them.
+    EXPECT_EQ(health("localhost", server.port(), makeClientTlsContext(certs.caFile())).status, 200);
+    const std::string log = server.stoppedLog();
+    EXPECT_NE(log.find("plain_http_on_tls_port"), std::string::npos) << log;
+    EXPECT_NE(log.find("tls=on"), std::string::npos) << log;
+}
+
+TEST(TlsNames, ACertificateForAnotherNameIsRefused) {
+    TestCertificates elsewhere("DNS:ludo.example");
+    TlsServer server(elsewhere.certFile(), elsewhere.keyFile());
+    const auto trusted = makeClientTlsContext(elsewhere.caFile());
+    for (const std::string host : {"localhost", "127.0.0.1"}) {
+        const auto answer = health(host, server.port(), trusted);
+        EXPECT_EQ(answer.status, 0) << host;
+        EXPECT_NE(answer.transportError.find("mismatch"), std::string::npos)
+            << host << ": " << answer.transportError;
+    }
+}
+
+TEST(TlsClient, ATlsClientOfAPlainServerSaysTheServerIsNotEncrypted) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("ludo-plain-" + std::to_string(std::random_device{}()));
+    std::ostringstream log;
+    Server plain(log);
+    ServerConfig config;
+    config.listen = "127.0.0.1:0";
+    config.dataDir = dir.string();
+    config.threads = 1;
+    const auto port = plain.start(config);
+    TestCertificates certs;
+    const auto answer = health("localhost", port, makeClientTlsContext(certs.caFile()));
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_NE(answer.transportError.find("does not speak TLS"), std::string::npos)
+        << answer.transportError;
+    plain.stop();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(TlsClient, AnUnreadableCaFileIsRefusedByName) {
+    try {
+        makeClientTlsContext("/nonexistent/ca.pem");
+        FAIL() << "a missing CA file was accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("/nonexistent/ca.pem"), std::string::npos);
+    }
+}
+
+TEST(TlsSetup, UnusableCertificatesStopTheStartAndAnOpenKeyIsWarnedAbout) {
+    TestCertificates one;
+    TestCertificates two;
+    const struct {
+        std::string cert, key, expected;
+    } refused[] = {
+        {one.certFile(), two.keyFile(), "mismatch"},
+        {one.dir().string() + "/missing.pem", one.keyFile(), "cannot use the TLS certificate"},
+        {one.certFile(), one.certFile(), "cannot use the TLS key"},
+        {one.certFile(), "", "go together"},
+    };
+    for (const auto& c : refused) {
+        try {
+            TlsServer server(c.cert, c.key);
+            ADD_FAILURE() << "started with " << c.cert << " and " << c.key;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos)
+                << error.what();
+        }
+    }
+
+    std::filesystem::permissions(one.keyFile(), std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    TlsServer open(one.certFile(), one.keyFile());
+    const std::string log = open.stoppedLog();
+    EXPECT_NE(log.find("tls_key_readable_by_others"), std::string::npos) << log;
+}
+
+TEST(TlsSetup, TheSettingsComeInPairsOnTheCommandLine) {
+    const char* half[] = {"ludo-server", "--tls-cert", "/tmp/cert.pem"};
+    const auto load = loadConfig(3, half, {});
+    EXPECT_TRUE(load.exit);
+    EXPECT_EQ(load.exitCode, 2);
+    EXPECT_NE(load.message.find("go together"), std::string::npos) << load.message;
+
+    const char* both[] = {"ludo-server", "--tls-cert", "/tmp/c.pem", "--tls-key", "/tmp/k.pem"};
+    const auto paired = loadConfig(5, both, {{"LUDO_DATA_DIR", "/tmp/x"}});
+    EXPECT_FALSE(paired.exit) << paired.message;
+    EXPECT_EQ(paired.config.tlsCert, "/tmp/c.pem");
+    EXPECT_EQ(paired.config.tlsKey, "/tmp/k.pem");
+}
+
+}  // namespace
+}  // namespace ludo::server
