@@ -33,6 +33,7 @@ enum class BackendError {
     InvalidRecoveryCode = 1041,
     RateLimited = 1050,
     MailFailed = 1060,
+    StorageFull = 1098,
     Internal = 1099,
 };
 
