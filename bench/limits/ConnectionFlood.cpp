@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
         const std::string limit = std::to_string(connections + 500);
         ::execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--data-dir",
                 data.c_str(), "--max-connections", limit.c_str(), "--heartbeat-timeout", "3600",
-                "--log-level", "warn", static_cast<char*>(nullptr));
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int port = 0;

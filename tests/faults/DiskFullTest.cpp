@@ -51,10 +51,10 @@ private:
     std::string error_;
 };
 
-// 50 keys of 16 KiB: far more than a full disk has room for.
+// 3 values of 16 KiB: within the body limit, and each such write needs new pages.
 nlohmann::json bigUpdate(const std::string& prefix) {
     nlohmann::json data = nlohmann::json::object();
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 3; ++i) {
         data[prefix + std::to_string(i)] = std::string(16 * 1024, static_cast<char>('a' + i % 26));
     }
     return {{"data", data}};
@@ -93,7 +93,7 @@ TEST(DiskFull, WritesAreRefusedClearlyNothingAcknowledgedIsLostAndSpaceReturning
 
     disk.fill();
     ApiReply refused;
-    for (int attempt = 0; attempt < 20 && refused.status != 507; ++attempt) {
+    for (int attempt = 0; attempt < 90 && refused.status != 507; ++attempt) {
         refused = callApi(port, "user-data/update",
                           bigUpdate("Full" + std::to_string(attempt) + "-"), guest.ticket);
         if (refused.status == 200) {

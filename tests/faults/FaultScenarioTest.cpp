@@ -94,7 +94,7 @@ TEST_F(FaultScenario, ACutConnectionLeavesTheRoomAtOnceAndTheOthersPlayOn) {
 
 class HalfOpenScenario : public FaultScenario {
 protected:
-    HalfOpenScenario() : FaultScenario({"--heartbeat-timeout", "2"}) {}
+    HalfOpenScenario() : FaultScenario({"--heartbeat-timeout", "5"}) {}
 };
 
 TEST_F(HalfOpenScenario, TheServerDropsASilentlyDeadConnectionAfterItsHeartbeatTimeout) {
@@ -103,11 +103,13 @@ TEST_F(HalfOpenScenario, TheServerDropsASilentlyDeadConnectionAfterItsHeartbeatT
     Player b = inRoom(server.port(), proxy.port(), "B", "half-open", false);
     Player c = inRoom(server.port(), server.port(), "C", "half-open", false);
     EXPECT_EQ(proxy.command("half-open path=/realtime"), "ok 1");
-    // B goes on talking, but nothing reaches the server, and nothing comes back to say so.
+    // Everyone goes on talking; B's pings reach nobody, and nothing comes back to say so.
     std::atomic<bool> talking{true};
     std::thread pinger([&] {
         for (int t = 0; talking; ++t) {
-            b.ws->send(json{{"op", "ping"}, {"t", t}});
+            for (Player* p : {&a, &b, &c}) {
+                p->ws->send(json{{"op", "ping"}, {"t", t}});
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
