@@ -3,7 +3,7 @@
 option(LUDO_WERROR "Treat compiler warnings as errors" OFF)
 option(LUDO_SANITIZE "AddressSanitizer + UndefinedBehaviorSanitizer" OFF)
 
-set(LUDO_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+set(LUDO_SANITIZE_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 
 function(ludo_target_defaults target)
   cmake_parse_arguments(ARG "NO_SANITIZE" "" "" ${ARGN})
@@ -21,6 +21,6 @@ function(ludo_target_defaults target)
     if(NOT ARG_NO_SANITIZE)
       target_compile_options(${target} PRIVATE ${LUDO_SANITIZE_FLAGS})
     endif()
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow)
   endif()
 endfunction()

@@ -9,6 +9,12 @@
 //   order). e-mail logins are also held back by the per-e-mail attempt limit; registrations
 //   show what password hashing alone allows.
 //   backend_load serve --data DIR [--max-seconds 600]      (prints "port N", serves)
+//   backend_load acked --port P --ack-log FILE [--run NAME] [--clients 8] [--seconds 30]
+//     writes flat out and appends every acknowledged write to FILE; a client whose server goes
+//     away stops, so the run ends soon after the server is killed.
+//   backend_load verify --port P --ack-log FILE
+//     reads every player named in FILE and prints "acknowledged N found M lost L"; exit 1 when
+//     an acknowledged write is missing.
 
 #include <utility>  // before Asio: Boost 1.74 with g++ 12
 
@@ -17,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <algorithm>
 #include <atomic>
 #include <boost/asio/connect.hpp>
@@ -26,7 +33,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -378,6 +388,107 @@ int load(unsigned short port, int clients, double seconds, const std::string& sc
     return 0;
 }
 
+// ---------------------------------------------------------------- acknowledged writes
+
+// Every write sets "Seq" and one of kSlots keys to its sequence number, so any acknowledged
+// write can be checked later: both keys must hold that number or a later one.
+constexpr int kSlots = 64;
+
+std::string slotKey(std::size_t seq) {
+    return "K" + std::to_string(seq % kSlots);
+}
+
+int ackedWrites(unsigned short port, int clients, double seconds, const std::string& run,
+                const std::string& ackLog) {
+    const int fd = ::open(ackLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::cerr << "cannot open " << ackLog << "\n";
+        return 1;
+    }
+    std::atomic<std::size_t> acked{0};
+    std::atomic<std::size_t> refused{0};
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(seconds));
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            try {
+                Connection connection(port);
+                const Session session = guestLogin(connection, run + "-" + std::to_string(c));
+                for (std::size_t seq = 1; Clock::now() < deadline; ++seq) {
+                    const std::string value = std::to_string(seq);
+                    const auto [status, body] = connection.post(
+                        "/api/v1/user-data/update",
+                        {{"data", {{"Seq", value}, {slotKey(seq), value}}}}, session.ticket);
+                    if (status != 200) {
+                        ++refused;
+                        continue;
+                    }
+                    // One write() per line with O_APPEND: lines of different clients never mix.
+                    const std::string line = session.playerId + " " + value + "\n";
+                    if (::write(fd, line.data(), line.size()) !=
+                        static_cast<ssize_t>(line.size())) {
+                        std::cerr << "cannot record an acknowledged write\n";
+                        std::_Exit(1);
+                    }
+                    ++acked;
+                }
+            } catch (const std::exception&) {
+                // the server went away: this client is done
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    ::close(fd);
+    std::printf("acked %zu refused %zu\n", acked.load(), refused.load());
+    return 0;
+}
+
+int verifyAcked(unsigned short port, const std::string& ackLog) {
+    std::map<std::string, std::vector<std::size_t>> byPlayer;
+    std::ifstream in(ackLog);
+    std::string player;
+    std::size_t seq = 0;
+    while (in >> player >> seq) {
+        byPlayer[player].push_back(seq);
+    }
+    Connection connection(port);
+    const Session reader =
+        guestLogin(connection, "durability-reader-" + std::to_string(::getpid()));
+    std::size_t acknowledged = 0;
+    std::size_t found = 0;
+    for (const auto& [playerId, writes] : byPlayer) {
+        const auto [status, body] =
+            connection.post("/api/v1/user-data/read", {{"playerId", playerId}}, reader.ticket);
+        auto stored = [&, &data = body](const std::string& key) -> std::size_t {
+            if (status != 200 || !data.contains("data") || !data["data"].contains(key)) {
+                return 0;
+            }
+            return std::stoul(data["data"][key]["value"].get<std::string>());
+        };
+        const std::size_t last = stored("Seq");
+        std::map<std::string, std::size_t> slots;
+        for (std::size_t s : writes) {
+            ++acknowledged;
+            const std::string key = slotKey(s);
+            if (!slots.count(key)) {
+                slots[key] = stored(key);
+            }
+            if (last >= s && slots[key] >= s) {
+                ++found;
+            } else {
+                std::printf("lost: player %s write %zu (stored Seq %zu, %s %zu)\n",
+                            playerId.c_str(), s, last, key.c_str(), slots[key]);
+            }
+        }
+    }
+    std::printf("acknowledged %zu found %zu lost %zu players %zu\n", acknowledged, found,
+                acknowledged - found, byPlayer.size());
+    return acknowledged == found ? 0 : 1;
+}
+
 std::vector<int> parseCpus(const std::string& text) {
     std::vector<int> cpus;
     std::stringstream in(text);
@@ -406,6 +517,20 @@ int main(int argc, char** argv) {
             std::stoi(argValue(argc, argv, "--max-seconds", "600")));
     }
     std::string portText = argValue(argc, argv, "--port", "");
+    if (argc > 1 && (std::string(argv[1]) == "acked" || std::string(argv[1]) == "verify")) {
+        const std::string ackLog = argValue(argc, argv, "--ack-log", "");
+        if (portText.empty() || ackLog.empty()) {
+            std::cerr << "backend_load " << argv[1] << ": --port and --ack-log are required\n";
+            return 2;
+        }
+        const auto port = static_cast<unsigned short>(std::stoi(portText));
+        if (std::string(argv[1]) == "verify") {
+            return verifyAcked(port, ackLog);
+        }
+        return ackedWrites(port,
+                           std::clamp(std::stoi(argValue(argc, argv, "--clients", "8")), 1, 256),
+                           seconds, argValue(argc, argv, "--run", "acked"), ackLog);
+    }
     if (!portText.empty()) {
         return load(static_cast<unsigned short>(std::stoi(portText)), clients, seconds, scenarios);
     }

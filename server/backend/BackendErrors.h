@@ -36,6 +36,7 @@ enum class BackendError {
     StoreUnavailable = 1072,    // this server hosts no store
     RateLimited = 1050,
     MailFailed = 1060,
+    StorageFull = 1098,
     Internal = 1099,
 };
 

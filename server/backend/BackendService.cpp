@@ -136,6 +136,8 @@ const char* errorName(BackendError code) {
             return "RateLimited";
         case BackendError::MailFailed:
             return "MailFailed";
+        case BackendError::StorageFull:
+            return "StorageFull";
         case BackendError::Internal:
             return "Internal";
     }
@@ -235,6 +237,12 @@ HttpResponse BackendService::handle(const HttpRequest& request) {
         deps_.log(EventLevel::Warning, "backend", std::string("mail failed: ") + error.what());
         response = errorResponse({502, BackendError::MailFailed, "The mail could not be sent", {}});
         result = errorName(BackendError::MailFailed);
+    } catch (const StoreFullError& error) {
+        deps_.log(EventLevel::Error, "backend",
+                  "refused " + request.path + ": the store is full: " + error.what());
+        response = errorResponse(
+            {507, BackendError::StorageFull, "The server's storage is full; try again later", {}});
+        result = errorName(BackendError::StorageFull);
     } catch (const std::exception& error) {
         deps_.log(EventLevel::Error, "backend",
                   "internal error on " + request.path + ": " + error.what());

@@ -212,6 +212,8 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
          seconds(r.roomCreationsPerSecond, 0.001, 100000)},
         {"room-rate-burst", "rooms one user may create in a burst",
          seconds(r.roomCreationBurst, 1, 100000)},
+        {"max-connections-per-user", "realtime connections one user may hold at once",
+         size(r.maxConnectionsPerUser, 1, 10000)},
         {"heartbeat-timeout", "seconds of silence after which a realtime connection is dropped",
          seconds(r.heartbeatTimeoutSeconds, 0.05, 3600)},
         {"lobby-interval", "seconds between lobby room-list updates",

@@ -26,6 +26,7 @@ struct RealtimeSettings {
     // Per user, over all his connections: one user cannot churn rooms for everyone else.
     double roomCreationsPerSecond = 5;
     double roomCreationBurst = 20;
+    std::size_t maxConnectionsPerUser = 8;  // authenticated realtime connections at once
 };
 
 // Mail relay and request limits of the backend.

@@ -249,6 +249,15 @@ void RoomService::hello(SessionId id, Session& session, const Request& request) 
         fail(tokenCode(check), server::describe(check));
         return;
     }
+    // One user holding many connections would crowd out everyone else under the server-wide cap.
+    auto& held = connectionsPerUser_[userId];
+    if (held >= options_.limits.maxConnectionsPerUser) {
+        fail("too_many_connections", "this user already holds " +
+                                         std::to_string(options_.limits.maxConnectionsPerUser) +
+                                         " realtime connections");
+        return;
+    }
+    ++held;
     session.authenticated = true;
     outbox_.authenticated(id);
     session.userId = userId;
@@ -779,6 +788,10 @@ void RoomService::closed(SessionId id) {
     }
     if (session.authenticated) {
         --authenticated_;
+        if (auto held = connectionsPerUser_.find(session.userId);
+            held != connectionsPerUser_.end() && --held->second == 0) {
+            connectionsPerUser_.erase(held);
+        }
     }
     sessions_.erase(it);
 }

@@ -177,6 +177,7 @@ private:
     std::uint64_t eventsDelivered_ = 0;
     double lastSweep_ = 0;
     double now_ = 0;                                             // of the call being served
+    std::unordered_map<std::string, std::size_t> connectionsPerUser_;  // authenticated only
     std::unordered_map<std::string, Allowance> roomAllowances_;  // users who created rooms lately
 };
 

@@ -11,8 +11,17 @@
 namespace ludo::server {
 
 namespace {
+bool diskFull(sqlite3* db) {
+    return db != nullptr && ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL ||
+                             sqlite3_system_errno(db) == ENOSPC);
+}
+
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
-    throw StoreError(what + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+    std::string message = what + ": " + (db ? sqlite3_errmsg(db) : "no connection");
+    if (diskFull(db)) {
+        throw StoreFullError(message);
+    }
+    throw StoreError(message);
 }
 
 // The database holds every account: only its owner may read it. SQLite gives the -wal and -shm
@@ -67,6 +76,9 @@ void SqliteConnection::exec(const std::string& sql) {
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         std::string message = error ? error : "unknown error";
         sqlite3_free(error);
+        if (diskFull(db_)) {
+            throw StoreFullError("statement failed: " + message);
+        }
         throw StoreError("statement failed: " + message);
     }
 }

@@ -271,6 +271,21 @@ void SqliteStore::writerLoop() {
     }
 }
 
+namespace {
+bool isFull(const std::exception_ptr& error) {
+    if (!error) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const StoreFullError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+}  // namespace
+
 void SqliteStore::commitBatch(std::vector<PendingWrite>& batch) {
     const auto started = std::chrono::steady_clock::now();
     auto report = [&](bool committed) {
@@ -304,13 +319,23 @@ void SqliteStore::commitBatch(std::vector<PendingWrite>& batch) {
                 writer_->exec("RELEASE job");
             }
         } catch (...) {
-            errors[i] = std::current_exception();
+            // A full disk may roll the whole transaction back, so the savepoint is gone too:
+            // the first error is the one that says why.
+            if (!errors[i]) {
+                errors[i] = std::current_exception();
+            }
         }
     }
     try {
         writer_->exec("COMMIT");
     } catch (...) {
         auto failure = std::current_exception();
+        for (const auto& error : errors) {
+            if (isFull(error)) {
+                failure = error;  // "no transaction is active" would hide the full disk
+                break;
+            }
+        }
         try {
             writer_->exec("ROLLBACK");
         } catch (...) {

@@ -19,6 +19,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The disk (or the database's size limit) is full: nothing was written; the same write may
+// succeed once space is freed.
+class StoreFullError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 enum class LoginKind { CustomId, Email, Social };
 
 struct LoginLink {

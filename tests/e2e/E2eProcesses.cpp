@@ -147,6 +147,16 @@ bool ServerProcess::stop() {
     return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+void ServerProcess::kill() {
+    if (pid_ < 0) {
+        return;
+    }
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
 Process::Process(const std::string& program, const std::vector<std::string>& args,
                  std::filesystem::path outputFile)
     : outputFile_(std::move(outputFile)) {

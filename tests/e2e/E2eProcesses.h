@@ -43,6 +43,9 @@ public:
     std::string log() const;
     // SIGTERM and wait; true when it exited 0.
     bool stop();
+    // SIGKILL and wait: a crash or a power cut, nothing flushed on the way out.
+    void kill();
+    pid_t pid() const { return pid_; }
 
 private:
     std::filesystem::path dataDir_;

@@ -309,6 +309,40 @@ TEST(RealtimeLimits, RoomCreationsAreLimitedPerUserAndSpareOtherPlayers) {
     EXPECT_TRUE(second->waitFor("joinedRoom"));
 }
 
+// One user cannot hold more realtime connections than his share; a freed one can be taken again
+// and other users are not affected.
+TEST(RealtimeLimits, ConnectionsPerUserAreCappedAndAFreedOneCanBeRetaken) {
+    server::ServerConfig config;
+    config.realtime.maxConnectionsPerUser = 2;
+    TestServer server(config);
+    auto first = server.authenticated("HOG");
+    auto second = server.authenticated("HOG");
+    {
+        RawWsClient third(server.port());
+        third.send(server.hello("HOG", server.token("HOG")));
+        auto failed = third.waitFor("authFailed");
+        ASSERT_TRUE(failed);
+        EXPECT_EQ((*failed)["code"], "too_many_connections");
+        EXPECT_TRUE(third.waitClosed(30));
+    }
+    EXPECT_GE(refusals(server, "auth_too_many_connections"), 1);
+    auto other = server.authenticated("SOMEONE");  // throws without a welcome
+
+    first.reset();  // the server sees the close a little later: wait for the slot, bounded
+    std::optional<json> reply;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        RawWsClient again(server.port());
+        again.send(server.hello("HOG", server.token("HOG")));
+        reply = again.waitForAny({"welcome", "authFailed"});
+        if (reply && (*reply)["op"] == "welcome") {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["op"], "welcome");
+}
+
 TEST(RealtimeHeartbeat, ASilentConnectionIsDroppedAndTheRoomSeesThePlayerLeave) {
     server::ServerConfig config;
     // Long enough for the second player to join under a loaded sanitizer build.
