@@ -39,7 +39,7 @@ void connectButtons(platform::App& app, GameGUIController& gui) {
     }
     const std::string window = kGui + "/GameFinishWindow/";
     engine.find(window + "ExitButton")->addClickListener([&gui] { gui.LeaveGame(true); });
-    engine.find(window + "FacebookShareButton")->addClickListener([&gui] { gui.FacebookShare(); });
+    engine.find(window + "FacebookShareButton")->addClickListener([&gui] { gui.ShareButton(); });
     engine.find(window + "ShareScreenShotButton")->addClickListener([&gui] {
         gui.ShareScreenShot();
     });
