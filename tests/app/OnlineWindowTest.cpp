@@ -161,7 +161,9 @@ TEST_P(OnlineWindowTest, AFourPlayerSearchFillsWithBotsThatArriveWithTheirSoundA
         EXPECT_FALSE(active(kScreen + "/OppoAvatar/" + std::to_string(slot))) << slot;
     }
     EXPECT_FALSE(active(kScreen + "/RoomIDObject")) << "a random room has no code to share";
-    EXPECT_TRUE(tabChain(6).contains(QStringLiteral("cancelGameButton")));
+    const QStringList searchChain = tabChain();
+    EXPECT_TRUE(searchChain.contains(QStringLiteral("cancelGameButton")))
+        << searchChain.join(QLatin1Char(',')).toStdString();
     keep(QStringLiteral("online-matchmaking"));
 
     ASSERT_TRUE(waitFor(
@@ -193,7 +195,8 @@ TEST_P(OnlineWindowTest, APrivateRoomShowsItsCodeAndSharesItThroughTheShareWindo
     EXPECT_FALSE(interactable(kScreen + "/startButtonPrivate")) << "alone, nothing to start";
     const QStringList chain = tabChain();
     for (const char* name : {"ShareCode", "CancelButton", "cancelGameButton"}) {
-        EXPECT_TRUE(chain.contains(QLatin1StringView(name))) << name << " is reached by Tab";
+        EXPECT_TRUE(chain.contains(QLatin1StringView(name)))
+            << name << " is reached by Tab: " << chain.join(QLatin1Char(',')).toStdString();
     }
     keep(QStringLiteral("online-private-room"));
 
@@ -218,8 +221,10 @@ TEST_P(OnlineWindowTest, AFeeBeyondTheCoinsIsToldAndNothingStarts) {
     click("InitMenuScript/ShowGameConfiguration/0");
     ASSERT_TRUE(waitFor([&] { return active(kSetup); }));
     const QStringList chain = tabChain();
-    for (const char* name : {"MinusButton", "PlusButton", "startGame", "HideThisScreen"}) {
-        EXPECT_TRUE(chain.contains(QLatin1StringView(name))) << name << " is reached by Tab";
+    // the minus button is disabled at the first fee, so Tab passes it by
+    for (const char* name : {"PlusButton", "startGame", "HideThisScreen"}) {
+        EXPECT_TRUE(chain.contains(QLatin1StringView(name)))
+            << name << " is reached by Tab: " << chain.join(QLatin1Char(',')).toStdString();
     }
     for (int i = 0; i < 7; ++i) {
         click(kSetup + "/PlusButton");
@@ -236,9 +241,9 @@ TEST_P(OnlineWindowTest, AFeeBeyondTheCoinsIsToldAndNothingStarts) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OnlineWindowTest,
                          ::testing::Values(QSize(360, 640), QSize(1080, 1920)),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width()) + "x" +
-                                    std::to_string(info.param.height());
+                         [](const ::testing::TestParamInfo<QSize>& size) {
+                             return std::to_string(size.param.width()) + "x" +
+                                    std::to_string(size.param.height());
                          });
 
 }  // namespace

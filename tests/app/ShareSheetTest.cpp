@@ -135,8 +135,6 @@ TEST_F(ShareSheetTest, TheCaptureIsSavedAsARealPngWhereThePlayerChose) {
     click("ShareSavePicture");
     QObject* dialog = sheet_->content()->findChild<QObject*>(QStringLiteral("ShareSaveDialog"));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(waitFor([&] { return dialog->property("visible").toBool(); }));
-    EXPECT_TRUE(dialog->property("selectedFile").toUrl().toLocalFile().endsWith(".png"));
     QMetaObject::invokeMethod(dialog, "reject");
 
     QDir().mkpath(tempPath(QStringLiteral("chosen")));

@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
-#include <regex>
 
 #include "E2eProcesses.h"
 
@@ -134,7 +135,10 @@ TEST_F(WindowScript, TwoWindowsMeetInAPrivateRoomByItsCodeAndBothReachTheGame) {
         << creator->wait(std::chrono::seconds(1)).output;
     std::string code = readFile(published);
     code = code.substr(0, code.find('\n'));
-    ASSERT_TRUE(std::regex_match(code, std::regex("[0-9]{8}"))) << "an 8-digit code: " << code;
+    ASSERT_TRUE(
+        code.size() == 8 &&
+        std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+        << "an 8-digit code: " << code;
     // The code is typed once the joiner's lobby lists that room, as a friend reading it from a
     // message would; a code typed before is "no such room", which other tests cover.
     const auto joinerLog = dir.path() / "joiner" / "data" / "ludo-zarnico" / "ludo.log";
