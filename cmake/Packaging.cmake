@@ -103,7 +103,7 @@ set(CPACK_DEBIAN_GAME_PACKAGE_NAME ludo-zarnico)
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
 # QML modules and Qt plugins are loaded at run time, so the library scan cannot see them.
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS
-    "qml6-module-qtquick, qml6-module-qtquick-shapes, qml6-module-qtquick-window, qml6-module-qtqml-workerscript, libqt6svg6, fonts-dejavu-core")
+    "qml6-module-qtquick, qml6-module-qtquick-shapes, qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qml6-module-qtquick-dialogs, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qt-labs-folderlistmodel, libqt6svg6, fonts-dejavu-core")
 # gdbus shows the reminders that systemd user timers keep while the game is closed.
 set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, libglib2.0-bin")
 set(CPACK_DEBIAN_GAME_DESCRIPTION

@@ -102,6 +102,7 @@ QString soundFileFor(std::string_view sound) {
         {"win", "win"},
         {"winsound", "win"},
         {"playerjoined", "player_joined"},
+        {"playerjoin", "player_joined"},
         {"joined", "player_joined"},
         {"playerleft", "player_left"},
         {"playerleftroomaudio", "player_left"},

@@ -1,6 +1,7 @@
 #pragma once
 // The device's own services on a desktop, added to the network clients: the system keyring for
-// credentials, and the social-network sandbox's sign-in window for its logins.
+// credentials, our share window for the share sheet, and the social-network sandbox's sign-in
+// window for its logins.
 
 #include "platform/Services.h"
 

@@ -135,6 +135,8 @@ public:
     void FacebookShare();
     void ShareCallback(const platform::ShareResult& result);
     void ShareScreenShot();
+    // The results window's share button: the social network for its players, else the device.
+    void ShareButton();
 
     // The panel of a participant (by participant index); nullptr outside the list.
     PlayerAvatarController* panelOf(int index) const;

@@ -59,4 +59,8 @@ void GameGUIController::ShareScreenShot() {
     sharing_.ShareScreenShot();
 }
 
+void GameGUIController::ShareButton() {
+    sharing_.ShareButton();
+}
+
 }  // namespace ludo

@@ -67,7 +67,7 @@ void connectButtons(platform::App& app, GameGUIController& gui) {
         }
         gui.LeaveGame(true);
     });
-    engine.find(window + "FacebookShareButton")->addClickListener([&gui] { gui.FacebookShare(); });
+    engine.find(window + "FacebookShareButton")->addClickListener([&gui] { gui.ShareButton(); });
     engine.find(window + "ShareScreenShotButton")->addClickListener([&gui] {
         gui.ShareScreenShot();
     });

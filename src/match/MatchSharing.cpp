@@ -51,6 +51,22 @@ void MatchSharing::ShareCallback(const platform::ShareResult& result) {
     app_.log().write("ShareLink success!");
 }
 
+void MatchSharing::ShareButton() {
+    if (app_.preferences().getString(LocalPreferences::LoggedType) ==
+        LocalPreferences::LoggedTypeFacebook) {
+        FacebookShare();
+        return;
+    }
+    auto* sheet = app_.services().shareSheet.get();
+    if (sheet == nullptr) {
+        app_.log().write("Link share unavailable: no share sheet");
+        return;
+    }
+    sheet->shareText(
+        std::string(kShareSubject),
+        std::string(StaticStrings::facebookShareLinkTitle) + " " + StaticStrings::StoreLink());
+}
+
 void MatchSharing::ShareScreenShot() {
     const std::string text =
         std::string(StaticStrings::ShareScreenShotText) + " " + StaticStrings::StoreLink();

@@ -2,6 +2,8 @@
 // Sharing from the results window: a link share on the social network, rewarded once it is
 // complete, and a screenshot through the device's share sheet.
 
+#include <string_view>
+
 #include "platform/SocialSdk.h"
 
 namespace ludo::platform {
@@ -19,6 +21,10 @@ public:
     void FacebookShare();
     void ShareCallback(const platform::ShareResult& result);
     void ShareScreenShot();
+    // A player signed in otherwise gets the same link through the device's share sheet, unpaid:
+    // a share button that does nothing for most players would look broken.
+    void ShareButton();
+    static constexpr std::string_view kShareSubject = "Share via";
 
 private:
     platform::App& app_;

@@ -1,8 +1,10 @@
 // `ludo --script` in the real window (offscreen): its exit codes and its failure report, against
-// a real ludo-server.
+// a real ludo-server, and two windows that meet in a private room.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "E2eProcesses.h"
@@ -99,6 +101,59 @@ TEST_F(WindowScript, ANewGuestSignsInAndTheNextLaunchSignsInByItself) {
     const auto again = windowWithFile(scriptPath("guest-returning.phone"),
                                       {"--server", server.address(), "--var", "name=" + name});
     EXPECT_EQ(again.exitCode, 0) << again.output;
+}
+
+// Each window is its own device: its own home, so its own guest account and log.
+std::unique_ptr<Process> startWindowAs(const std::filesystem::path& home, const std::string& script,
+                                       const std::vector<std::string>& args) {
+    std::filesystem::create_directories(home / "runtime");
+    std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
+    std::vector<std::string> command{"HOME=" + home.string(),
+                                     "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                     "XDG_CACHE_HOME=" + (home / "cache").string(),
+                                     "XDG_DATA_HOME=" + (home / "data").string(),
+                                     "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
+                                     LUDO_PROGRAM,
+                                     "--script",
+                                     scriptPath(script)};
+    command.insert(command.end(), args.begin(), args.end());
+    return std::make_unique<Process>("/usr/bin/env", command, home / "window.out");
+}
+
+TEST_F(WindowScript, TwoWindowsMeetInAPrivateRoomByItsCodeAndBothReachTheGame) {
+    ServerProcess server(dir.path() / "server");
+    const auto out = dir.path() / "shared";
+    std::filesystem::create_directories(out);
+    const std::vector<std::string> args{"--server", server.address(), "--var",
+                                        "out=" + out.string()};
+    auto creator = startWindowAs(dir.path() / "creator", "private-room-create.phone", args);
+    auto joiner = startWindowAs(dir.path() / "joiner", "private-room-join.phone", args);
+
+    const auto published = out / "room-code.txt";
+    ASSERT_TRUE(waitForFile(published, std::chrono::seconds(180)))
+        << "the creator publishes the code\n"
+        << creator->wait(std::chrono::seconds(1)).output;
+    std::string code = readFile(published);
+    code = code.substr(0, code.find('\n'));
+    ASSERT_TRUE(
+        code.size() == 8 &&
+        std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+        << "an 8-digit code: " << code;
+    // The code is typed once the joiner's lobby lists that room, as a friend reading it from a
+    // message would; a code typed before is "no such room", which other tests cover.
+    const auto joinerLog = dir.path() / "joiner" / "data" / "ludo-zarnico" / "ludo.log";
+    ASSERT_TRUE(waitForFile(joinerLog, std::chrono::seconds(120), "Room List update count1"))
+        << readFile(joinerLog);
+    writeFile(out / "code-to-type.txt", code + "\n");
+
+    const ProcessResult joined = joiner->wait();
+    writeFile(out / "joiner-done.txt", "done\n");
+    const ProcessResult created = creator->wait();
+    EXPECT_EQ(joined.exitCode, 0) << joined.output << readFile(joinerLog);
+    EXPECT_EQ(created.exitCode, 0)
+        << created.output
+        << readFile(dir.path() / "creator" / "data" / "ludo-zarnico" / "ludo.log");
+    EXPECT_NE(readFile(joinerLog).find("Joined by id!"), std::string::npos);
 }
 
 }  // namespace

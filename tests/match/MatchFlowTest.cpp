@@ -527,6 +527,43 @@ TEST_F(Match, ASocialShareRewardsOnlyACompletedShareWithoutPostId) {
     EXPECT_EQ(fake.shares, 4);
 }
 
+struct FakeShareSheet : platform::ShareSheet {
+    std::vector<std::pair<std::string, std::string>> texts;
+    void shareText(const std::string& subject, const std::string& text) override {
+        texts.emplace_back(subject, text);
+    }
+    void shareScreenshot(const std::string&, const std::string&) override {}
+};
+
+// The results window's share button reaches every player: the social network for its own
+// players (paid when complete), the device's share sheet, unpaid, for everybody else.
+TEST_F(Match, TheShareButtonUsesTheSocialNetworkOnlyForItsPlayers) {
+    Phone& a = phone(kA);
+    meet({&a});
+    auto social = std::make_unique<FakeSocial>();
+    FakeSocial& fake = *social;
+    a.app->services().social = std::move(social);
+    auto sheet = std::make_unique<FakeShareSheet>();
+    FakeShareSheet& shared = *sheet;
+    a.app->services().shareSheet = std::move(sheet);
+    auto& gui = start(a, {"_BOT0", "_BOT1", "_BOT2"});
+    const int coins = a.coins();
+
+    a.run([&] { gui.ShareButton(); });
+    EXPECT_EQ(fake.shares, 0);
+    ASSERT_EQ(shared.texts.size(), 1U);
+    EXPECT_EQ(shared.texts[0].second, std::string(StaticStrings::facebookShareLinkTitle) + " " +
+                                          StaticStrings::StoreLink());
+    EXPECT_EQ(a.coins(), coins) << "sharing on the device pays nothing";
+
+    a.app->preferences().setString(LocalPreferences::LoggedType,
+                                   LocalPreferences::LoggedTypeFacebook);
+    a.run([&] { gui.ShareButton(); });
+    EXPECT_EQ(fake.shares, 1);
+    EXPECT_EQ(shared.texts.size(), 1U);
+    EXPECT_EQ(a.coins(), coins + StaticStrings::rewardCoinsForShareViaFacebook);
+}
+
 TEST(Offline, AMatchAgainstBotsRunsOnALocalRoomAndPays) {
     auto clock = std::make_shared<platform::VirtualClock>();
     auto engine =

@@ -151,20 +151,23 @@ ZPanel {
                     objectName: "FacebookShareButton"
                     width: 94; height: 40
                     tint: "#1877f2"
-                    text: "Share"
+                    text: qsTr("Share")
+                    accessibleName: qsTr("Share the game")
                 }
                 ZButton {
                     objectName: "ShareScreenShotButton"
                     width: 94; height: 40
                     tint: "#08ae1e"
-                    text: "Screenshot"
+                    text: qsTr("Screenshot")
+                    accessibleName: qsTr("Share a screenshot of the results")
                 }
                 ZButton {
                     id: exitButton
                     objectName: "ExitButton"
                     width: 96; height: 40
                     tint: "#fa0c0c"
-                    text: "Exit"
+                    text: qsTr("Exit")
+                    accessibleName: qsTr("Leave the match")
                 }
             }
             Repeater {
