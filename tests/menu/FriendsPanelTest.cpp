@@ -9,6 +9,7 @@
 #include "MenuFixture.h"
 #include "menu/FacebookFriendsMenu.h"
 #include "net/ChatNetClient.h"
+#include "server/backend/BackendStack.h"
 #include "server/chat/ChatService.h"
 
 namespace ludo::test {
@@ -211,7 +212,7 @@ TEST_F(FriendsPanel, AChallengeSendsTheInvitationWithFeeAndRoomCode) {
         [this, appId](std::string_view token, std::string_view user) {
             return tokens.check(token, user, appId, now);
         },
-        log.sink());
+        server::presenceOfFriends(*store, *social), log.sink());
     auto connect = [&](platform::net::ChatNetClient& client, ChatInbox& inbox,
                        const std::string& id) {
         client.setListener(&inbox);
