@@ -21,9 +21,6 @@ RoomlinkChatListener::RoomlinkChatListener(platform::App& app, platform::UiObjec
       payoutCoinsText(wire("payoutCoinsText")) {}
 
 RoomlinkChatListener::~RoomlinkChatListener() {
-    if (followed_ != nullptr) {
-        followed_->removeListener(this);
-    }
     GameManager& gm = app().state<GameManager>();
     if (gm.invitationDialog == &object()) {
         gm.invitationDialog = nullptr;
@@ -32,10 +29,6 @@ RoomlinkChatListener::~RoomlinkChatListener() {
 
 void RoomlinkChatListener::Start() {
     app().state<GameManager>().invitationDialog = &object();
-    followed_ = realtime();
-    if (followed_ != nullptr) {
-        followed_->addListener(this);
-    }
 }
 
 platform::RealtimeClient* RoomlinkChatListener::realtime() const {
@@ -89,6 +82,7 @@ void RoomlinkChatListener::hideDialog(const std::string& answer) {
             } else {
                 client->leaveRoom();
             }
+            waitForMasterThenJoin();
         } else {
             JoinRoom(answer);
         }
@@ -116,6 +110,23 @@ void RoomlinkChatListener::JoinRoom(const std::string& answer) {
     if (auto* player = app().findSceneComponent<SetMyData>()) {
         player->MatchPlayer();
     }
+}
+
+void RoomlinkChatListener::waitForMasterThenJoin() {
+    // Polled rather than heard: the realtime client may be swapped (offline play) or gone
+    // before this dialog is, and a listener would outlive it.
+    StartTask("JoinAfterLeaving", [this]() -> std::optional<double> {
+        platform::RealtimeClient* client = realtime();
+        const TallyhubManager* manager = onlineManager(app());
+        if (client == nullptr || manager == nullptr) {
+            return std::nullopt;
+        }
+        if (client->inRoom() || !manager->isInMaster) {
+            return 0.0;
+        }
+        OnConnectedToMaster();
+        return std::nullopt;
+    });
 }
 
 void RoomlinkChatListener::OnConnectedToMaster() {

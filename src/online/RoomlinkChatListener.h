@@ -4,6 +4,7 @@
 // client is back on the master server). Until the player accepts, nothing about his selected
 // game changes: a rejected invitation keeps his fee, type and room.
 
+#include <optional>
 #include <string>
 
 #include "platform/Component.h"
@@ -11,7 +12,7 @@
 
 namespace ludo {
 
-class RoomlinkChatListener : public platform::Component, public platform::RealtimeListener {
+class RoomlinkChatListener : public platform::Component {
 public:
     static constexpr std::string_view kAccepted = "accepted";
 
@@ -24,7 +25,8 @@ public:
                               const std::string& id, const std::string& room, int tableNumber);
     void hideDialog(const std::string& answer);
     void JoinRoom(const std::string& answer);
-    void OnConnectedToMaster() override;
+    // Back on the master server after leaving a room for an accepted invitation.
+    void OnConnectedToMaster();
 
     platform::UiObject& animator;
     platform::UiObject& text;
@@ -40,11 +42,11 @@ public:
 
 private:
     platform::RealtimeClient* realtime() const;
+    void waitForMasterThenJoin();
 
     int invitedFee_ = 0;
     // One answer per invitation: a second press must not join twice.
     bool answered_ = true;
-    platform::RealtimeClient* followed_ = nullptr;
 };
 
 }  // namespace ludo
