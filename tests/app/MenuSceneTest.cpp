@@ -27,7 +27,9 @@ std::vector<std::string> documentedPaths() {
     QTextStream in(&file);
     while (!in.atEnd()) {
         const auto match = row.match(in.readLine());
-        if (match.hasMatch()) {
+        // Rows made from a list's template per entry (rowN) exist only once the list has data;
+        // the friend list's and the shop's own tests look them up.
+        if (match.hasMatch() && !match.captured(1).contains(QStringLiteral("/rowN"))) {
             // A grid row stands for each avatar: the first one is always there.
             paths.push_back(match.captured(1)
                                 .replace(QStringLiteral("<index>"), QStringLiteral("0"))
@@ -148,10 +150,10 @@ TEST_F(MenuSceneTest, ShowsThePlayerAndOpensWindowsFromTheKeyboardAndMouse) {
     press("EditProfileController/HideScreen");
     ASSERT_TRUE(waitFor([&] { return !object("EditProfileController").active(); }));
     press("InitMenuScript/showAdStore");
-    ASSERT_TRUE(waitFor([&] { return object("InitMenuScript/comingSoon").active(); }));
-    EXPECT_EQ(object("InitMenuScript/comingSoon/message").text(), "The shop is coming soon");
+    ASSERT_TRUE(waitFor([&] { return object("InitMenuScript/shopWindow").active(); }));
+    EXPECT_FALSE(object("InitMenuScript/comingSoon").active());
     QTest::qWait(300);
-    keep(QStringLiteral("menu-coming-soon-360x640.png"));
+    keep(QStringLiteral("menu-shop-360x640.png"));
 }
 
 TEST_F(MenuSceneTest, LargeWindow) {

@@ -50,7 +50,8 @@ ZPanel {
                     ["FourPlayerWinsText", qsTr("4-player wins"), "FourPlayerWinsValue"]]
             delegate: ZRect {
                 id: row
-                width: parent.width; height: 30
+                // a Repeater's delegate has no parent until it is placed
+                width: parent ? parent.width : 0; height: 30
                 radius: 8
                 tint: index % 2 === 0 ? "#2a1f4d" : "#33275c"
                 // the caption hides with its row (four-player mode off)
