@@ -64,6 +64,13 @@ protected:
                 names << focused->objectName();
             }
         }
+        // Every caller has a screen over the menu: Tab stays on it.
+        for (const char* menuControl :
+             {"ShowEditProfile", "ShowSettingsWindow", "ShowPlayerInfo", "showChangeDialog"}) {
+            EXPECT_FALSE(names.contains(QLatin1StringView(menuControl)))
+                << "Tab left the screen for the menu's " << menuControl << ": "
+                << names.join(QLatin1Char(',')).toStdString();
+        }
         return names;
     }
     void keep(const QString& name, QQuickWindow* window = nullptr) {

@@ -3,7 +3,7 @@
 import QtQuick
 import "../controls"
 
-ZPanel {
+ZModal {
     id: canvas
     anchors.fill: parent
     active: false

@@ -3,7 +3,7 @@
 import QtQuick
 import "../controls"
 
-ZPanel {
+ZModal {
     id: window
     property string title
     property real cardHeight: 300

@@ -266,7 +266,7 @@ Item {
             }
 
             // --- the table list, the game setup and the matchmaking screen
-            ZPanel {
+            ZModal {
                 id: tablesCanvas
                 objectName: "tablesCanvas"
                 anchors.fill: parent
