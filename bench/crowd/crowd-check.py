@@ -44,7 +44,7 @@ def main():
     work, expected_phones = sys.argv[1], int(sys.argv[2])
     problems = []
     phones = {}
-    for d in sorted(glob.glob(os.path.join(work, "out", "*-*"))):
+    for d in sorted(d for d in glob.glob(os.path.join(work, "out", "*-*")) if os.path.isdir(d)):
         phone = os.path.basename(d)
         try:
             phones[phone] = {
