@@ -44,7 +44,7 @@ def main():
     work, expected_phones = sys.argv[1], int(sys.argv[2])
     problems = []
     phones = {}
-    for d in sorted(glob.glob(os.path.join(work, "out", "*-*"))):
+    for d in sorted(d for d in glob.glob(os.path.join(work, "out", "*-*")) if os.path.isdir(d)):
         phone = os.path.basename(d)
         try:
             phones[phone] = {
@@ -64,14 +64,21 @@ def main():
         rooms[p["room"]].append(phone)
     humans_per_room = collections.Counter(len(v) for v in rooms.values())
     for room, members in rooms.items():
-        orders = {phones[m]["order"] for m in members}
+        # Each phone names the bots of its room itself, so a bot is compared as "a bot".
+        humans = {phones[m]["name"] for m in members}
+        orders = {tuple(n if n in humans else "(bot)" for n in phones[m]["order"])
+                  for m in members}
         if len(orders) != 1:
             problems.append(f"room {room!r}: its phones saw different orders {sorted(orders)}")
 
     db = sqlite3.connect(f"file:{os.path.join(work, 'server', 'ludo.sqlite')}?mode=ro", uri=True)
-    stored = dict(db.execute("SELECT n.value, CAST(c.value AS INTEGER) FROM user_data n "
-                             "JOIN user_data c USING (player_id) "
-                             "WHERE n.data_key = 'PlayerName' AND c.data_key = 'Coins'"))
+    accounts = list(db.execute("SELECT n.value, CAST(c.value AS INTEGER) FROM user_data n "
+                               "JOIN user_data c USING (player_id) "
+                               "WHERE n.data_key = 'PlayerName' AND c.data_key = 'Coins'"))
+    # Guest names are random, so a few thousand guests share some: those are checked in the sum.
+    names = collections.Counter(name for name, _ in accounts)
+    stored = {name: coins for name, coins in accounts if names[name] == 1}
+    shared_names = sum(1 for count in names.values() if count > 1)
     expected_total = 0
     for phone, p in phones.items():
         place = p["order"].index(p["name"]) + 1 if p["name"] in p["order"] else 0
@@ -79,10 +86,10 @@ def main():
         expected_total += change
         if p["result"] != change:
             problems.append(f"{phone}: results say {p['result']:+d}, place {place} means {change:+d}")
-        if stored.get(p["name"]) != START_COINS + change:
+        if p["name"] in stored and stored[p["name"]] != START_COINS + change:
             problems.append(f"{phone}: stored {stored.get(p['name'])}, expected {START_COINS + change}")
     signed_in = len(glob.glob(os.path.join(work, "out", "*", "name")))
-    server_change = sum(stored.values()) - START_COINS * len(stored)
+    server_change = sum(coins for _, coins in accounts) - START_COINS * len(accounts)
     if server_change != expected_total:
         problems.append(f"the server's coins moved by {server_change:+d}, prizes minus fees are "
                         f"{expected_total:+d}")
@@ -91,7 +98,8 @@ def main():
                          glob.glob(os.path.join(work, "phones-*", "phone-*", "log.txt")))
              if t is not None]
     print(f"{finished} of {expected_phones} phones finished their match ({signed_in} signed in, "
-          f"{len(stored)} accounts on the server); {len(rooms)} rooms, humans per room "
+          f"{len(accounts)} accounts on the server, {shared_names} names shared by two or more, "
+          f"checked only in the sum); {len(rooms)} rooms, humans per room "
           f"{dict(sorted(humans_per_room.items()))}")
     print(f"coins: the server's moved by {server_change:+d}, prizes minus fees {expected_total:+d}")
     if times:

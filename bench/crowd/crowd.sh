@@ -5,8 +5,11 @@
 # that every phone of a room saw the same finishing order, that each phone's stored "Coins" moved
 # by what its results said, and that the server's coins moved in all by the prizes minus the fees;
 # and it prints matchmaking times (press to room full, p50/p99) and the server's CPU and memory.
+# The phones press their search in a random order at RATE presses per second, as players arrive:
+# phones that all press in the same instant each find no room and each open their own.
 #   bench/crowd/crowd.sh [BUILD_DIR, default build/release] [PHONES] [PROCS, default 8]
 #                        [SCALE, default 20] [SERVER_CPUS, default 0,1] [PHONE_CPUS, default 2-9]
+#                        [RATE, default 50]
 # KEEP=1 keeps the work directory (phones' logs, the server's database) and names it.
 set -euo pipefail
 build=${1:-build/release}
@@ -15,6 +18,7 @@ procs=${3:-8}
 scale=${4:-20}
 server_cpus=${5:-0,1}
 phone_cpus=${6:-2-9}
+rate=${7:-50}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 export ASAN_OPTIONS=detect_leaks=0
@@ -64,8 +68,21 @@ until [ "$(find "$work/out" -name name | wc -l)" -ge "$phones" ]; do
 done
 cpu_before=$(cpu "$server")
 go_at=$(date +%s.%N)
-touch "$work/out/go"
-echo "$phones phones signed in; searching"
+echo "$phones phones signed in; searching, $rate presses per second"
+# Each phone's go file, in a random order, paced against the clock rather than by sleeps alone.
+python3 - "$work/out" "$rate" <<'PY'
+import os, random, sys, time
+out, rate = sys.argv[1], float(sys.argv[2])
+phones = sorted(os.path.basename(os.path.dirname(p)) for p in
+                (os.path.join(out, d, "name") for d in os.listdir(out)) if os.path.exists(p))
+random.shuffle(phones)
+start = time.monotonic()
+for i, phone in enumerate(phones):
+    delay = start + i / rate - time.monotonic()
+    if delay > 0:
+        time.sleep(delay)
+    open(os.path.join(out, "go-" + phone), "w").close()
+PY
 
 status=0
 for pid in "${sims[@]}"; do wait "$pid" || status=1; done

@@ -1,5 +1,8 @@
 #include "BackendStack.h"
 
+#include "server/store/PgNotifyChannel.h"
+#include "server/store/StoreLocation.h"
+
 namespace ludo::server {
 
 BackendStack::BackendStack(BackendStackOptions options) {
@@ -23,6 +26,41 @@ BackendStack::BackendStack(BackendStackOptions options) {
                             options.clock, std::move(options.monitor), shop_.get()});
     chat_ = std::make_shared<ChatService>(options.chat, options.checkChatToken,
                                           presenceOfFriends(*store_, *social_), options.log);
+    if (!isSqliteLocation(options.store)) {
+        connectChatToOtherNodes(options.store, options.log);
+    }
+}
+
+void BackendStack::connectChatToOtherNodes(const std::string& url, const LogSink& log) {
+    std::weak_ptr<ChatService> chat = chat_;
+    PgNotifyOptions channel;
+    channel.url = url;
+    channel.channel = "ludo_chat";
+    channel.onPayload = [chat](const std::string& payload) {
+        if (auto service = chat.lock()) {
+            service->onRelayed(payload);
+        }
+    };
+    channel.onConnected = [chat] {
+        if (auto service = chat.lock()) {
+            service->onRelayConnected();
+        }
+    };
+    channel.onTick = [chat] {
+        if (auto service = chat.lock()) {
+            service->onRelayTick();
+        }
+    };
+    channel.onProblem = [log](const std::string& problem) {
+        log(EventLevel::Warning, "chat", problem);
+    };
+    chatChannel_ = std::make_unique<PgNotifyChannel>(std::move(channel));
+    PgNotifyChannel* relay = chatChannel_.get();
+    chat_->relayThrough(
+        ChatRelay{[relay](std::string payload) { return relay->publish(std::move(payload)); },
+                  PgNotifyChannel::kMaxPayloadBytes});
+    // The first connection was made before the relay was set: its greeting went nowhere.
+    chat_->onRelayConnected();
 }
 
 ChatPresenceCheck presenceOfFriends(Store& store, SocialSandbox& social) {
@@ -57,6 +95,10 @@ ChatPresenceCheck presenceOfFriends(Store& store, SocialSandbox& social) {
 
 // The services hold references into the store and mailer: they go first.
 BackendStack::~BackendStack() {
+    if (chatChannel_) {
+        chat_->leaveRelay();
+        chatChannel_.reset();  // sends the farewell, then stops calling the chat service
+    }
     chat_.reset();
     backend_.reset();
     shop_.reset();

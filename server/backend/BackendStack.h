@@ -16,6 +16,8 @@
 
 namespace ludo::server {
 
+class PgNotifyChannel;
+
 struct BackendStackOptions {
     std::filesystem::path dataDir;  // holds outbox/ and, with the SQLite store, ludo.sqlite
     std::string store;              // as the server's --store: empty for SQLite
@@ -54,12 +56,16 @@ public:
     const std::shared_ptr<ShopService>& shop() const { return shop_; }
 
 private:
+    void connectChatToOtherNodes(const std::string& url, const LogSink& log);
+
     std::unique_ptr<DurableStore> store_;
     std::unique_ptr<Mailer> mailer_;
     std::shared_ptr<SocialSandbox> social_;
     std::shared_ptr<ShopService> shop_;
     std::shared_ptr<BackendService> backend_;
     std::shared_ptr<ChatService> chat_;
+    // With PostgreSQL: chat events to and from the other nodes on the same database.
+    std::unique_ptr<PgNotifyChannel> chatChannel_;
 };
 
 }  // namespace ludo::server

@@ -1,6 +1,8 @@
 #include "ChatService.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 
 #include "server/core/JsonText.h"
 
@@ -36,7 +38,13 @@ ChatService::ChatService(ChatConfig config, ChatTokenCheck checkToken, ChatPrese
     : config_(std::move(config)),
       checkToken_(std::move(checkToken)),
       mayFollow_(std::move(mayFollow)),
-      log_(std::move(log)) {}
+      log_(std::move(log)) {
+    std::random_device random;
+    const std::uint64_t id = (std::uint64_t{random()} << 32) | random();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(id));
+    nodeId_ = text;
+}
 
 std::size_t ChatService::onlineUsers() const {
     std::lock_guard lock(mutex_);
@@ -165,9 +173,13 @@ void ChatService::onClose(const std::shared_ptr<WsConnection>& connection) {
             connections.erase(id);
             if (connections.empty()) {
                 connectionsOfUser_.erase(client.userId);
-                presence_.erase(client.userId);
-                // The last connection of a user is gone: his friends see him offline.
-                notifyFollowers(client.userId, 0, "", out);
+                if (presence_.erase(client.userId) > 0) {
+                    relay({{"kind", "offline"}, {"user", client.userId}});
+                }
+                // The last connection of a user here is gone: his friends see him offline,
+                // unless another node still has him.
+                const Presence left = presenceOf(client.userId);
+                notifyFollowers(client.userId, left.status, left.message, out);
                 log_(EventLevel::Debug, "chat", client.userId + " went offline");
             }
         }
@@ -353,6 +365,7 @@ void ChatService::setStatus(Client& client, const json& frame, Outbox& out) {
     std::string message = frame.value("message", std::string{});
     presence_[client.userId] = Presence{status, message};
     notifyFollowers(client.userId, status, message, out);
+    relay({{"kind", "status"}, {"user", client.userId}, {"status", status}, {"message", message}});
 }
 
 void ChatService::follow(std::uint64_t id, Client& client, const json& frame, Outbox& out) {
@@ -392,13 +405,8 @@ void ChatService::follow(std::uint64_t id, Client& client, const json& frame, Ou
         client.following.insert(user);
         followersOfUser_[user].insert(id);
         // The current status right away, so the list does not wait for the next change.
-        auto presence = presence_.find(user);
-        if (presence == presence_.end()) {
-            toClient(client, statusFrame(user, 0, ""), out);
-        } else {
-            toClient(client, statusFrame(user, presence->second.status, presence->second.message),
-                     out);
-        }
+        const Presence presence = presenceOf(user);
+        toClient(client, statusFrame(user, presence.status, presence.message), out);
     }
     if (refused > 0) {
         log_(EventLevel::Info, "chat",
@@ -460,6 +468,25 @@ void ChatService::sendPrivate(Client& client, const json& frame, Outbox& out) {
         {"channel", client.userId + ":" + to},
         {"message",
          frame["message"]}}.dump();
+    if (relay_.publish) {
+        // The recipient and the sender's other connections may be on other nodes.
+        json users = json::array({to});
+        if (to != client.userId) {
+            users.push_back(client.userId);
+        }
+        json event = {{"kind", "private"}, {"users", std::move(users)}, {"text", text}};
+        if (!relay(std::move(event))) {
+            log_(EventLevel::Warning, "chat",
+                 "a private message from " + client.userId +
+                     " could not be passed to the other server nodes");
+            toClient(client,
+                     errorFrame("NotDelivered",
+                                "The message is too long or the server is too busy to pass it on",
+                                "sendPrivate"),
+                     out);
+            return;
+        }
+    }
     toUser(to, text, out);
     if (to != client.userId) {
         toUser(client.userId, text, out);  // the sender's copy, on each of his connections
@@ -520,6 +547,158 @@ void ChatService::notifyFollowers(const std::string& userId, int status, const s
             toClient(it->second, text, out);
         }
     }
+}
+
+ChatService::Presence ChatService::presenceOf(const std::string& userId) const {
+    if (auto local = presence_.find(userId); local != presence_.end()) {
+        return local->second;
+    }
+    if (auto remote = remotePresence_.find(userId);
+        remote != remotePresence_.end() && !remote->second.empty()) {
+        return remote->second.begin()->second;
+    }
+    return {};
+}
+
+void ChatService::relayThrough(ChatRelay relay) {
+    std::lock_guard lock(mutex_);
+    relay_ = std::move(relay);
+}
+
+bool ChatService::relay(json event) {
+    if (!relay_.publish) {
+        return true;  // a single node: nobody else to tell
+    }
+    event["node"] = nodeId_;
+    std::string payload = event.dump();
+    if (payload.size() > relay_.maxPayloadBytes) {
+        return false;
+    }
+    return relay_.publish(std::move(payload));
+}
+
+void ChatService::relayOwnPresence() {
+    for (const auto& [user, presence] : presence_) {
+        relay({{"kind", "status"},
+               {"user", user},
+               {"status", presence.status},
+               {"message", presence.message}});
+    }
+}
+
+void ChatService::leaveRelay() {
+    std::lock_guard lock(mutex_);
+    relay({{"kind", "bye"}});
+    relay_ = {};
+}
+
+void ChatService::onRelayConnected() {
+    std::lock_guard lock(mutex_);
+    relay({{"kind", "hello"}});
+    relayOwnPresence();
+}
+
+void ChatService::onRelayTick() {
+    Outbox out;
+    {
+        std::lock_guard lock(mutex_);
+        relay({{"kind", "alive"}});
+        const auto limit = std::chrono::steady_clock::now() -
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(config_.silentNodeSeconds));
+        std::vector<std::string> silent;
+        for (const auto& [node, heard] : nodeHeard_) {
+            if (heard < limit) {
+                silent.push_back(node);
+            }
+        }
+        for (const std::string& node : silent) {
+            log_(EventLevel::Warning, "chat",
+                 "server node " + node + " went silent: its players are shown offline");
+            forgetNode(node, out);
+        }
+    }
+    for (auto& [target, frameText] : out) {
+        target->sendText(std::move(frameText));
+    }
+}
+
+void ChatService::forgetNode(const std::string& node, Outbox& out) {
+    nodeHeard_.erase(node);
+    std::vector<std::string> users;
+    for (auto& [user, byNode] : remotePresence_) {
+        if (byNode.erase(node) > 0) {
+            users.push_back(user);
+        }
+    }
+    for (const std::string& user : users) {
+        if (remotePresence_[user].empty()) {
+            remotePresence_.erase(user);
+        }
+        const Presence now = presenceOf(user);
+        notifyFollowers(user, now.status, now.message, out);
+    }
+}
+
+void ChatService::onRelayed(std::string_view payload) {
+    Outbox out;
+    {
+        std::lock_guard lock(mutex_);
+        const json event = json::parse(payload, nullptr, false);
+        if (!event.is_object() || !event.contains("node") || !event["node"].is_string() ||
+            !event.contains("kind") || !event["kind"].is_string()) {
+            log_(EventLevel::Warning, "chat", "ignored a malformed event from another node");
+            return;
+        }
+        if (event["node"] == nodeId_) {
+            return;
+        }
+        try {
+            deliverRelayed(event, out);
+        } catch (const json::exception& error) {
+            log_(EventLevel::Warning, "chat",
+                 std::string("ignored an event from another node: ") + error.what());
+        }
+    }
+    for (auto& [target, frameText] : out) {
+        target->sendText(std::move(frameText));
+    }
+}
+
+void ChatService::deliverRelayed(const json& event, Outbox& out) {
+    const std::string node = event["node"].get<std::string>();
+    const std::string kind = event["kind"].get<std::string>();
+    nodeHeard_[node] = std::chrono::steady_clock::now();
+    if (kind == "status") {
+        const std::string user = event.at("user").get<std::string>();
+        Presence presence{event.at("status").get<int>(), event.at("message").get<std::string>()};
+        remotePresence_[user][node] = presence;
+        if (!presence_.count(user)) {
+            notifyFollowers(user, presence.status, presence.message, out);
+        }
+    } else if (kind == "offline") {
+        const std::string user = event.at("user").get<std::string>();
+        auto remote = remotePresence_.find(user);
+        if (remote != remotePresence_.end()) {
+            remote->second.erase(node);
+            if (remote->second.empty()) {
+                remotePresence_.erase(remote);
+            }
+        }
+        const Presence now = presenceOf(user);
+        notifyFollowers(user, now.status, now.message, out);
+    } else if (kind == "private") {
+        // The frame was built and stamped with its sender by the node the sender is on.
+        const std::string text = event.at("text").get<std::string>();
+        for (const auto& user : event.at("users")) {
+            toUser(user.get<std::string>(), text, out);
+        }
+    } else if (kind == "hello") {
+        relayOwnPresence();
+    } else if (kind == "bye") {
+        forgetNode(node, out);
+    }
+    // "alive" only refreshes when the node was last heard.
 }
 
 void ChatService::toUser(const std::string& userId, const std::string& text, Outbox& out) {

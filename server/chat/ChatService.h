@@ -32,6 +32,16 @@ struct ChatConfig {
     int refusalsBeforeClose = 50;    // frames refused for flooding before the connection is dropped
     double authTimeoutSeconds = 10;  // a connection that has not authenticated by then is closed
     std::size_t maxConnectionsPerUser = 8;
+    // With several nodes: a node heard from neither by event nor by its ticks for this long is
+    // taken for gone, and its players' presence with it.
+    double silentNodeSeconds = 20;
+};
+
+// Carries chat events to the other server nodes on the same database (PostgreSQL
+// LISTEN/NOTIFY). publish queues an event and says false when it cannot go out.
+struct ChatRelay {
+    std::function<bool(std::string payload)> publish;
+    std::size_t maxPayloadBytes = 0;
 };
 
 // Empty when the token is good for this user and the chat application; otherwise why not.
@@ -53,6 +63,17 @@ public:
     void onClose(const std::shared_ptr<WsConnection>& connection) override;
 
     std::size_t onlineUsers() const;
+
+    // Spreads presence and private messages over the nodes; set before serving.
+    void relayThrough(ChatRelay relay);
+    // An event from the relay, this node's own included (those are ignored).
+    void onRelayed(std::string_view payload);
+    // The relay (re)connected: ask the others for their presence and tell ours.
+    void onRelayConnected();
+    // This node stops: the others drop its players' presence now; nothing is relayed after.
+    void leaveRelay();
+    // Regularly: tell the others this node lives, forget nodes that went silent.
+    void onRelayTick();
 
 private:
     struct Client {
@@ -82,6 +103,13 @@ private:
     std::vector<std::shared_ptr<WsConnection>> staleUnauthenticated();
     void notifyFollowers(const std::string& userId, int status, const std::string& message,
                          Outbox& out);
+    struct Presence;
+    // What a follower sees of a user: his presence here, else the one another node told.
+    Presence presenceOf(const std::string& userId) const;
+    bool relay(nlohmann::json event);
+    void relayOwnPresence();
+    void forgetNode(const std::string& node, Outbox& out);
+    void deliverRelayed(const nlohmann::json& event, Outbox& out);
     void toUser(const std::string& userId, const std::string& text, Outbox& out);
     static void toClient(const Client& client, std::string text, Outbox& out);
 
@@ -100,6 +128,12 @@ private:
         std::string message;
     };
     std::unordered_map<std::string, Presence> presence_;
+
+    ChatRelay relay_;
+    std::string nodeId_;  // random per process: tells this node's events from the others'
+    // user -> node -> what that node said about him
+    std::unordered_map<std::string, std::map<std::string, Presence>> remotePresence_;
+    std::unordered_map<std::string, std::chrono::steady_clock::time_point> nodeHeard_;
 };
 
 void registerChat(ServiceRegistry& registry, std::shared_ptr<ChatService> chat);

@@ -125,6 +125,24 @@ bool PgConnection::healthy() const {
     return PQstatus(conn_) == CONNECTION_OK;
 }
 
+int PgConnection::socket() const {
+    return PQsocket(conn_);
+}
+
+std::vector<std::string> PgConnection::takeNotifications(const std::string& channel) {
+    if (PQconsumeInput(conn_) == 0) {
+        throw PgError("listening connection failed: " + messageOf(conn_), "");
+    }
+    std::vector<std::string> payloads;
+    while (PGnotify* notice = PQnotifies(conn_)) {
+        if (channel == notice->relname) {
+            payloads.emplace_back(notice->extra);
+        }
+        PQfreemem(notice);
+    }
+    return payloads;
+}
+
 bool PgConnection::reconnect() {
     prepared_.clear();
     PQreset(conn_);

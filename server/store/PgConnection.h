@@ -62,6 +62,10 @@ public:
     PgResult query(const std::string& sql, const std::vector<PgValue>& values);
 
     bool healthy() const;
+    // For a connection that LISTENs: its socket to wait on, and the payloads that arrived for
+    // `channel` (reads what the socket holds without blocking). Throws PgError when it broke.
+    int socket() const;
+    std::vector<std::string> takeNotifications(const std::string& channel);
     // Reconnects a broken connection; its prepared statements are gone with it.
     bool reconnect();
 

@@ -38,6 +38,8 @@ constexpr int kMaxPhones = 5000;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // A frame that ran late (a loaded machine) is not replayed as one huge step.
 constexpr double kLongestStep = 0.25;
+// Frames run for every phone after the last script ended.
+constexpr double kDrainSeconds = 1.0;
 
 struct PhoneOptions {
     platform::net::ServerEndpoint server;
@@ -201,6 +203,12 @@ public:
         return runner_->status();
     }
 
+    // A phone whose script has ended keeps running, as the game does after a test stops
+    // looking: what it raised in its last frame still goes out, and its room still hears it.
+    void idle(double step) {
+        app_->run([&] { engine_->scheduler().advance(step); });
+    }
+
     const script::ScriptRunner& runner() const { return *runner_; }
     const std::filesystem::path& dir() const { return dir_; }
 
@@ -300,6 +308,7 @@ int runPhoneCommand(const std::vector<std::string>& args) {
         last = now;
         for (std::size_t i = 0; i < phones.size(); ++i) {
             if (finished[i]) {
+                phones[i]->idle(step);
                 continue;
             }
             const auto status = phones[i]->frame(step, now);
@@ -318,6 +327,16 @@ int runPhoneCommand(const std::vector<std::string>& args) {
         std::this_thread::sleep_until(began +
                                       std::chrono::duration_cast<Clock::duration>(
                                           std::chrono::duration<double>(now + kFrameSeconds)));
+    }
+    // The last phones' final messages leave before the process ends.
+    for (const double end = wallNow() + kDrainSeconds; wallNow() < end;) {
+        const double now = wallNow();
+        const double step = std::min(now - last, kLongestStep);
+        last = now;
+        for (auto& phone : phones) {
+            phone->idle(step);
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
     }
     std::vector<double> times;
     for (const auto& phone : phones) {
