@@ -55,11 +55,15 @@ TEST(FriendsE2e, MatchMatesBecomeFriendsSeeEachOthersPresenceAndMeetAgainByAChal
     const std::string code = firstLine(readFile(out / "challenge-code.txt"));
     ASSERT_TRUE(isRoomCode(code)) << code;
     EXPECT_NE(firstLine(readFile(out / "first-code.txt")), code);
-    // B went into A's room by the invitation's code, and each sees the other at the table.
-    EXPECT_NE(readFile(out / "b" / "phone-1" / "log.txt").find("Join room: " + code),
-              std::string::npos);
-    EXPECT_EQ(firstLine(readFile(out / "a-plays-with.txt")), "Bertram");
-    EXPECT_EQ(firstLine(readFile(out / "b-plays-with.txt")), "Annika");
+    // B went into A's room by the invitation's code and found A there; A saw him arrive.
+    const std::string bLog = readFile(out / "b" / "phone-1" / "log.txt");
+    const auto joined = bLog.find("Join room: " + code);
+    ASSERT_NE(joined, std::string::npos) << bLog;
+    EXPECT_NE(bLog.find("Players in room 2", joined), std::string::npos);
+    const std::string aLog = readFile(out / "a" / "phone-1" / "log.txt");
+    const auto created = aLog.find("Private room name: " + code);
+    ASSERT_NE(created, std::string::npos);
+    EXPECT_NE(aLog.find("New player joined", created), std::string::npos);
 }
 
 }  // namespace
