@@ -49,6 +49,10 @@ void EnterPrivateCodeDialogController::onValueChanged() {
     join->setInteractable(longEnough);
 }
 
+namespace {
+constexpr const char* kListWait = "WaitForListedRoom";
+}  // namespace
+
 void EnterPrivateCodeDialogController::JoinByRoomID() {
     auto& gm = app().state<GameManager>();
     gm.JoinedByID = true;
@@ -58,21 +62,64 @@ void EnterPrivateCodeDialogController::JoinByRoomID() {
         tallyhubManager =
             app().findPersistentAs<TallyhubManager>(std::string(TallyhubManager::ObjectName));
     }
-    const auto* rooms = tallyhubManager != nullptr ? &tallyhubManager->cachedRoomList : nullptr;
-    log("Rooms count: " + std::to_string(rooms != nullptr ? rooms->size() : 0));
-    if (rooms == nullptr || rooms->empty()) {
-        log("no rooms!");
-        failedDialog.setActive(true);
+    const std::size_t listed =
+        tallyhubManager != nullptr ? tallyhubManager->cachedRoomList.size() : 0;
+    log("Rooms count: " + std::to_string(listed));
+    if (const platform::RoomInfo* room = listedRoom(code)) {
+        joinListedRoom(code, *room);
         return;
     }
-    auto room = rooms->find(code);
-    if (room == rooms->end()) {
-        log("No room has the code " + code);
-        failedDialog.setActive(true);
+    if (tallyhubManager == nullptr) {
+        refuseCode(code);
         return;
     }
+    // One answer per press: the button waits with the lookup.
+    join->setInteractable(false);
+    log("Room " + code + " not listed yet: waiting for the lobby's list");
+    StopTask(kListWait);
+    double waited = 0;
+    StartTask(kListWait, [this, code, waited]() mutable -> std::optional<double> {
+        if (!object().activeInHierarchy() || field->text() != code) {
+            log("Join by code " + code + " given up: the dialog moved on");
+            return std::nullopt;
+        }
+        if (const platform::RoomInfo* room = listedRoom(code)) {
+            join->setInteractable(true);
+            joinListedRoom(code, *room);
+            return std::nullopt;
+        }
+        if (waited >= kListWaitSeconds) {
+            join->setInteractable(true);
+            refuseCode(code);
+            return std::nullopt;
+        }
+        waited += kListPollSeconds;
+        return kListPollSeconds;
+    });
+}
+
+const platform::RoomInfo* EnterPrivateCodeDialogController::listedRoom(
+    const std::string& code) const {
+    if (tallyhubManager == nullptr || tallyhubManager->isDestroyed()) {
+        return nullptr;
+    }
+    const auto& rooms = tallyhubManager->cachedRoomList;
+    const auto room = rooms.find(code);
+    return room == rooms.end() ? nullptr : &room->second;
+}
+
+void EnterPrivateCodeDialogController::refuseCode(const std::string& code) {
+    const bool none = tallyhubManager == nullptr || tallyhubManager->isDestroyed() ||
+                      tallyhubManager->cachedRoomList.empty();
+    log(none ? std::string("no rooms!") : "No room has the code " + code);
+    failedDialog.setActive(true);
+}
+
+void EnterPrivateCodeDialogController::joinListedRoom(const std::string& code,
+                                                      const platform::RoomInfo& room) {
+    auto& gm = app().state<GameManager>();
     // A room whose fee is missing or unreadable cannot be afforded, so it is never joined blind.
-    const std::optional<std::int32_t> fee = privateRoomFeeOf(room->second.properties, &app().log());
+    const std::optional<std::int32_t> fee = privateRoomFeeOf(room.properties, &app().log());
     gm.payoutCoins = fee.value_or(kUnaffordableFee);
     if (playerCoins(gm) >= gm.payoutCoins) {
         tallyhubManager->JoinRoomByName(code);

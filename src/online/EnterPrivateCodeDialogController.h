@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Component.h"
+#include "platform/RealtimeClient.h"
 
 namespace ludo {
 
@@ -17,6 +18,11 @@ public:
     static constexpr std::size_t kCodeLength = 8;
     // The fee of a room whose lobby entry carries none: more than any player can hold.
     static constexpr int kUnaffordableFee = 2147483647;
+    // A room made moments ago reaches this phone's lobby list with the lobby's next update, and
+    // the list itself comes a moment after the lobby is joined: a code not listed yet is looked
+    // for this long before it counts as no room.
+    static constexpr double kListWaitSeconds = 4;
+    static constexpr double kListPollSeconds = 0.1;
 
     EnterPrivateCodeDialogController(platform::App& app, platform::UiObject& object);
 
@@ -36,6 +42,10 @@ public:
     TallyhubManager* tallyhubManager = nullptr;
 
 private:
+    const platform::RoomInfo* listedRoom(const std::string& code) const;
+    void joinListedRoom(const std::string& code, const platform::RoomInfo& room);
+    void refuseCode(const std::string& code);
+
     // The field has no change notice of its own: its text is compared once a frame.
     std::string seenText_;
 };

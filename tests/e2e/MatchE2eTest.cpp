@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -130,6 +132,31 @@ TEST_F(OnlineMatch, TwoPhonesMeetAtTwoPlayersClassicPlayToTheEndAndArePaidByTheP
     const auto resultB = b->wait(seconds(60));
     ASSERT_EQ(resultA.exitCode, 0) << resultA.output;
     ASSERT_EQ(resultB.exitCode, 0) << resultB.output;
+    expectTwoSeatPayout("a", "b", true);
+    const std::set<std::string> outcomes{saved("outcome-a"), saved("outcome-b")};
+    EXPECT_EQ(outcomes.count("You won"), 1U);
+}
+
+bool isRoomCode(const std::string& text) {
+    return text.size() == 8 && std::all_of(text.begin(), text.end(),
+                                           [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+TEST_F(OnlineMatch, APrivateRoomJoinedByItsCodeIsStartedByItsCreatorAndPlayedToTheEnd) {
+    auto a = phone("private-match-create.phone", "a");
+    auto b = phone("private-match-join.phone", "b");
+    ASSERT_TRUE(waitForFile(dir.path() / "room-code.txt", seconds(120)))
+        << "A never showed its room's code\n"
+        << a->wait(seconds(1)).output;
+    const std::string code = saved("room-code");
+    ASSERT_TRUE(isRoomCode(code)) << "an 8-digit code: " << code;
+    // B types it at once, as soon as A can read it out: B's lobby may not list the room yet.
+    writeFile(dir.path() / "code-for-b.txt", code + "\n");
+    const auto resultA = a->wait(seconds(240));
+    const auto resultB = b->wait(seconds(30));
+    ASSERT_EQ(resultA.exitCode, 0) << resultA.output;
+    ASSERT_EQ(resultB.exitCode, 0) << resultB.output;
+    EXPECT_NE(readFile(log("b")).find("Join room: " + code), std::string::npos);
     expectTwoSeatPayout("a", "b", true);
     const std::set<std::string> outcomes{saved("outcome-a"), saved("outcome-b")};
     EXPECT_EQ(outcomes.count("You won"), 1U);

@@ -140,7 +140,8 @@ TEST_F(WindowScript, TwoWindowsMeetInAPrivateRoomByItsCodeAndBothReachTheGame) {
         std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
         << "an 8-digit code: " << code;
     // The code is typed once the joiner's lobby lists that room, as a friend reading it from a
-    // message would; a code typed before is "no such room", which other tests cover.
+    // message would; a code typed before it is listed is looked for a moment (the headless
+    // private-room run types it at once).
     const auto joinerLog = dir.path() / "joiner" / "data" / "ludo-zarnico" / "ludo.log";
     ASSERT_TRUE(waitForFile(joinerLog, std::chrono::seconds(120), "Room List update count1"))
         << readFile(joinerLog);

@@ -1,6 +1,6 @@
 // The menu's friend list against the backend's own handlers over a real SQLite file: rows wait
 // for their names, the filter, removal, presence dots, the challenge over the real chat service,
-// and the shortening of the social network's invitable friends' names.
+// and the social network's invitable friends with their coin reward.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 #include "MenuFixture.h"
 #include "menu/FacebookFriendsMenu.h"
 #include "net/ChatNetClient.h"
+#include "net/SocialSandboxSdk.h"
 #include "server/backend/BackendStack.h"
 #include "server/chat/ChatService.h"
+#include "state/LocalPreferences.h"
 
 namespace ludo::test {
 namespace {
@@ -258,6 +260,59 @@ TEST_F(FriendsPanel, AChallengeSendsTheInvitationWithFeeAndRoomCode) {
     EXPECT_EQ(bobInbox.privateMessages[0].second, "INVITE_TO_PLAY_PRIVATE;Ada;2000;04812345");
     EXPECT_TRUE(logged("Send invitation to: " + bobLogin.playerId));
     gm().chatClient = nullptr;
+}
+
+// A social-network player: the invitable friends share the panel, and each completed invitation
+// is worth 250 coins written to the record; a cancelled one is worth nothing.
+TEST_F(FriendsPanel, InvitableFriendsAreListedAndOnlyCompletedInvitationsPay) {
+    befriend("b", {{"PlayerName", "Bob"}});
+    auto sandbox = std::make_unique<platform::net::SocialSandboxSdk>(
+        platform::net::makeLoopbackHttpTransport(
+            [this](const server::HttpRequest& r) { return social->handle(r); }),
+        engine->scheduler(), platform::net::socialAccountInMemory());
+    platform::net::SocialSandboxSdk* sdk = sandbox.get();
+    app->services().social = std::move(sandbox);
+    bool initialised = false;
+    app->run([&] { sdk->init([&] { initialised = true; }); });
+    ASSERT_TRUE(until([&] { return initialised; }));
+    bool signedIn = false;
+    app->run([&] {
+        sdk->logInWithReadPermissions({"public_profile", "user_friends"},
+                                      [&](const platform::SocialLoginResult& r) {
+                                          EXPECT_TRUE(r.token.has_value()) << r.error;
+                                          signedIn = true;
+                                      });
+    });
+    ASSERT_TRUE(until([&] { return signedIn; }));
+    const auto [longId, longToken] = socialAccount("Maximilianusss");   // 14 characters
+    const auto [shortId, shortToken] = socialAccount("Thirteen Char");  // 13 characters
+    for (const std::string& id : {longId, shortId}) {
+        std::string error = "pending";
+        app->run([&] { sdk->addSandboxFriend(id, [&](const std::string& e) { error = e; }); });
+        ASSERT_TRUE(until([&] { return error != "pending"; }));
+        ASSERT_EQ(error, "");
+    }
+    app->preferences().setString(LocalPreferences::LoggedType,
+                                 std::string(LocalPreferences::LoggedTypeFacebook));
+    openList(3);
+    EXPECT_EQ(namedRows(), (std::vector<std::string>{"Bob", "Maximilianus...", "Thirteen Char"}));
+
+    const int start = gm().myPlayerData->GetCoins();
+    auto coinsStored = [&] {
+        return std::stoi(storedRecord().at(std::string(MyPlayerData::CoinsKey)).value);
+    };
+    sdk->options().cancelDialogs = true;
+    press(rowNamed("Maximilianus...")->child("InviteFriendButton")->path());
+    ASSERT_TRUE(until([&] { return logged("RESULT: Cancelled - True"); }));
+    frames(0.5);
+    EXPECT_EQ(coinsStored(), start);
+
+    sdk->options().cancelDialogs = false;
+    press(rowNamed("Maximilianus...")->child("InviteFriendButton")->path());
+    ASSERT_TRUE(until([&] { return gm().myPlayerData->GetCoins() == start + 250; }));
+    press(rowNamed("Thirteen Char")->child("InviteFriendButton")->path());
+    ASSERT_TRUE(until([&] { return gm().myPlayerData->GetCoins() == start + 500; }));
+    ASSERT_TRUE(until([&] { return coinsStored() == start + 500; }));
 }
 
 TEST(FriendNames, InvitableNamesLongerThanThirteenCharactersAreShortened) {

@@ -122,10 +122,16 @@ protected:
         ServiceFixture::TearDown();
     }
 
+    // The clock is driven inside the phone, as the game and ludo-sim drive it: work a service
+    // client scheduled before the App existed runs in this App.
     bool until(const std::function<bool()>& done, double seconds = 30) {
-        return engine->clock().runUntil(done, seconds);
+        bool reached = false;
+        app->run([&] { reached = engine->clock().runUntil(done, seconds); });
+        return reached;
     }
-    void frames(double seconds) { engine->clock().advance(seconds); }
+    void frames(double seconds) {
+        app->run([&] { engine->clock().advance(seconds); });
+    }
 
     // A guest account with its initial record, loaded as the local player's record.
     void signInGuest(const std::string& device = "menu-device", bool connectRealtime = false) {

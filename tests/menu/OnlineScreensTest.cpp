@@ -191,18 +191,46 @@ TEST_F(OnlineScreensTest, JoinStaysDisabledUntilTheCodeHasEightCharacters) {
     }
 }
 
-TEST_F(OnlineScreensTest, ACodeNoRoomBearsShowsTheFailedDialog) {
+TEST_F(OnlineScreensTest, ACodeNoRoomBearsShowsTheFailedDialogOnceTheListHadTimeToArrive) {
     openMenuWithCoins(15000);
+    const auto failedShown = [&] { return object(kCode + "/failedDialog").active(); };
+    const double wait = EnterPrivateCodeDialogController::kListWaitSeconds;
     joinByCode("12345678");
-    EXPECT_TRUE(object(kCode + "/failedDialog").active());
+    frames(wait - 1);
+    EXPECT_FALSE(failedShown());
+    EXPECT_FALSE(object(kCode + "/joinButton").interactable());  // one answer per press
+    ASSERT_TRUE(until(failedShown, 2));
     EXPECT_TRUE(logged("no rooms!"));
+    EXPECT_TRUE(object(kCode + "/joinButton").interactable());
     press(kCode + "/failedDialog/HideScreen");
 
     lobbyHolds("87654321", {{"pc", std::string("500")}});
     joinByCode("abcdefgh");
-    EXPECT_TRUE(object(kCode + "/failedDialog").active());
+    ASSERT_TRUE(until(failedShown, wait + 1));
+    EXPECT_TRUE(logged("No room has the code abcdefgh"));
     EXPECT_FALSE(object("InitMenuScript/MatchPlayersCanvas").active());
     EXPECT_FALSE(object("InitMenuScript/dialog").active());
+}
+
+// A code read out the moment its room was made may be typed before this phone's lobby list has
+// it: the room listed a second later is joined, and a closed dialog stops looking.
+TEST_F(OnlineScreensTest, ACodeTypedBeforeTheLobbyListsItsRoomJoinsItWhenListed) {
+    openMenuWithCoins(15000);
+    joinByCode("24681357");
+    frames(1);
+    EXPECT_FALSE(object(kCode + "/failedDialog").active());
+    lobbyHolds("24681357", {{"pc", std::string("2000")}});
+    ASSERT_TRUE(until([&] { return object("InitMenuScript/MatchPlayersCanvas").active(); }, 1));
+    EXPECT_EQ(gm().payoutCoins, 2000);
+    EXPECT_TRUE(logged("Join room: 24681357"));
+    EXPECT_FALSE(object(kCode + "/failedDialog").active());
+
+    joinByCode("13572468");
+    press(kCode + "/HideScreen");
+    lobbyHolds("13572468", {{"pc", std::string("500")}});
+    frames(EnterPrivateCodeDialogController::kListWaitSeconds + 1);
+    EXPECT_FALSE(logged("Join room: 13572468"));
+    EXPECT_FALSE(object(kCode + "/failedDialog").active());
 }
 
 TEST_F(OnlineScreensTest, ARoomWithoutAReadableFeeIsNeverAffordable) {
