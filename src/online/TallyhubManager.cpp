@@ -256,6 +256,7 @@ void TallyhubManager::LoadGameScene() {
     if (g.gameSceneStarted) {
         return;
     }
+    seatAwaitedOpponentsWithFallback();
     app().loadScene(g.GameScene);
     g.gameSceneStarted = true;
 }

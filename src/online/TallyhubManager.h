@@ -248,6 +248,9 @@ private:
     void opponentRecordArrived(int slot, const std::string& id, const platform::UserData& data);
     // The fallback name and first avatar, when the record failed, lacks keys or never came.
     void showFallbackOpponent(int slot, const std::string& id, const std::string& reason);
+    // The match may start (the creator's button) before a joiner's record arrives: his seat then
+    // takes the fallback too, never an empty name. The count no longer matters then.
+    void seatAwaitedOpponentsWithFallback();
     void showOpponent(int slot, const std::string& id, const std::string& name,
                       const platform::Picture& avatar);
     bool awaitingRecord(int slot, const std::string& id) const;

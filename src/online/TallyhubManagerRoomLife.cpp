@@ -239,6 +239,21 @@ void TallyhubManager::showFallbackOpponent(int slot, const std::string& id,
     showOpponent(slot, id, std::string(kFallbackOpponentName), avatarAt(0));
 }
 
+void TallyhubManager::seatAwaitedOpponentsWithFallback() {
+    GameManager& g = gm();
+    for (std::size_t index = 0; index < awaitedRecords_.size(); ++index) {
+        if (!awaitedRecords_[index] || index >= g.opponentsNames.size() ||
+            index >= g.opponentsAvatars.size()) {
+            continue;
+        }
+        log("Opponent " + *awaitedRecords_[index] +
+            " seated with the fallback name: the match starts before his record");
+        stopAwaitingRecord(static_cast<int>(index));
+        g.opponentsNames[index] = std::string(kFallbackOpponentName);
+        g.opponentsAvatars[index] = avatarAt(0);
+    }
+}
+
 void TallyhubManager::showOpponent(int slot, const std::string& id, const std::string& name,
                                    const platform::Picture& avatar) {
     GameManager& g = gm();

@@ -108,6 +108,25 @@ TEST_F(RoomScreens, APrivateRoomGetsNoBotsAndStartsByItsCreatorsButton) {
     EXPECT_FALSE(b.logged("Close room - add bots"));
 }
 
+TEST_F(RoomScreens, AJoinerWhoseCreatorRecordIsStillOnItsWaySeatsHimWithTheFallbackName) {
+    OnlinePhone& a = phone("device-a");
+    OnlinePhone& b = phone("device-b");
+    const std::string code = createPrivateRoom(a, 500);
+    b.transport->hold = [](const platform::net::HttpCall& call) {
+        return call.target.find("user-data/read") != std::string::npos;
+    };
+    joinByCode(b, code);
+    ASSERT_TRUE(until([&] { return a.gm().opponentsNames[0].has_value(); }));
+    ASSERT_TRUE(until([&] { return !b.transport->held.empty(); }));
+    EXPECT_FALSE(b.gm().opponentsNames[0].has_value());
+
+    a.run([&] { screen(a).StartGamePrivate(); });
+    ASSERT_TRUE(until([&] { return a.sceneLoads == 1 && b.sceneLoads == 1; }));
+    EXPECT_EQ(b.gm().opponentsNames[0], std::string(TallyhubManager::kFallbackOpponentName));
+    EXPECT_EQ(b.gm().opponentsAvatars[0], platform::Picture{"avatar:0"});
+    EXPECT_TRUE(b.logged("seated with the fallback name"));
+}
+
 TEST_F(RoomScreens, APrivateRoomStartsByItselfWhenFourAreIn) {
     OnlinePhone& a = phone("device-a");
     const std::string code = createPrivateRoom(a, 500);
