@@ -29,6 +29,12 @@ RoomlinkChatListener::~RoomlinkChatListener() {
 
 void RoomlinkChatListener::Start() {
     app().state<GameManager>().invitationDialog = &object();
+    if (TallyhubManager* manager = onlineManager(app())) {
+        if (const auto held = manager->takeHeldInvitation()) {
+            const PrivateInvitation& invitation = held->invitation;
+            showInvitationDialog("", invitation.name, invitation.feeText, invitation.code, 0);
+        }
+    }
 }
 
 platform::RealtimeClient* RoomlinkChatListener::realtime() const {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "online/PrivateInvitation.h"
 #include "platform/AliveToken.h"
 #include "platform/BackendClient.h"
 #include "platform/ChatClient.h"
@@ -114,6 +115,16 @@ public:
     // The wait before the reconnection that follows `failures` failed ones (0: at once); `unit`
     // in [0, 1] spreads it between half and all of the step, never past the cap.
     static double chatReconnectDelay(int failures, double unit);
+    // An invitation that arrives while no scene has a dialog for it (signing in, a scene on its
+    // way) waits this long for the menu's invitation dialog; in a match it is dropped.
+    static constexpr double kHeldInvitationSeconds = 60;
+    struct HeldInvitation {
+        std::string sender;
+        PrivateInvitation invitation;
+        double receivedAt = 0;
+    };
+    // The held invitation, once; nothing when there is none or it is too old.
+    std::optional<HeldInvitation> takeHeldInvitation();
     // Reconnections tried since the last good connection.
     int chatFailures() const { return chatFailures_; }
 
@@ -266,6 +277,7 @@ private:
     platform::RoomOptions randomRoomOptions_;
     // Per opponent slot: the id whose record is on its way.
     std::array<std::optional<std::string>, 3> awaitedRecords_{};
+    std::optional<HeldInvitation> heldInvitation_;
 
     // ===== chat helpers (TallyhubManagerChat.cpp)
     void openChat(const std::string& token);

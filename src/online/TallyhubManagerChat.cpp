@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "menu/FacebookFriendsMenu.h"
 #include "online/PrivateInvitation.h"
 #include "online/RoomlinkChatListener.h"
 #include "online/TallyhubManager.h"
+
+#include <utility>
 #include "platform/App.h"
 #include "state/GameManager.h"
 #include "state/StaticStrings.h"
@@ -170,11 +173,26 @@ void TallyhubManager::OnPrivateMessage(const std::string& sender, const std::str
         return;
     }
     auto* dialog = app().findSceneComponent<RoomlinkChatListener>();
+    const bool inMatch = app().sceneName() == "GameScene";
+    if (dialog == nullptr && gm().invitationDialog == nullptr && !inMatch) {
+        log("Invitation from " + sender + " held for the menu's invitation dialog");
+        heldInvitation_ = HeldInvitation{sender, *invitation, scheduler().time()};
+        return;
+    }
     if (dialog == nullptr || gm().invitationDialog != &dialog->object()) {
         log("Invitation from " + sender + " dropped: no invitation dialog");
         return;
     }
     dialog->showInvitationDialog("", invitation->name, invitation->feeText, invitation->code, 0);
+}
+
+std::optional<TallyhubManager::HeldInvitation> TallyhubManager::takeHeldInvitation() {
+    std::optional<HeldInvitation> held = std::exchange(heldInvitation_, std::nullopt);
+    if (held && scheduler().time() - held->receivedAt > kHeldInvitationSeconds) {
+        log("Invitation from " + held->sender + " dropped: held too long");
+        return std::nullopt;
+    }
+    return held;
 }
 
 }  // namespace ludo

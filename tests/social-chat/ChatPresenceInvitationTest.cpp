@@ -174,6 +174,34 @@ TEST_F(InvitationTest, SwitchedOffOrDuringAMatchAnInvitationChangesNothing) {
     expectBoSelectionUnchanged();
 }
 
+TEST_F(InvitationTest, AnInvitationBeforeTheMenuWaitsForItsDialogButNotForever) {
+    const auto leaveMenuAndInvite = [&] {
+        bo->run([&] { bo->app->loadScene("LoginSplash"); });
+        ASSERT_TRUE(until([&] { return bo->app->sceneName() == "LoginSplash"; }));
+        invite(invitationText("Ana", kFee, code));
+        ASSERT_TRUE(until([&] { return bo->logged("held for the menu's invitation dialog"); }));
+    };
+    const auto backToMenu = [&] {
+        bo->run([&] { bo->app->loadScene("MenuScene"); });
+        ASSERT_TRUE(until([&] { return dialogOf(*bo) != nullptr; }));
+    };
+
+    leaveMenuAndInvite();
+    backToMenu();
+    ASSERT_TRUE(until([&] { return dialogShown(*bo); }));
+    EXPECT_EQ(dialogOf(*bo)->text.text(), "Ana invite you to private room.");
+    EXPECT_EQ(dialogOf(*bo)->roomName, code);
+    answer("rejected");
+    expectBoSelectionUnchanged();
+
+    leaveMenuAndInvite();
+    settle(TallyhubManager::kHeldInvitationSeconds + 1);
+    backToMenu();
+    settle(0.5);
+    EXPECT_FALSE(dialogShown(*bo));
+    EXPECT_TRUE(bo->logged("dropped: held too long"));
+}
+
 TEST_F(InvitationTest, AMalformedInvitationIsDroppedAndLogged) {
     invite("INVITE_TO_PLAY_PRIVATE;Ana;two thousand;" + code);
     ASSERT_TRUE(until([&] { return bo->logged("Refused invitation from " + ana->id); }));
