@@ -459,10 +459,10 @@ TEST_P(EconomyWindowTest, TheFriendListShowsPresenceFiltersRemovesAndTakesInvita
     EXPECT_TRUE(active(maxRow));
     look(kFriends, QStringLiteral("friends-filter"));
     game().clickOn(kFriends + "/filterInputField");
-    for (int i = 0; i < 4; ++i) {
-        press(Qt::Key_Backspace);
-    }
-    ASSERT_TRUE(waitFor([&] { return active(beaRow); }));
+    QTest::keyClick(&window(), Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Backspace);
+    ASSERT_TRUE(waitFor([&] { return active(beaRow); }))
+        << "filter \"" << text(kFriends + "/filterInputField").toStdString() << "\"";
 
     click(maxRow + "/DeleteFriend");
     ASSERT_TRUE(waitFor([&] { return active(kFriends + "/confirmDialog"); }));
