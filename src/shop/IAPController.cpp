@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "menu/InitMenuScript.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
@@ -100,6 +101,14 @@ void IAPController::OnPurchaseClicked(int productId) {
 
 void IAPController::OnPurchaseFailed(const platform::PurchaseResult& purchase) {
     log("IAP purchase FAILED!! " + (purchase.error.empty() ? "Unknown" : purchase.error));
+    // The player who cancelled knows why; any other failure is told, or the press seems lost.
+    InitMenuScript* menu = app().state<GameManager>().initMenuScript;
+    if (purchase.error == "UserCancelled" || menu == nullptr) {
+        return;
+    }
+    menu->showNotice(purchase.error == "PaymentDeclined"
+                         ? "Your card was declined, so nothing was bought."
+                         : "The purchase could not be completed, so nothing was bought.");
 }
 
 bool IAPController::recordLoaded() const {

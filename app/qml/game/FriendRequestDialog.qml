@@ -32,10 +32,10 @@ ZModal {
         horizontalAlignment: Text.AlignLeft
     }
     Text {
-        x: 14; y: 26; width: 36; height: 36
+        x: 12; y: 24; width: 40; height: 40
         text: "\u2665"
         color: "#ff6b9a"
-        font.pixelSize: 32
+        font.pixelSize: 30
         Accessible.ignored: true
     }
     MenuButton {

@@ -9,7 +9,7 @@ ZPanel {
     id: content
     objectName: "window"
     width: 300
-    height: 382
+    height: 392
     property alias addFriend: addButton
     property alias editProfile: editButton
 
@@ -50,8 +50,7 @@ ZPanel {
                     ["FourPlayerWinsText", qsTr("4-player wins"), "FourPlayerWinsValue"]]
             delegate: ZRect {
                 id: row
-                // a Repeater's delegate has no parent until it is placed
-                width: parent ? parent.width : 0; height: 30
+                width: content.width; height: 30
                 radius: 8
                 tint: index % 2 === 0 ? "#2a1f4d" : "#33275c"
                 // the caption hides with its row (four-player mode off)
@@ -82,7 +81,7 @@ ZPanel {
         objectName: "addFriendButton"
         x: 0; y: parent.height - 50; width: parent.width; height: 48
         tint: "#2b8a3e"
-        text: qsTr("\u2795 Add friend")
+        text: qsTr("+ Add friend")
         accessibleName: qsTr("Add %1 as a friend").arg(nameLabel.text)
     }
     MenuButton {

@@ -18,7 +18,7 @@ ZModal {
     }
     ZRect {
         id: card
-        x: 20; y: 96; width: 320; height: 448
+        x: 20; y: 90; width: 320; height: 460
         radius: 18
         tint: "#3b2a6b"
         border.color: "#f5c518"

@@ -32,6 +32,7 @@ ZPanel {
             picture: "avatar:0"
         }
         ZText {
+            id: nameText
             objectName: "Name"
             x: 8
             y: 70
@@ -46,6 +47,7 @@ ZPanel {
             objectName: "AvatarButton"
             anchors.fill: avatar
             flat: true
+            accessibleName: qsTr("Player info of %1").arg(nameText.text)
         }
     }
     ZPanel {

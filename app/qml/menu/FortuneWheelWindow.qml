@@ -200,6 +200,7 @@ MenuWindow {
         active: false
         tint: "#2b8a3e"
         text: qsTr("Spin for free")
+        label.font.pixelSize: 18
         accessibleName: qsTr("Spin the wheel for free")
     }
     MenuButton {
@@ -209,6 +210,7 @@ MenuWindow {
         tint: "#f08c00"
         // the layout's TurnCost
         text: qsTr("Spin for %1 coins").arg(300)
+        label.font.pixelSize: 18
         accessibleName: qsTr("Spin the wheel for %1 coins").arg(300)
     }
     ZText {

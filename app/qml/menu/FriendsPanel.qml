@@ -1,11 +1,11 @@
 // The friend list: a search field, one row per friend (avatar, name, online dot, challenge and
 // remove buttons), the social network's invitable friends, and the removal confirmation.
-// Escape closes the confirmation, then the panel.
+// Escape closes the confirmation, then the panel; Tab goes round the panel's own controls.
 import QtQuick
 import "../controls"
 import "../game"
 
-ZPanel {
+ZModal {
     id: panel
     anchors.fill: parent
     active: false
@@ -15,7 +15,7 @@ ZPanel {
 
     Rectangle {
         anchors.fill: parent
-        color: "#f0160f2e"
+        color: "#160f2e"
         MouseArea { anchors.fill: parent }  // the menu below takes no presses
     }
     ZPanel {

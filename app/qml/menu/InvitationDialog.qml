@@ -99,8 +99,9 @@ ZModal {
             text: qsTr("Decline")
             accessibleName: qsTr("Decline the invitation")
             KeyNavigation.right: accept
-            Keys.onTabPressed: (event) => passTab(event, true)
-            Keys.onBacktabPressed: (event) => passTab(event, false)
+            // the two answers take turns: the way round the whole window may never come back
+            Keys.onTabPressed: (event) => { accept.forceActiveFocus(Qt.TabFocusReason); event.accepted = true }
+            Keys.onBacktabPressed: (event) => { accept.forceActiveFocus(Qt.BacktabFocusReason); event.accepted = true }
         }
         MenuButton {
             id: accept
@@ -110,8 +111,8 @@ ZModal {
             text: qsTr("Join")
             accessibleName: qsTr("Accept and join the private room")
             KeyNavigation.left: reject
-            Keys.onTabPressed: (event) => passTab(event, true)
-            Keys.onBacktabPressed: (event) => passTab(event, false)
+            Keys.onTabPressed: (event) => { reject.forceActiveFocus(Qt.TabFocusReason); event.accepted = true }
+            Keys.onBacktabPressed: (event) => { reject.forceActiveFocus(Qt.BacktabFocusReason); event.accepted = true }
         }
         MenuButton {
             id: ok

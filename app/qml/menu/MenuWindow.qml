@@ -1,5 +1,6 @@
 // A window of the menu: a dimmed backdrop and a card that grows in ("ShowScreen") and fades out
-// ("HideScreen"); the game hides the window when the hide animation ends. Escape closes it.
+// ("HideScreen"); the game hides the window when the hide animation ends. Escape closes it; Tab
+// goes round the window's own controls.
 import QtQuick
 import "../controls"
 

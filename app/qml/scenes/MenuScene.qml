@@ -8,6 +8,32 @@ import "../shop"
 
 Item {
     id: scene
+    // Notices the game's C++ side writes in English, shown in the player's language.
+    function translatedNotice(text) {
+        const reward = /^\+([0-9]+) coins for the video!$/.exec(text)
+        if (reward)
+            return qsTr("+%1 coins for the video!").arg(reward[1])
+        const known = {
+            "Online play needs you to be signed in. Switch account to sign in again.":
+                qsTr("Online play needs you to be signed in. Switch account to sign in again."),
+            "The friend list needs you to be signed in. Switch account to sign in again.":
+                qsTr("The friend list needs you to be signed in. Switch account to sign in again."),
+            "Facebook is not available right now.": qsTr("Facebook is not available right now."),
+            "No video is ready right now. Please try again in a moment.":
+                qsTr("No video is ready right now. Please try again in a moment."),
+            "The video was closed before its end, so no coins this time.":
+                qsTr("The video was closed before its end, so no coins this time."),
+            "The video could not be shown. Please try again later.":
+                qsTr("The video could not be shown. Please try again later."),
+            "Create a private room first, then challenge a friend from its screen.":
+                qsTr("Create a private room first, then challenge a friend from its screen."),
+            "Your card was declined, so nothing was bought.":
+                qsTr("Your card was declined, so nothing was bought."),
+            "The purchase could not be completed, so nothing was bought.":
+                qsTr("The purchase could not be completed, so nothing was bought.")
+        }
+        return known[text] !== undefined ? known[text] : text
+    }
     readonly property bool windowOpen: rateWindow.active || changeDialog.active || dialog.active
                                        || comingSoon.active || profile.active || settings.active
                                        || wheel.active || enterCode.active || playerInfo.active
@@ -445,18 +471,21 @@ Item {
             objectName: "RoomlinkChatListener"
         }
 
+        // The game's notices: features to come, video rewards, purchases, challenges.
         MenuWindow {
             id: comingSoon
             objectName: "comingSoon"
-            title: qsTr("Coming soon")
-            cardHeight: 170
+            title: noticeText.text.endsWith("coming soon") ? qsTr("Coming soon") : qsTr("Notice")
+            cardHeight: 190
             ZText {
+                id: noticeText
                 objectName: "message"
-                width: parent.width; height: 90
+                width: parent.width; height: 110
                 wrapMode: Text.WordWrap
                 font.pixelSize: 17
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
+                onTextChanged: text = scene.translatedNotice(text)
             }
         }
 

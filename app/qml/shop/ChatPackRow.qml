@@ -40,15 +40,19 @@ ZPanel {
             spacing: 4
             Repeater {
                 model: 6
+                // The game writes the phrase on the bubble itself.
                 ZPanel {
+                    id: bubble
                     objectName: index.toString()
-                    width: bubbleText.implicitWidth + 14; height: 20
+                    width: Math.min(parent.width, Math.max(24, phrase.width) + 16); height: 20
                     ZRect { anchors.fill: parent; radius: 10; tint: "#f1ecff" }
+                    TextMetrics { id: phrase; font: bubbleText.font; text: bubble.text }
                     ZText {
                         id: bubbleText
-                        property real implicitWidth: Math.min(260, Math.max(24, text.length * 6.4))
                         anchors.fill: parent
-                        font.pixelSize: 11
+                        anchors.leftMargin: 6; anchors.rightMargin: 6
+                        text: bubble.text
+                        font.pixelSize: 12
                         tint: "#2a1d52"
                     }
                 }

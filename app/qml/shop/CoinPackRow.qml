@@ -6,7 +6,18 @@ import "../menu"
 ZPanel {
     id: row
     property int coins: 0
-    readonly property string amount: coins.toString().replace(/\B(?=(\d{3})+(?!\d))/g, " ")
+    readonly property string amount: grouped(coins.toString())
+    // "100000" -> "100 000", by hand: a global replace with a lookahead doubles the spaces here.
+    function grouped(digits) {
+        var out = ""
+        for (var i = 0; i < digits.length; ++i) {
+            if (i > 0 && (digits.length - i) % 3 === 0) {
+                out += " "
+            }
+            out += digits[i]
+        }
+        return out
+    }
     width: parent ? parent.width : 300
     height: 64
     ZRect {

@@ -1,10 +1,11 @@
-// One tab of the shop; the game colours the selected one.
+// One tab of the shop. The game keeps this tint for the selected tab and darkens the others,
+// so it stands out from their dark blue.
 import QtQuick
 import "../menu"
 
 MenuButton {
     height: 40
     radius: 10
-    tint: "#002e78"
+    tint: "#c2255c"
     accessibleName: qsTr("%1 tab").arg(text)
 }

@@ -1,10 +1,11 @@
 // The sandbox store's purchase window: the product and its price, and the buyer's three answers.
-// Nothing is charged; "Decline card" plays a card the bank refuses.
+// Nothing is charged; "Decline card" plays a card the bank refuses. Tab goes round its own
+// buttons only.
 import QtQuick
 import "../controls"
 import "../menu"
 
-ZPanel {
+ZModal {
     id: window
     objectName: "StorePurchaseWindow"
     anchors.fill: parent
@@ -12,6 +13,22 @@ ZPanel {
     z: 40
     onActiveChanged: if (active) confirm.forceActiveFocus()
     Keys.onEscapePressed: cancel.press()
+
+    function productTitle(id) {
+        const coins = /^ludo_([0-9]+)_coins$/.exec(id)
+        return coins ? qsTr("%1 coins").arg(grouped(coins[1])) : id
+    }
+    // "100000" -> "100 000", by hand: a global replace with a lookahead doubles the spaces here.
+    function grouped(digits) {
+        var out = ""
+        for (var i = 0; i < digits.length; ++i) {
+            if (i > 0 && (digits.length - i) % 3 === 0) {
+                out += " "
+            }
+            out += digits[i]
+        }
+        return out
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -32,9 +49,16 @@ ZPanel {
             tint: "#5b4d80"
         }
         CoinBadge { x: 16; y: 52; width: 44; height: 44 }
-        ZText {
+        // The store names the product by its id; the player reads what it holds.
+        ZPanel {
+            id: productId
             objectName: "product"
+            width: 0; height: 0
+            visible: false
+        }
+        ZText {
             x: 72; y: 48; width: parent.width - 88; height: 28
+            text: window.productTitle(productId.text)
             horizontalAlignment: Text.AlignLeft
             font.pixelSize: 16
             font.bold: true
