@@ -112,8 +112,11 @@ void buildLoginScene(platform::App& app) {
          {"TallyhubManager/credentialsNotice", "FacebookManager/comingSoonNotice"}) {
         require(app, path).setActive(false);
     }
+    // The reconnecting window is up only while a lost session is signed in again.
     if (SessionRecovery::active(app)) {
         SessionRecovery::show(app, SessionRecovery::SigningInAgainText);
+    } else {
+        require(app, "ReconnectWindowController/window").setActive(false);
     }
     // Last: its creation may start the automatic login, which needs the others.
     persistent<FacebookManager>(app);
