@@ -53,10 +53,13 @@ protected:
         return firstLine(readFile(dir.path() / (name + ".txt")));
     }
     std::filesystem::path go(const std::string& who) const { return dir.path() / ("go-" + who); }
+    // Waits for a file a phone saves; a phone that stopped first fails at once, with its output.
     void awaitFile(const std::string& name, Process& running) {
-        ASSERT_TRUE(waitForFile(dir.path() / (name + ".txt"), seconds(240)))
-            << "no " << name << "\n"
-            << running.wait(seconds(1)).output;
+        const auto file = dir.path() / (name + ".txt");
+        eventually([&] { return std::filesystem::exists(file) || !running.running(); },
+                   seconds(240));
+        ASSERT_TRUE(std::filesystem::exists(file)) << "no " << name << "\n"
+                                                   << running.wait(seconds(1)).output;
     }
     // Two phones in one Two Players room: A creates it, B searches once it exists.
     std::pair<std::unique_ptr<Process>, std::unique_ptr<Process>> twoPhonesMeet(
