@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -21,6 +22,9 @@ using test::RawWsClient;
 constexpr long long kStartCoins = 5000;
 constexpr long long kFee = 500;
 constexpr const char* kChatApp = "b3e9f1d2-6a4c-4f0b-8e7d-5c2a9f3e1b74";
+// The chat statuses the game sets: offline, and online in the menu.
+constexpr int kOffline = 0;
+constexpr int kOnline = 2;
 
 std::string faultScript(const std::string& name) {
     return std::string(LUDO_FAULT_SCRIPTS) + "/" + name;
@@ -155,6 +159,17 @@ public:
         return false;
     }
 
+    // The user's statuses received so far, in order.
+    std::vector<int> received() {
+        std::vector<int> statuses;
+        while (const auto frame = ws_.next(0.5)) {
+            if ((*frame)["op"] == "status" && (*frame)["user"] == user_) {
+                statuses.push_back((*frame)["status"]);
+            }
+        }
+        return statuses;
+    }
+
 private:
     std::string user_;
     RawWsClient ws_;
@@ -176,7 +191,7 @@ TEST_F(PhoneFault, AChatConnectionCutAgainAndAgainComesBackWithBackoffAndPresenc
             .status,
         200);
     PresenceWatcher presence(server->port(), watcher, me.playerId);
-    ASSERT_TRUE(presence.sees(1, 60));
+    ASSERT_TRUE(presence.sees(kOnline, 60));
 
     // 25 s of cutting every chat connection the moment it is seen.
     std::set<std::string> cut;
@@ -194,10 +209,13 @@ TEST_F(PhoneFault, AChatConnectionCutAgainAndAgainComesBackWithBackoffAndPresenc
     // Backoff of 1, 2, 4, 8, 16 s (halved at most by jitter): a handful, never a tight loop.
     EXPECT_GE(cut.size(), 3u) << proxy.log();
     EXPECT_LE(cut.size(), 9u) << proxy.log();
-    EXPECT_TRUE(presence.sees(0, 30));  // offline while cut off
+    const std::vector<int> during = presence.received();
+    EXPECT_NE(std::find(during.begin(), during.end(), kOffline), during.end());  // seen offline
 
     // Left alone, the chat comes back within the capped delay, and so does the presence.
-    EXPECT_TRUE(presence.sees(1, 90));
+    if (during.empty() || during.back() != kOnline) {
+        EXPECT_TRUE(presence.sees(kOnline, 90));
+    }
     writeFile(dir.path() / "done.txt", "done\n");
     const auto result = running->wait(seconds(120));
     EXPECT_EQ(result.exitCode, 0) << result.output;
