@@ -8,6 +8,7 @@
 #include "account/StartScriptController.h"
 #include "online/ConnectionLostController.h"
 #include "online/ReconnectWindowController.h"
+#include "online/SessionRecovery.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "shop/ShopScene.h"
@@ -87,6 +88,7 @@ constexpr std::string_view kPersistentFields[] = {
 constexpr std::string_view kOptionalFields[] = {
     "TallyhubManager/credentialsNotice/message",
     "FacebookManager/comingSoonNotice/message",
+    SessionRecovery::MessagePath,
 };
 
 void buildLoginScene(platform::App& app) {
@@ -109,6 +111,12 @@ void buildLoginScene(platform::App& app) {
     for (std::string_view path :
          {"TallyhubManager/credentialsNotice", "FacebookManager/comingSoonNotice"}) {
         require(app, path).setActive(false);
+    }
+    // The reconnecting window is up only while a lost session is signed in again.
+    if (SessionRecovery::active(app)) {
+        SessionRecovery::show(app, SessionRecovery::SigningInAgainText);
+    } else {
+        require(app, "ReconnectWindowController/window").setActive(false);
     }
     // Last: its creation may start the automatic login, which needs the others.
     persistent<FacebookManager>(app);

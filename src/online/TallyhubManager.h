@@ -297,6 +297,10 @@ private:
     // ===== connecting helpers (TallyhubManagerConnection.cpp)
     void readPlayerRecord();
     void startMenuLoader();
+    // After a lost connection: the next automatic login is scheduled, with its delay; false
+    // when no recovery runs.
+    bool retryLostSession();
+    void signInAgain();
     void followRoomListUpdate(const platform::RoomInfo& room);
 
     int accountWorkInFlight_ = 0;

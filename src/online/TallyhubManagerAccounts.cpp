@@ -7,6 +7,7 @@
 #include "account/LoginScreen.h"
 #include "account/RememberedCredentials.h"
 #include "online/ConnectionLostController.h"
+#include "online/SessionRecovery.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
@@ -19,6 +20,7 @@ namespace ludo {
 namespace {
 
 constexpr std::size_t kMinPasswordLength = 6;
+constexpr const char* kSignInAgain = "SignInAgain";
 constexpr std::string_view kCredentialsNoticeText =
     "Your password could not be saved securely on this device, so you will be asked for it next "
     "time.";
@@ -223,6 +225,10 @@ void TallyhubManager::LoginWithEmailAccount() {
 void TallyhubManager::emailLoginRefused(const platform::BackendError& error, bool remembered) {
     platform::App& a = app();
     log("Error logging in player with custom ID: " + error.message);
+    if (!refusesCredentials(error) && retryLostSession()) {
+        return;
+    }
+    SessionRecovery::end(a);
     if (remembered && refusesCredentials(error)) {
         // The remembered login no longer works (the password changed): forget it, or every start
         // would try it again and the dialog's inputs would never be used.
@@ -495,6 +501,9 @@ void TallyhubManager::showLoadingCanvas() {
 }
 
 void TallyhubManager::signInFailed() {
+    if (retryLostSession()) {
+        return;
+    }
     LoginScreen::backToLoginCanvas(app());
     showConnectionLost();
 }
@@ -506,6 +515,29 @@ void TallyhubManager::socialSignInFailed() {
         facebook->LoggedIn = false;
     }
     signInFailed();
+}
+
+bool TallyhubManager::retryLostSession() {
+    platform::App& a = app();
+    if (!SessionRecovery::active(a)) {
+        return false;
+    }
+    const double delay = SessionRecovery::nextDelay(a);
+    log("Signing in again in " + std::to_string(delay) + " s");
+    signInStarted_ = false;
+    // The splash stays behind the window: the automatic login is not over.
+    LoginScreen::showLoadingCanvas(a);
+    SessionRecovery::show(a, SessionRecovery::ServerUnreachableText);
+    Invoke(kSignInAgain, delay, [this] { signInAgain(); });
+    return true;
+}
+
+void TallyhubManager::signInAgain() {
+    if (FacebookManager* facebook = gm().facebookManager) {
+        facebook->initSession();
+    } else {
+        log("No social-network manager: cannot sign in again");
+    }
 }
 
 void TallyhubManager::showConnectionLost() {

@@ -9,6 +9,7 @@
 #include "account/FacebookManager.h"
 #include "account/LoginScreen.h"
 #include "online/ConnectionLostController.h"
+#include "online/SessionRecovery.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
@@ -132,6 +133,7 @@ void TallyhubManager::OnDisconnected(const std::string& cause) {
         signInFailed();
         return;
     }
+    SessionRecovery::begin(app());
     switchUser();
 }
 
@@ -181,6 +183,7 @@ void TallyhubManager::startMenuLoader() {
         // The login screen's objects may be kept across scenes: none of them covers the menu.
         LoginScreen::setActive(app(), LoginScreen::splashCanvas, false);
         LoginScreen::setActive(app(), LoginScreen::loginCanvas, false);
+        SessionRecovery::end(app());
         app().loadScene("MenuScene");
         return std::nullopt;
     });

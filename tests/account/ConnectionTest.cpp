@@ -1,6 +1,7 @@
 #include "SignInFixture.h"
 #include "account/LoginScreen.h"
 #include "online/ReconnectWindowController.h"
+#include "online/SessionRecovery.h"
 #include "support/RecordingRealtimeClient.h"
 
 namespace ludo::test {
@@ -95,6 +96,20 @@ TEST_F(ConnectionTest, ARealtimeServiceThatCannotBeReachedEndsOnTheLoginCanvas) 
     EXPECT_TRUE(p.active(LoginScreen::loginCanvas));
     EXPECT_EQ(p.scene(), "LoginSplash");
     ASSERT_NE(realtime, nullptr);
+}
+
+TEST(SessionRecoveryDelay, DoublesFromOneSecondUpToTheCapWithJitterOfAtMostHalf) {
+    struct Case {
+        int failures;
+        double unit;
+        double seconds;
+    };
+    for (const Case& c : {Case{1, 1.0, 1}, Case{1, 0.0, 0.5}, Case{2, 1.0, 2}, Case{3, 0.5, 3},
+                          Case{5, 1.0, 16}, Case{6, 1.0, 30}, Case{6, 0.0, 15}, Case{1000, 1.0, 30},
+                          Case{0, 1.0, 1}, Case{2, 7.0, 2}}) {
+        SCOPED_TRACE(std::to_string(c.failures) + " failures, unit " + std::to_string(c.unit));
+        EXPECT_DOUBLE_EQ(SessionRecovery::delayAfter(c.failures, c.unit), c.seconds);
+    }
 }
 
 }  // namespace

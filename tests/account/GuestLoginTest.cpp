@@ -1,5 +1,6 @@
 #include "SignInFixture.h"
 #include "account/LoginScreen.h"
+#include "online/SessionRecovery.h"
 #include "support/RecordingRealtimeClient.h"
 
 namespace ludo::test {
@@ -168,6 +169,41 @@ TEST_F(GuestLoginTest, LosingTheRealtimeConnectionInTheMenuSignsOutToTheLoginSce
     EXPECT_NE(p.tallyhub(), before);
     p.engine->setPaused(false);
     ASSERT_TRUE(reachesMenu(p));
+    EXPECT_EQ(p.tallyhub()->TallyhubId, id);
+}
+
+TEST_F(GuestLoginTest, AfterALostConnectionThePhoneSignsInAgainByItselfOnceTheServerIsBack) {
+    SignInPhone& p = phone();
+    p.click(screen::guestLoginButton);
+    ASSERT_TRUE(reachesMenu(p));
+    const std::string id = *p.tallyhub()->TallyhubId;
+    const std::string window = "ReconnectWindowController/window";
+    EXPECT_FALSE(p.active(window));
+
+    // The server goes away while the phone is in the background, so its connection drops.
+    backendDown_ = true;
+    p.engine->setPaused(true);
+    ASSERT_TRUE(until([&] { return p.scene() == "LoginSplash"; }, 400));
+    p.engine->setPaused(false);
+    ASSERT_TRUE(until([&] {
+        return p.text(SessionRecovery::MessagePath) == SessionRecovery::ServerUnreachableText;
+    }));
+    EXPECT_TRUE(p.active(window));
+    EXPECT_TRUE(p.active(screen::splashCanvas));  // not the quit-only dialog
+    EXPECT_FALSE(p.active("ConnectionLostController/canvas"));
+
+    // A minute of outage: tries at growing intervals (about 1, 2, 4 ... 30 s), no tight loop.
+    const int before = refusedWhileDown_;
+    settle(60);
+    const int tries = refusedWhileDown_ - before;
+    EXPECT_GE(tries, 3);
+    EXPECT_LE(tries, 9);
+    EXPECT_TRUE(p.active(window));
+    EXPECT_EQ(p.scene(), "LoginSplash");
+
+    backendDown_ = false;
+    ASSERT_TRUE(until([&] { return p.scene() == "MenuScene"; }, 40));
+    EXPECT_FALSE(p.active(window));
     EXPECT_EQ(p.tallyhub()->TallyhubId, id);
 }
 

@@ -149,6 +149,31 @@ public:
     }
 };
 
+// The test's backend behind a switch: while `down` holds, every call fails as when the server
+// cannot be reached, and is counted.
+class SwitchableTransport final : public platform::net::HttpTransport {
+public:
+    SwitchableTransport(std::unique_ptr<platform::net::HttpTransport> inner, const bool& down,
+                        int& refused)
+        : inner_(std::move(inner)), down_(down), refused_(refused) {}
+    void send(platform::net::HttpCall call,
+              std::function<void(platform::net::HttpResult)> done) override {
+        if (down_) {
+            ++refused_;
+            platform::net::HttpResult result;
+            result.transportError = "connection refused";
+            done(result);
+            return;
+        }
+        inner_->send(std::move(call), std::move(done));
+    }
+
+private:
+    std::unique_ptr<platform::net::HttpTransport> inner_;
+    const bool& down_;
+    int& refused_;
+};
+
 // A server that answers every request with something that is not the protocol.
 class GarbageTransport final : public platform::net::HttpTransport {
 public:
@@ -277,10 +302,12 @@ protected:
     }
 
     std::unique_ptr<platform::net::HttpTransport> backendTransport() {
-        return platform::net::makeLoopbackHttpTransport([this](const server::HttpRequest& r) {
-            ++backendCalls_[r.path];
-            return backend_->handle(r);
-        });
+        return std::make_unique<SwitchableTransport>(
+            platform::net::makeLoopbackHttpTransport([this](const server::HttpRequest& r) {
+                ++backendCalls_[r.path];
+                return backend_->handle(r);
+            }),
+            backendDown_, refusedWhileDown_);
     }
 
     // A phone with the services of the game, at the login scene's start.
@@ -424,6 +451,9 @@ protected:
     std::shared_ptr<realtime::LoopbackHub> hub_ = platform::net::RealtimeLoopbackClient::makeHub(
         kSecret, std::string(StaticStrings::RoomlinkAppID));
     std::map<std::string, int> backendCalls_;
+    // True: the backend cannot be reached (a server outage); calls refused meanwhile.
+    bool backendDown_ = false;
+    int refusedWhileDown_ = 0;
     // False: the backend refuses every social-network login.
     bool socialLogins_ = true;
 

@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "EngineFixture.h"
+#include "online/SessionRecovery.h"
 
 namespace ludo::app::test {
 namespace {
@@ -300,6 +301,11 @@ TEST_F(LoginScreenTest, ConnectionDialogsOutliveTheSceneAndQuitIsReachable) {
     auto& reconnect = object("ReconnectWindowController/window");
     reconnect.setActive(true);
     EXPECT_TRUE(reconnect.activeInHierarchy());
+    // The game writes what it does into the window's message while it signs the player in again.
+    platform::UiObject* message = reconnect.child("message");
+    ASSERT_NE(message, nullptr);
+    message->setText(std::string(SessionRecovery::ServerUnreachableText));
+    EXPECT_EQ(message->text(), SessionRecovery::ServerUnreachableText);
     // Once the holders are destroyed (sign-out), nothing of the old scene stays reachable.
     object("ConnectionLostController").destroy();
     object("ReconnectWindowController").destroy();

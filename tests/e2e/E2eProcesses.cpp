@@ -11,6 +11,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -259,6 +261,43 @@ std::pair<int, std::string> postApi(std::uint16_t port, const std::string& route
     http::response<http::string_body> response;
     http::read(stream, buffer, response);
     return {static_cast<int>(response.result_int()), response.body()};
+}
+
+std::map<std::string, long long> storedCoins(const std::filesystem::path& serverDir) {
+    std::map<std::string, long long> coins;
+    sqlite3* db = nullptr;
+    const auto file = (serverDir / "ludo.sqlite").string();
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open " + file);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* query = nullptr;
+    const char* sql =
+        "SELECT n.value, c.value FROM user_data n JOIN user_data c USING (player_id) "
+        "WHERE n.data_key = 'PlayerName' AND c.data_key = 'Coins'";
+    if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) != SQLITE_OK) {
+        const std::string why = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        throw std::runtime_error("cannot read the coins: " + why);
+    }
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        const auto* name = sqlite3_column_text(query, 0);
+        const auto* value = sqlite3_column_text(query, 1);
+        coins[name != nullptr ? reinterpret_cast<const char*>(name) : ""] =
+            std::stoll(value != nullptr ? reinterpret_cast<const char*>(value) : "0");
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return coins;
+}
+
+std::string menuCoins(long long coins) {
+    std::string digits = std::to_string(coins);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), " ");
+    }
+    return digits;
 }
 
 }  // namespace ludo::e2e

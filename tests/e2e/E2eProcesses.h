@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,5 +103,10 @@ std::pair<int, std::string> postApi(std::uint16_t port, const std::string& route
 // The same with a session ticket.
 std::pair<int, std::string> postApi(std::uint16_t port, const std::string& route,
                                     const std::string& jsonBody, const std::string& ticket);
+
+// Player name -> stored "Coins", read from the server's SQLite file (also while it runs).
+std::map<std::string, long long> storedCoins(const std::filesystem::path& serverDir);
+// A coin figure as the menu shows it: "4 500".
+std::string menuCoins(long long coins);
 
 }  // namespace ludo::e2e

@@ -3,7 +3,6 @@
 // reads what each phone's results showed and what the server stored.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -24,47 +23,9 @@ std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
 
-// Player name -> stored "Coins", read from the server's SQLite file (also while it runs).
-std::map<std::string, long long> storedCoins(const std::filesystem::path& serverDir) {
-    std::map<std::string, long long> coins;
-    sqlite3* db = nullptr;
-    const auto file = (serverDir / "ludo.sqlite").string();
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "cannot open " << file;
-        sqlite3_close(db);
-        return coins;
-    }
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt* query = nullptr;
-    const char* sql =
-        "SELECT n.value, c.value FROM user_data n JOIN user_data c USING (player_id) "
-        "WHERE n.data_key = 'PlayerName' AND c.data_key = 'Coins'";
-    if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(query) == SQLITE_ROW) {
-            const auto* name = sqlite3_column_text(query, 0);
-            const auto* value = sqlite3_column_text(query, 1);
-            coins[name != nullptr ? reinterpret_cast<const char*>(name) : ""] =
-                std::stoll(value != nullptr ? reinterpret_cast<const char*>(value) : "0");
-        }
-    } else {
-        ADD_FAILURE() << sqlite3_errmsg(db);
-    }
-    sqlite3_finalize(query);
-    sqlite3_close(db);
-    return coins;
-}
-
 // What a phone's results window said its match was worth, "+500", "0" or "-500".
 long long resultCoins(const std::string& text) {
     return std::stoll(text);
-}
-
-std::string menuCoins(long long coins) {
-    std::string digits = std::to_string(coins);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
-        digits.insert(static_cast<std::size_t>(at), " ");
-    }
-    return digits;
 }
 
 class OnlineMatch : public ::testing::Test {

@@ -127,24 +127,6 @@ TEST_F(HalfOpenScenario, TheServerDropsASilentlyDeadConnectionAfterItsHeartbeatT
     expectRoomPlaysOn(a, c);
 }
 
-TEST_F(FaultScenario, APhoneWhoseRealtimeConnectionIsCutEndsOnTheLoginScene) {
-    FaultProxyProcess proxy(dir.path(), server.port());
-    const auto out = dir.path() / "out";
-    auto phone =
-        startPhone(proxy.address(), faultScript("realtime-cut.phone"), dir.path() / "phones",
-                   {"--var", "out=" + out.string(), "--time-scale", "5"});
-    ASSERT_TRUE(waitForFile(out / "in-menu.txt", std::chrono::seconds(180)));
-    ASSERT_TRUE(eventually(
-        [&] { return proxy.command("list").find("/realtime open") != std::string::npos; },
-        std::chrono::seconds(60)))
-        << proxy.command("list");
-    EXPECT_EQ(proxy.command("cut path=/realtime rst").rfind("ok", 0), 0u);
-    const auto result = phone->wait();
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    const std::string log = readFile(dir.path() / "phones" / "phone-1" / "log.txt");
-    EXPECT_NE(log.find("Disconnected from roomlink"), std::string::npos) << log;
-}
-
 TEST_F(FaultScenario, PhonesReachTheMenuThroughASlowJitteryNetwork) {
     FaultProxyProcess proxy(dir.path(), server.port(), {"--latency", "150", "--jitter", "50"});
     const auto out = dir.path() / "out";

@@ -14,6 +14,16 @@ ZModal {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: title
 
+    // Texts the game writes itself arrive in English (online/SessionRecovery.h); shown here in
+    // the player's language.
+    function translated(text) {
+        if (text === "The connection to the server was lost. Signing you in again...")
+            return qsTr("The connection to the server was lost. Signing you in again...")
+        if (text === "The server cannot be reached. The game keeps trying and signs you in again as soon as it is back.")
+            return qsTr("The server cannot be reached. The game keeps trying and signs you in again as soon as it is back.")
+        return text
+    }
+
     Rectangle {
         anchors.fill: parent
         color: "#d0100820"
@@ -78,8 +88,14 @@ ZModal {
                 Accessible.name: text
             }
             Text {
+                objectName: "message"
                 width: parent.width
                 text: dialog.message
+                onTextChanged: {
+                    const shown = dialog.translated(text)
+                    if (shown !== text)
+                        text = shown
+                }
                 color: "#4a3d6b"
                 wrapMode: Text.WordWrap
                 font.family: "DejaVu Sans"

@@ -1,0 +1,37 @@
+#pragma once
+// After the connection of a signed-in player is lost, the game signs him in again by itself: the
+// reconnecting window says so on the login scene, and while the service stays unreachable the
+// automatic login is tried again after a growing delay, never in a tight loop. A player who chose
+// to sign out (the menu's account switch) is not signed in again.
+
+#include <string_view>
+
+namespace ludo::platform {
+class App;
+}
+
+namespace ludo::SessionRecovery {
+
+inline constexpr std::string_view SigningInAgainText =
+    "The connection to the server was lost. Signing you in again...";
+inline constexpr std::string_view ServerUnreachableText =
+    "The server cannot be reached. The game keeps trying and signs you in again as soon as it is "
+    "back.";
+inline constexpr std::string_view MessagePath = "ReconnectWindowController/window/message";
+inline constexpr double CapSeconds = 30;
+
+// Starts a recovery when the player has an automatic login to come back with.
+void begin(platform::App& app);
+bool active(platform::App& app);
+// The wait before the next try after `failures` failed ones: 1, 2, 4 ... up to CapSeconds, each
+// between half and all of that (`unit` in [0, 1]), so phones cut together do not come back
+// together.
+double delayAfter(int failures, double unit);
+// Counts a failed try; the wait before the next one.
+double nextDelay(platform::App& app);
+// Shows the reconnecting window with `text`.
+void show(platform::App& app, std::string_view text);
+// Signed in again, or nothing more to try: the window goes and the count starts over.
+void end(platform::App& app);
+
+}  // namespace ludo::SessionRecovery
