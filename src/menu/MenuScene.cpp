@@ -74,7 +74,7 @@ void bindMenuActions(platform::App& app, InitMenuScript& menu) {
         {"ShowFortuneWheel", &InitMenuScript::ShowFortuneWheel},
     };
     for (const auto& [name, action] : actions) {
-        onClick(app, kMenu + "/" + name, [&menu, action] { (menu.*action)(); });
+        onClick(app, kMenu + "/" + name, [&menu, action = action] { (menu.*action)(); });
     }
     onClick(app, kMenu + "/showSelectTableScene", [&menu] { menu.showSelectTableScene(false); });
     menu.FacebookLinkButton.addClickListener([&menu] { menu.LinkToFacebook(); });
