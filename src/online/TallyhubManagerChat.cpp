@@ -11,8 +11,7 @@
 #include "online/PrivateInvitation.h"
 #include "online/RoomlinkChatListener.h"
 #include "online/TallyhubManager.h"
-
-#include <utility>
+#include "online/TrimmedText.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
 #include "state/StaticStrings.h"
@@ -22,17 +21,6 @@ namespace ludo {
 namespace {
 
 constexpr const char* kChatReconnect = "ChatReconnect";
-
-std::string trimmedId(std::string_view text) {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
-}
 
 }  // namespace
 
@@ -57,7 +45,7 @@ void TallyhubManager::connectToChat() {
         return;
     }
     client->getRealtimeToken(
-        trimmedId(StaticStrings::RoomlinkChatID),
+        trimmedText(StaticStrings::RoomlinkChatID),
         alive_.guard(*this, [this](const std::string& token) { openChat(token); }),
         alive_.guard(*this, [this](const platform::BackendError& error) {
             log("Chat token error: " + error.message);
@@ -78,7 +66,7 @@ void TallyhubManager::openChat(const std::string& token) {
     platform::AuthValues auth;
     auth.userId = id;
     auth.parameters = {{"username", id}, {"Token", token}};
-    chatClient->connect(trimmedId(StaticStrings::RoomlinkChatID),
+    chatClient->connect(trimmedText(StaticStrings::RoomlinkChatID),
                         std::string(StaticStrings::RoomlinkChatVersion), auth);
     if (!chatFrameUpdate_) {
         chatFrameUpdate_ = true;

@@ -11,6 +11,7 @@
 #include "online/ConnectionLostController.h"
 #include "online/SessionRecovery.h"
 #include "online/TallyhubManager.h"
+#include "online/TrimmedText.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
@@ -23,17 +24,6 @@ namespace {
 constexpr const char* kMenuLoader = "MenuLoader";
 constexpr double kMenuCheckSeconds = 0.1;
 
-std::string trimmed(std::string_view text) {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
-}
-
 }  // namespace
 
 void TallyhubManager::GetRoomlinkToken() {
@@ -44,7 +34,7 @@ void TallyhubManager::GetRoomlinkToken() {
         return;
     }
     client->getRealtimeToken(
-        trimmed(StaticStrings::RoomlinkAppID),
+        trimmedText(StaticStrings::RoomlinkAppID),
         alive_.guard(*this,
                      [this](const std::string& token) { OnRoomlinkAuthenticationSuccess(token); }),
         alive_.guard(*this, [this](const platform::BackendError& error) {
@@ -60,7 +50,7 @@ void TallyhubManager::OnRoomlinkAuthenticationSuccess(const std::string& token) 
         platform::AuthValues auth;
         auth.userId = id;
         auth.parameters = {{"username", id}, {"Token", token}};
-        client->connect(auth, trimmed(StaticStrings::RoomlinkAppID));
+        client->connect(auth, trimmedText(StaticStrings::RoomlinkAppID));
         client->setNickName(id);
     } else {
         log("Tallyhub Error: no realtime client");
