@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameLaunch.h"
+#include "PhoneSizes.h"
 #include "WindowChecks.h"
 #include "ads/InterstitialAdsControllerScript.h"
 #include "net/BackendNetClient.h"
@@ -535,12 +536,7 @@ TEST_P(EconomyWindowTest, AnOpponentsInfoAndAFriendRequestInAMatch) {
     EXPECT_TRUE(waitFor([&] { return !active("invitiationDialog"); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, EconomyWindowTest,
-                         ::testing::Values(QSize(360, 640), QSize(1080, 1920)),
-                         [](const ::testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" +
-                                    std::to_string(size.param.height());
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, EconomyWindowTest, kPhoneSizes, phoneSizeName);
 
 }  // namespace
 }  // namespace ludo::app::test

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "GameLaunch.h"
+#include "PhoneSizes.h"
 #include "menu/InitMenuScript.h"
 #include "services/DesktopShareSheet.h"
 #include "state/GameManager.h"
@@ -246,12 +247,7 @@ TEST_P(OnlineWindowTest, AFeeBeyondTheCoinsIsToldAndNothingStarts) {
     EXPECT_TRUE(waitFor([&] { return !active("InitMenuScript/dialog"); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, OnlineWindowTest,
-                         ::testing::Values(QSize(360, 640), QSize(1080, 1920)),
-                         [](const ::testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" +
-                                    std::to_string(size.param.height());
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, OnlineWindowTest, kPhoneSizes, phoneSizeName);
 
 }  // namespace
 }  // namespace ludo::app::test

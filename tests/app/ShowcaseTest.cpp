@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "EngineFixture.h"
+#include "PhoneSizes.h"
 
 namespace ludo::app::test {
 namespace {
@@ -361,12 +362,7 @@ TEST_P(MatchMomentsTest, EveryMomentReadsAtThisSize) {
     keepSmall("results-lost");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MatchMomentsTest,
-                         ::testing::Values(QSize(360, 640), QSize(1080, 1920)),
-                         [](const ::testing::TestParamInfo<QSize>& size) {
-                             return std::to_string(size.param.width()) + "x" +
-                                    std::to_string(size.param.height());
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, MatchMomentsTest, kPhoneSizes, phoneSizeName);
 
 }  // namespace
 }  // namespace ludo::app::test
