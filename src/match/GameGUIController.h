@@ -57,6 +57,7 @@ class LudoPawnController;
 class UpdatePlayerTimer;
 class PlayerInfoController;
 class RoomlinkChatListener2;
+class TallyhubAddFriend;
 
 class GameGUIController : public platform::Component,
                           public board::ITurnFlow,
@@ -116,6 +117,8 @@ public:
     void ExitButton();
     void StayInMatch();
     void ConfirmLeave();
+    // The in-match menu is up (or on its way out).
+    bool inMatchMenuShown() const;
     // Esc: closes the top window, or asks to leave.
     void BackKey();
     // Space or Enter: moves the pawn the keyboard chose, marks the first one offered, or rolls.
@@ -181,6 +184,8 @@ public:
     // The components on PlayerInfoWindow and invitiationDialog, set by the scene.
     PlayerInfoController* playerInfo = nullptr;
     RoomlinkChatListener2* friendRequestDialog = nullptr;
+    // The in-match menu (add friend, leave), set by the scene.
+    TallyhubAddFriend* inMatchMenu = nullptr;
     // How long the add-friend confirmation stays up.
     static constexpr double kAddedFriendSeconds = 2.5;
     bool SecondPlayerOnDiagonal = true;

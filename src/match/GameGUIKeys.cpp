@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "account/InMatchFriends.h"
 #include "board/GameDiceController.h"
 #include "board/LudoPawnController.h"
 #include "board/PlayerObject.h"
@@ -35,9 +36,15 @@ void GameGUIController::ConfirmLeave() {
     LeaveGame(false);
 }
 
+bool GameGUIController::inMatchMenuShown() const {
+    return inMatchMenu != nullptr && inMatchMenu->menuObject.active();
+}
+
 void GameGUIController::BackKey() {
     if (LeaveConfirmation.active()) {
         StayInMatch();
+    } else if (inMatchMenuShown()) {
+        inMatchMenu->hideMenu();
     } else if (playerInfo != nullptr && playerInfo->shown()) {
         playerInfo->HideWindow();
     } else if (friendRequestDialog != nullptr && invitiationDialog.active()) {
@@ -77,7 +84,7 @@ LudoPawnController* GameGUIController::keyChoice() const {
 }
 
 void GameGUIController::ActionKey() {
-    if (LeaveConfirmation.active()) {
+    if (LeaveConfirmation.active() || inMatchMenuShown()) {
         return;  // the dialog's own buttons answer it
     }
     const std::vector<LudoPawnController*> offered = offeredPawns();
@@ -96,7 +103,7 @@ void GameGUIController::ActionKey() {
 }
 
 void GameGUIController::PawnKey(int number) {
-    if (LeaveConfirmation.active()) {
+    if (LeaveConfirmation.active() || inMatchMenuShown()) {
         return;
     }
     for (LudoPawnController* pawn : offeredPawns()) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "account/InMatchFriends.h"
 #include "ads/AdsController.h"
 #include "board/BoardScene.h"
 #include "board/LudoGameController.h"
@@ -21,6 +22,30 @@ namespace ludo::match {
 namespace {
 
 const std::string kGui = "GameGUIController";
+const std::string kInMatchMenu = kGui + "/InMatchMenu";
+
+// The in-match menu: its button shows it, it hides when its hide animation ends, and its leave
+// button takes the same path as the exit button (a running match asks first).
+void connectInMatchMenu(platform::App& app, GameGUIController& gui, TallyhubAddFriend& menu) {
+    platform::Engine& engine = app.engine();
+    menu.menuObject.setActive(false);  // closed until asked for, in every engine
+    engine.find(kGui + "/MenuButton")->addClickListener([&menu] {
+        menu.menuObject.setActive(true);
+        menu.showMenu();
+    });
+    menu.menuObject.addAnimationEndListener([&menu](const std::string& state) {
+        if (state == "hideMenuAnimation") {
+            menu.menuObject.setActive(false);
+        }
+    });
+    const std::string prefix = kInMatchMenu + "/";
+    engine.find(prefix + "HideMenu")->addClickListener([&menu] { menu.hideMenu(); });
+    engine.find(prefix + "AddFriendButton")->addClickListener([&menu] { menu.AddFriend(); });
+    engine.find(prefix + "LeaveGameButton")->addClickListener([&menu, &gui] {
+        menu.hideMenu();
+        gui.ExitButton();
+    });
+}
 
 void connectButtons(platform::App& app, GameGUIController& gui) {
     platform::Engine& engine = app.engine();
@@ -97,8 +122,11 @@ void buildGameScene(platform::App& app, const GameSceneOptions& options) {
     gui.friendRequestDialog =
         &app.addSceneComponent<RoomlinkChatListener2>(kGui + "/invitiationDialog");
     app.addSceneComponent<ChatWindowController>(kGui + "/ChatWindow");
+    app.addSceneComponent<CheckIfPlayerIsFriend>(kInMatchMenu);
+    gui.inMatchMenu = &app.addSceneComponent<TallyhubAddFriend>(kInMatchMenu);
     app.addSceneComponent<GameSceneStart>("GameSceneStart");
     connectButtons(app, gui);
+    connectInMatchMenu(app, gui, *gui.inMatchMenu);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 //   GameGUIController/ChatWindow/<f>     the chat window's fields
 //   GameGUIController/ExitButton         leaves the match (the results first once finished)
 //   GameGUIController/GameFinishWindow/ExitButton, FacebookShareButton, ShareScreenShotButton
+//   GameGUIController/MenuButton         shows the in-match menu
+//   GameGUIController/InMatchMenu        the in-match menu's components (friend check, add friend):
+//     menuObject (the animated menu, "ShowMenuAnimation"/"hideMenuAnimation"), mainObject (its
+//     panel, 260 high once the add button hides), AddFriendButton, LeaveGameButton, HideMenu
 //   GameSceneStart                       the start script's object
 
 #include <functional>

@@ -9,6 +9,7 @@
 
 #include "EngineFixture.h"
 #include "PhoneSizes.h"
+#include "WindowChecks.h"
 
 namespace ludo::app::test {
 namespace {
@@ -119,6 +120,7 @@ TEST_F(ShowcaseTest, AFourPlayerBoardReadsAndNothingOverlaps) {
         {"first prize", sceneRect("GameGUIController/firstPrizeObject")},
         {"second prize", sceneRect("GameGUIController/SecondPrizeObject")},
         {"tip", sceneRect("GameGUIController/TIPButtonObject")},
+        {"menu", sceneRect("GameGUIController/MenuButton")},
         {"status", sceneRect("GameGUIController/StatusText")},
     };
     for (int s = 0; s < 4; ++s) {
@@ -355,6 +357,33 @@ TEST_P(MatchMomentsTest, EveryMomentReadsAtThisSize) {
         << "the safe answer is not the one Enter gives";
     keepSmall("leave");
     object("GameGUIController/LeaveConfirmation").setActive(false);
+
+    // The match's menu: both buttons, Tab goes round them and the close button only; then the
+    // short panel once the add button is gone.
+    const std::string menu = "GameGUIController/InMatchMenu";
+    object(menu + "/menuObject").setActive(true);
+    object(menu + "/menuObject").playAnimation("ShowMenuAnimation");
+    QTest::qWait(300);
+    expectTextsFit(menu);
+    EXPECT_TRUE(object(menu + "/AddFriendButton").item()->hasActiveFocus());
+    EXPECT_TRUE(sceneRect(menu + "/mainObject").contains(sceneRect(menu + "/LeaveGameButton")));
+    QQuickItem* host = object(menu).item();
+    EXPECT_TRUE(keyboardFaults(engine().window(), host).isEmpty())
+        << keyboardFaults(engine().window(), host).join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(&engine().window(), Qt::Key_Tab);
+        QQuickItem* focused = engine().window().activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(host->isAncestorOf(focused)) << "Tab left the menu";
+    }
+    object(menu + "/AddFriendButton").item()->forceActiveFocus();
+    keepSmall("in-match-menu");
+    object(menu + "/AddFriendButton").setActive(false);
+    object(menu + "/mainObject").setSize({object(menu + "/mainObject").size().x, 260});
+    QTest::qWait(80);
+    EXPECT_TRUE(sceneRect(menu + "/mainObject").contains(sceneRect(menu + "/LeaveGameButton")));
+    keepSmall("in-match-menu-short");
+    object(menu + "/menuObject").setActive(false);
 
     showResults("You won", "+2500", 0);
     keepSmall("results-won");

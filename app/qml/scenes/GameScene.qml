@@ -190,20 +190,20 @@ Item {
         // --- top bar
         ZButton {
             objectName: "ExitButton"
-            x: 8; y: 6; width: 40; height: 36
+            x: 8; y: 6; width: 36; height: 36
             tint: "#c0392b"
             text: "\u2715"
             accessibleName: qsTr("Leave the match")
         }
         ZButton {
             objectName: "ChatButton"
-            x: 54; y: 6; width: 64; height: 36
+            x: 49; y: 6; width: 52; height: 36
             tint: "#3a86ff"
             text: "CHAT"
         }
         ZRect {
             objectName: "firstPrizeObject"
-            x: 126; y: 8; width: 80; height: 32
+            x: 106; y: 8; width: 78; height: 32
             radius: 16
             tint: "#2b2240"
             border.color: "#f5c518"
@@ -213,14 +213,14 @@ Item {
             ZText {
                 objectName: "firstPrizeText"
                 coinAmount: true
-                x: 46; y: 4; width: 31; height: 24
+                x: 46; y: 4; width: 29; height: 24
                 font.bold: true
                 horizontalAlignment: Text.AlignLeft
             }
         }
         ZRect {
             objectName: "SecondPrizeObject"
-            x: 210; y: 8; width: 80; height: 32
+            x: 189; y: 8; width: 78; height: 32
             radius: 16
             tint: "#2b2240"
             border.color: "#c0c6cf"
@@ -230,14 +230,28 @@ Item {
             ZText {
                 objectName: "secondPrizeText"
                 coinAmount: true
-                x: 46; y: 4; width: 31; height: 24
+                x: 46; y: 4; width: 29; height: 24
                 font.bold: true
                 horizontalAlignment: Text.AlignLeft
             }
         }
         ZButton {
+            objectName: "MenuButton"
+            x: 272; y: 6; width: 36; height: 36
+            tint: "#6b55c9"
+            accessibleName: qsTr("Open the match menu")
+            Column {
+                anchors.centerIn: parent
+                spacing: 4
+                Repeater {
+                    model: 3
+                    delegate: Rectangle { width: 18; height: 3; radius: 1.5; color: "white" }
+                }
+            }
+        }
+        ZButton {
             objectName: "TIPButtonObject"
-            x: 306; y: 6; width: 46; height: 36
+            x: 313; y: 6; width: 39; height: 36
             tint: "#f5a300"
             text: "TIP"
             active: false
@@ -385,6 +399,7 @@ Item {
         }
         ZPanel { objectName: "ScreenShotController"; width: 0; height: 0 }
         PlayerInfoWindow { objectName: "PlayerInfoWindow" }
+        InMatchMenu { objectName: "InMatchMenu" }
         ZRect {
             objectName: "addedFriendWindow"
             x: 40; y: 280; width: 280; height: 80
