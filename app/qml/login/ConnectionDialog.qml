@@ -88,13 +88,14 @@ ZModal {
                 Accessible.name: text
             }
             Text {
+                id: messageText
                 objectName: "message"
                 width: parent.width
                 text: dialog.message
                 onTextChanged: {
-                    const shown = dialog.translated(text)
-                    if (shown !== text)
-                        text = shown
+                    const shown = dialog.translated(messageText.text)
+                    if (shown !== messageText.text)
+                        messageText.text = shown
                 }
                 color: "#4a3d6b"
                 wrapMode: Text.WordWrap
