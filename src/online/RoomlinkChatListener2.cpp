@@ -28,7 +28,7 @@ RoomlinkChatListener2::~RoomlinkChatListener2() {
 }
 
 void RoomlinkChatListener2::Start() {
-    GameManager::Instance().invitationDialog = &object();
+    app().state<GameManager>().invitationDialog = &object();
     animator.setActive(false);
     okButton.setActive(false);
 }

@@ -239,13 +239,7 @@ protected:
         const QImage image = window().grabWindow();
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.save(file));
-        const QString keepDir = qEnvironmentVariable("LUDO_SCREENSHOT_DIR");
-        if (!keepDir.isEmpty()) {
-            QDir().mkpath(keepDir);
-            const QString kept = keepDir + QLatin1Char('/') + QFileInfo(file).fileName();
-            QFile::remove(kept);
-            QFile::copy(file, kept);
-        }
+        keepInScreenshotDir(file);
     }
 
     QTemporaryDir dir_;

@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include "EngineFixture.h"
+#include "PhoneSizes.h"
 #include "Scenes.h"
 #include "online/RoomlinkChatListener.h"
 #include "platform/App.h"
@@ -96,12 +97,7 @@ protected:
         ASSERT_TRUE(engine_->saveScreenshot(file));
         const QImage image(file);
         EXPECT_FALSE(image.isNull());
-        const QString keepDir = qEnvironmentVariable("LUDO_SCREENSHOT_DIR");
-        if (!keepDir.isEmpty()) {
-            QDir().mkpath(keepDir);
-            QFile::remove(keepDir + QLatin1Char('/') + name);
-            QFile::copy(file, keepDir + QLatin1Char('/') + name);
-        }
+        keepInScreenshotDir(file);
     }
 
     QTemporaryDir dir_;

@@ -83,13 +83,7 @@ protected:
             window != nullptr ? window->grabWindow() : game_->engine().window().grabWindow();
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.save(file));
-        const QString keepDir = qEnvironmentVariable("LUDO_SCREENSHOT_DIR");
-        if (!keepDir.isEmpty()) {
-            QDir().mkpath(keepDir);
-            const QString kept = keepDir + QLatin1Char('/') + QFileInfo(file).fileName();
-            QFile::remove(kept);
-            QFile::copy(file, kept);
-        }
+        keepInScreenshotDir(file);
     }
     void noComingSoon(const char* road) {
         EXPECT_FALSE(active("InitMenuScript/comingSoon")) << road << " says coming soon";
