@@ -300,4 +300,11 @@ std::string menuCoins(long long coins) {
     return digits;
 }
 
+long long quickFourPrize(const std::string& outcome, long long fee) {
+    if (outcome == "You won") {
+        return 3 * fee;
+    }
+    return outcome == "You finished 2nd" ? fee : 0;
+}
+
 }  // namespace ludo::e2e

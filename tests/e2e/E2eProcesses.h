@@ -108,5 +108,8 @@ std::pair<int, std::string> postApi(std::uint16_t port, const std::string& route
 std::map<std::string, long long> storedCoins(const std::filesystem::path& serverDir);
 // A coin figure as the menu shows it: "4 500".
 std::string menuCoins(long long coins);
+// What a Quick four-seat match pays for the results' outcome text: 3 x the fee first, 1 x
+// second, nothing after.
+long long quickFourPrize(const std::string& outcome, long long fee);
 
 }  // namespace ludo::e2e

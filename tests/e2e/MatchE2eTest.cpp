@@ -123,14 +123,6 @@ TEST_F(OnlineMatch, APrivateRoomJoinedByItsCodeIsStartedByItsCreatorAndPlayedToT
     EXPECT_EQ(outcomes.count("You won"), 1U);
 }
 
-// Quick four-seat prizes: 3 x the fee first, 1 x second, nothing after.
-long long quickFourPrize(const std::string& outcome) {
-    if (outcome == "You won") {
-        return 3 * kFee;
-    }
-    return outcome == "You finished 2nd" ? kFee : 0;
-}
-
 TEST_F(OnlineMatch, ALonePhonePlaysAFourPlayerQuickMatchAgainstThreeBotsToItsEnd) {
     writeFile(go("solo"), "go\n");
     auto solo = phone("match-quick-four.phone", "solo", {"go=" + go("solo").string()});
@@ -144,7 +136,7 @@ TEST_F(OnlineMatch, ALonePhonePlaysAFourPlayerQuickMatchAgainstThreeBotsToItsEnd
     EXPECT_EQ(seats.size(), 4U);
     EXPECT_EQ(seats.count(me), 1U);
     EXPECT_EQ(seats.count(""), 0U);
-    const long long expected = kStartCoins - kFee + quickFourPrize(saved("outcome-solo"));
+    const long long expected = kStartCoins - kFee + quickFourPrize(saved("outcome-solo"), kFee);
     EXPECT_EQ(resultCoins(saved("result-solo")), expected - kStartCoins);
     EXPECT_EQ(saved("coins-solo"), menuCoins(expected));
     EXPECT_EQ(storedCoins(server.dataDir()).at(me), expected);
@@ -173,7 +165,7 @@ TEST_F(OnlineMatch, WhenTheMasterLeavesDuringTheBotWaitTheOtherPhonesMatchStarts
     EXPECT_NE(readFile(log("b")).find("Im new master client"), std::string::npos);
     const auto stored = storedCoins(server.dataDir());
     EXPECT_EQ(stored.at(nameA), kStartCoins);  // never played, never charged
-    EXPECT_EQ(stored.at(nameB), kStartCoins - kFee + quickFourPrize(saved("outcome-b")));
+    EXPECT_EQ(stored.at(nameB), kStartCoins - kFee + quickFourPrize(saved("outcome-b"), kFee));
 }
 
 TEST_F(OnlineMatch, AServerStoppedMidMatchSendsBothPhonesToTheLoginAndMovesNoCoins) {

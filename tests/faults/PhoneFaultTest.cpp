@@ -30,6 +30,10 @@ std::string faultScript(const std::string& name) {
     return std::string(LUDO_FAULT_SCRIPTS) + "/" + name;
 }
 
+std::string e2eScript(const std::string& name) {
+    return std::string(LUDO_E2E_SCRIPTS) + "/" + name;
+}
+
 std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
@@ -48,7 +52,7 @@ protected:
             extra.push_back("--var");
             extra.push_back(v);
         }
-        return startPhone(address, faultScript(script), dir.path() / who, extra);
+        return startPhone(address, script, dir.path() / who, extra);
     }
     std::filesystem::path log(const std::string& who) const {
         return dir.path() / who / "phone-1" / "log.txt";
@@ -90,7 +94,7 @@ protected:
 
 TEST_F(PhoneFault, AMatchThroughASlowJitteryNetworkThatStallsEndsAlikeOnBothPhonesAndPays) {
     FaultProxyProcess proxy(dir.path(), server->port(), {"--latency", "150", "--jitter", "50"});
-    auto [a, b] = twoPhonesMeet(proxy.address(), "match-slow.phone");
+    auto [a, b] = twoPhonesMeet(proxy.address(), faultScript("match-slow.phone"));
     ASSERT_NO_FATAL_FAILURE(awaitFile("in-match-a", *a));
     ASSERT_NO_FATAL_FAILURE(awaitFile("in-match-b", *b));
     // Both realtime connections hold everything for two seconds, mid-match.
@@ -121,6 +125,42 @@ TEST_F(PhoneFault, AMatchThroughASlowJitteryNetworkThatStallsEndsAlikeOnBothPhon
         total += stored.at(name);
     }
     EXPECT_EQ(total, 2 * kStartCoins);  // the fees went to the winner, nothing else moved
+}
+
+TEST_F(PhoneFault, AFourSeatMatchOfTwoPhonesAndTwoBotsThroughASlowJitteryNetworkEndsAlike) {
+    FaultProxyProcess proxy(dir.path(), server->port(), {"--latency", "150", "--jitter", "50"});
+    auto [a, b] = twoPhonesMeet(proxy.address(), e2eScript("match-quick-four.phone"));
+    const auto resultA = a->wait(seconds(360));
+    const auto resultB = b->wait(seconds(120));
+    ASSERT_EQ(resultA.exitCode, 0) << resultA.output;
+    ASSERT_EQ(resultB.exitCode, 0) << resultB.output;
+
+    // Bots are named anew on each phone, so the phones must agree on where the two players
+    // finished and that the other two places went to bots.
+    const std::set<std::string> humans{saved("name-a"), saved("name-b")};
+    const auto order = [&](const std::string& who) {
+        std::vector<std::string> places;
+        for (const auto* place : {"first", "second", "third", "fourth"}) {
+            const std::string name = saved(std::string(place) + "-" + who);
+            EXPECT_FALSE(name.empty()) << place << " on " << who;
+            places.push_back(humans.count(name) ? name : "(bot)");
+        }
+        return places;
+    };
+    const auto orderA = order("a");
+    EXPECT_EQ(orderA, order("b"));
+    EXPECT_EQ(std::count(orderA.begin(), orderA.end(), "(bot)"), 2);
+
+    const auto stored = storedCoins(server->dataDir());
+    for (const auto* who : {"a", "b"}) {
+        SCOPED_TRACE(who);
+        const std::string name = saved(std::string("name-") + who);
+        const long long expected =
+            kStartCoins - kFee + quickFourPrize(saved(std::string("outcome-") + who), kFee);
+        EXPECT_EQ(saved(std::string("coins-") + who), menuCoins(expected));
+        ASSERT_EQ(stored.count(name), 1u);
+        EXPECT_EQ(stored.at(name), expected);
+    }
 }
 
 // Chat frames of a watcher following `user`'s presence: the statuses it was sent, in order.
@@ -177,7 +217,7 @@ private:
 
 TEST_F(PhoneFault, AChatConnectionCutAgainAndAgainComesBackWithBackoffAndPresenceReturns) {
     FaultProxyProcess proxy(dir.path(), server->port());
-    auto running = phone(proxy.address(), "chat-cut.phone", "p");
+    auto running = phone(proxy.address(), faultScript("chat-cut.phone"), "p");
     ASSERT_NO_FATAL_FAILURE(awaitFile("in-menu", *running));
     // The phone's guest account, signed in by the driver too, befriends a watcher: the watcher
     // then follows the phone's presence.
@@ -223,7 +263,7 @@ TEST_F(PhoneFault, AChatConnectionCutAgainAndAgainComesBackWithBackoffAndPresenc
 }
 
 TEST_F(PhoneFault, AServerKilledMidMatchSendsPhonesToTheLoginWhichSignInAgainAndKeepTheCoins) {
-    auto [a, b] = twoPhonesMeet(server->address(), "server-killed-match.phone");
+    auto [a, b] = twoPhonesMeet(server->address(), faultScript("server-killed-match.phone"));
     ASSERT_NO_FATAL_FAILURE(awaitFile("in-match-a", *a));
     ASSERT_NO_FATAL_FAILURE(awaitFile("in-match-b", *b));
     // Both fees are stored before the server dies: the match is under way.
@@ -256,7 +296,7 @@ TEST_F(PhoneFault, AServerKilledMidMatchSendsPhonesToTheLoginWhichSignInAgainAnd
 
 TEST_F(PhoneFault, APhoneWhoseConnectionIsCutSaysSoAndSignsInAgainByItself) {
     FaultProxyProcess proxy(dir.path(), server->port());
-    auto running = phone(proxy.address(), "realtime-cut.phone", "p");
+    auto running = phone(proxy.address(), faultScript("realtime-cut.phone"), "p");
     ASSERT_NO_FATAL_FAILURE(awaitFile("in-menu", *running));
     ASSERT_TRUE(eventually(
         [&] { return proxy.command("list").find("/realtime open") != std::string::npos; },
