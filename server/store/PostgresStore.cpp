@@ -179,7 +179,10 @@ void PostgresStore::migrate(PgConnection& db) {
     }
 }
 
-void PostgresStore::write(const std::function<void(PgConnection&)>& job) {
+void PostgresStore::write(const std::function<void(PgConnection&)>& job, Isolation isolation) {
+    const char* begin = isolation == Isolation::Serializable
+                            ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
+                            : "BEGIN ISOLATION LEVEL READ COMMITTED";
     Lease db(*this);
     const auto started = std::chrono::steady_clock::now();
     auto report = [&](bool committed) {
@@ -192,7 +195,7 @@ void PostgresStore::write(const std::function<void(PgConnection&)>& job) {
     };
     for (int attempt = 1;; ++attempt) {
         try {
-            (*db).exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+            (*db).exec(begin);
             job(*db);
             (*db).exec("COMMIT");
             report(true);
@@ -254,16 +257,19 @@ LoginOutcome PostgresStore::loginOrCreate(LoginKind kind, std::string_view key, 
     if (!create) {
         return outcome;
     }
-    write([&](PgConnection& db) {
-        // Another request, maybe on another node, may have created it since the read above.
-        if (auto owner = loginOwner(db, kind, key)) {
-            outcome = LoginOutcome{*owner, false};
-            return;
-        }
-        outcome = LoginOutcome{uniqueNewAccount(db, newId, now), true};
-        db.query("INSERT INTO logins(kind, login_key, player_id, secret) VALUES($1, $2, $3, NULL)",
-                 {kindName(kind), text(key), outcome.playerId});
-    });
+    write(
+        [&](PgConnection& db) {
+            // Another request, maybe on another node, may have created it since the read above.
+            if (auto owner = loginOwner(db, kind, key)) {
+                outcome = LoginOutcome{*owner, false};
+                return;
+            }
+            outcome = LoginOutcome{uniqueNewAccount(db, newId, now), true};
+            db.query(
+                "INSERT INTO logins(kind, login_key, player_id, secret) VALUES($1, $2, $3, NULL)",
+                {kindName(kind), text(key), outcome.playerId});
+        },
+        Isolation::UniqueKeysOnly);
     return outcome;
 }
 
@@ -282,20 +288,23 @@ LoginOutcome PostgresStore::loginOrCreateWithSession(LoginKind kind, std::string
     if (!create) {
         return outcome;
     }
-    write([&](PgConnection& db) {
-        if (auto owner = loginOwner(db, kind, key)) {
-            outcome = LoginOutcome{*owner, false};
-        } else {
-            outcome = LoginOutcome{uniqueNewAccount(db, newId, now), true};
+    write(
+        [&](PgConnection& db) {
+            if (auto owner = loginOwner(db, kind, key)) {
+                outcome = LoginOutcome{*owner, false};
+            } else {
+                outcome = LoginOutcome{uniqueNewAccount(db, newId, now), true};
+                db.query(
+                    "INSERT INTO logins(kind, login_key, player_id, secret) VALUES($1, $2, $3, "
+                    "NULL)",
+                    {kindName(kind), text(key), outcome.playerId});
+            }
             db.query(
-                "INSERT INTO logins(kind, login_key, player_id, secret) VALUES($1, $2, $3, NULL)",
-                {kindName(kind), text(key), outcome.playerId});
-        }
-        db.query(
-            "INSERT INTO sessions(ticket_hash, player_id, title_id, expires_at) "
-            "VALUES($1, $2, $3, $4)",
-            {text(ticketHash), outcome.playerId, session.titleId, pgInt(session.expiresAt)});
-    });
+                "INSERT INTO sessions(ticket_hash, player_id, title_id, expires_at) "
+                "VALUES($1, $2, $3, $4)",
+                {text(ticketHash), outcome.playerId, session.titleId, pgInt(session.expiresAt)});
+        },
+        Isolation::UniqueKeysOnly);
     return outcome;
 }
 
@@ -317,16 +326,19 @@ std::optional<std::string> PostgresStore::createAccountWithLogin(LoginKind kind,
                                                                  const IdGenerator& newId,
                                                                  std::int64_t now) {
     std::optional<std::string> created;
-    write([&](PgConnection& db) {
-        created.reset();
-        if (loginOwner(db, kind, key)) {
-            return;
-        }
-        std::string id = uniqueNewAccount(db, newId, now);
-        db.query("INSERT INTO logins(kind, login_key, player_id, secret) VALUES($1, $2, $3, $4)",
-                 {kindName(kind), text(key), id, text(secret)});
-        created = id;
-    });
+    write(
+        [&](PgConnection& db) {
+            created.reset();
+            if (loginOwner(db, kind, key)) {
+                return;
+            }
+            std::string id = uniqueNewAccount(db, newId, now);
+            db.query(
+                "INSERT INTO logins(kind, login_key, player_id, secret) VALUES($1, $2, $3, $4)",
+                {kindName(kind), text(key), id, text(secret)});
+            created = id;
+        },
+        Isolation::UniqueKeysOnly);
     return created;
 }
 

@@ -101,9 +101,17 @@ public:
 
 private:
     class Lease;
-    // Runs job in a serializable transaction, again from the start after a conflict; returns
-    // once the commit is durable.
-    void write(const std::function<void(PgConnection&)>& job);
+    // How much a write must be kept apart from concurrent ones.
+    enum class Isolation {
+        Serializable,
+        // For writes whose only rule is a unique key, which the database enforces at any level:
+        // serializable would also fail unrelated keys that share an index page.
+        UniqueKeysOnly,
+    };
+    // Runs job in a transaction, again from the start after a conflict; returns once the commit
+    // is durable.
+    void write(const std::function<void(PgConnection&)>& job,
+               Isolation isolation = Isolation::Serializable);
     template <class F>
     auto read(F&& f);
     void migrate(PgConnection& db);
