@@ -59,6 +59,8 @@ bool worthRetrying(const PgError& error) {
 }
 
 constexpr int kWriteAttempts = 30;
+// The database's disk has no room for the write.
+constexpr const char* kDiskFull = "53100";
 
 // Transactions that conflicted would meet again if they all retried at once.
 void backOff(int attempt) {
@@ -205,6 +207,11 @@ void PostgresStore::write(const std::function<void(PgConnection&)>& job, Isolati
                 (*db).exec("ROLLBACK");
             } catch (const StoreError&) {
                 // a broken connection has rolled back already
+            }
+            if (error.sqlState() == kDiskFull) {
+                // Nothing was written; the same write may succeed once there is room.
+                report(false);
+                throw StoreFullError(error.what());
             }
             if (!worthRetrying(error) || attempt == kWriteAttempts) {
                 report(false);

@@ -100,10 +100,15 @@ TEST_F(BackendApiTest, PasswordsAndTicketsAreStoredOnlyAsHashes) {
     ASSERT_EQ(registered.status, 200);
     std::string ticket = registered.body["sessionTicket"];
 
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((dir / "ludo.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
+    // What the database holds, read past the store.
     auto column = [&](const char* sql) {
+        if (onPostgresql()) {
+            return ::ludo::test::postgresValue(storeLocation, sql);
+        }
+        sqlite3* db = nullptr;
+        EXPECT_EQ(
+            sqlite3_open_v2((dir / "ludo.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
         std::string value;
@@ -111,11 +116,11 @@ TEST_F(BackendApiTest, PasswordsAndTicketsAreStoredOnlyAsHashes) {
             value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         }
         sqlite3_finalize(statement);
+        sqlite3_close(db);
         return value;
     };
     std::string secret = column("SELECT secret FROM logins WHERE kind = 'email'");
     std::string storedTicket = column("SELECT ticket_hash FROM sessions");
-    sqlite3_close(db);
     EXPECT_EQ(secret.rfind("$argon2id$", 0), 0u) << secret;
     EXPECT_EQ(secret.find("secret-pass"), std::string::npos);
     EXPECT_EQ(storedTicket, sha256Hex(ticket));

@@ -14,6 +14,7 @@
 #include "server/backend/BackendInstaller.h"
 #include "server/core/Config.h"
 #include "server/core/Server.h"
+#include "support/TestStore.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -115,10 +116,18 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
+    void SetUp() override {
+        const auto where = ::ludo::test::freshTestStoreLocation();
+        if (!where.unavailable.empty()) {
+            GTEST_SKIP() << where.unavailable;
+        }
+        store = where.location;
+    }
     void start(const BackendSettings& backend) {
         ServerConfig config;
         config.listen = "127.0.0.1:0";
         config.dataDir = dir.string();
+        config.store = store;
         config.threads = 2;
         config.backend = backend;
         server.addService(installBackendServices);
@@ -129,6 +138,7 @@ protected:
     }
 
     std::filesystem::path dir = tempDir("backend-settings");
+    std::string store;  // as --store takes it: "" for SQLite in dir
     std::ostringstream log;
     Server server{log};
     std::uint16_t port = 0;

@@ -16,12 +16,17 @@ struct RecordingRegistry : ServiceRegistry {
 };
 
 TEST(BackendStack, RegistersEveryServiceOverOneDataDirectory) {
+    const auto where = ::ludo::test::freshTestStoreLocation();
+    if (!where.unavailable.empty()) {
+        GTEST_SKIP() << where.unavailable;
+    }
     auto dir = makeTempDir("stack");
     TestTokens tokens;
     CapturedLog log;
     {
         BackendStackOptions options;
         options.dataDir = dir / "data";
+        options.store = where.location;
         options.backend.passwordOpsLimit = 1;
         options.backend.passwordMemLimit = 8192;
         options.mintToken = [&](const std::string& p, const std::string& a, std::int64_t e) {
@@ -55,7 +60,8 @@ TEST(BackendStack, RegistersEveryServiceOverOneDataDirectory) {
         wrongMethod.method = "GET";
         EXPECT_EQ(registry.routes.at("GET /api/v1/login/custom-id")(wrongMethod).status, 405);
     }
-    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "ludo.sqlite"));
+    // The SQLite file is there exactly when the stack runs on SQLite.
+    EXPECT_EQ(std::filesystem::exists(dir / "data" / "ludo.sqlite"), where.location.empty());
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }

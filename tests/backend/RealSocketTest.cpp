@@ -32,11 +32,14 @@ struct Events : ChatListener {
     std::vector<std::string> seen;
 };
 
-// Backend, social sandbox and chat on a real listener on 127.0.0.1, over a real SQLite file.
+// Backend, social sandbox and chat on a real listener on 127.0.0.1, over a real store.
 class RealSocketTest : public ServiceFixture {
 protected:
     void SetUp() override {
         ServiceFixture::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         chat = std::make_shared<ChatService>(
             ChatConfig{},
             [this](std::string_view token, std::string_view user) {

@@ -9,11 +9,11 @@
 #include <fstream>
 
 #include "ServiceFixture.h"
-#include "platform/Scheduler.h"
-#include "platform/headless/HeadlessEngine.h"
 #include "net/BackendNetClient.h"
 #include "net/ChatNetClient.h"
 #include "net/RealtimeWsClient.h"
+#include "platform/Scheduler.h"
+#include "platform/headless/HeadlessEngine.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -35,14 +35,17 @@ struct RealtimeEvents : RealtimeListener {
 
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::filesystem::path& dataDir)
+    // store: as --store takes it; empty for SQLite in the data directory.
+    ServerProcess(const std::filesystem::path& dataDir, const std::string& store)
         : logPath_(dataDir.string() + ".log") {
         pid_ = fork();
         if (pid_ == 0) {
             int fd = ::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, STDERR_FILENO);
+            // Without a store, the null flag ends the argument list there.
+            const char* storeFlag = store.empty() ? nullptr : "--store";
             ::execl(LUDO_SERVER_PROGRAM, "ludo-server", "--listen", "127.0.0.1:0", "--data-dir",
-                    dataDir.c_str(), static_cast<char*>(nullptr));
+                    dataDir.c_str(), storeFlag, store.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 500 && port_ == 0; ++i) {
@@ -78,7 +81,14 @@ private:
 
 class ServerBinaryTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir = makeTempDir("server-binary"); }
+    void SetUp() override {
+        dir = makeTempDir("server-binary");
+        const auto where = ::ludo::test::freshTestStoreLocation();
+        if (!where.unavailable.empty()) {
+            GTEST_SKIP() << where.unavailable;
+        }
+        store = where.location;
+    }
     void TearDown() override {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
@@ -100,6 +110,7 @@ protected:
         return true;
     }
     std::filesystem::path dir;
+    std::string store;
     Scheduler scheduler;
 };
 
@@ -107,7 +118,7 @@ TEST_F(ServerBinaryTest, AcknowledgedWritesSurviveSigkillAndTokensOpenOnlyTheirO
     std::string playerId;
     int acknowledged = 0;
     {
-        ServerProcess server(dir);
+        ServerProcess server(dir, store);
         ASSERT_NE(server.port(), 0) << server.log();
         BackendNetClient phone(makeHttpTransport("127.0.0.1", server.port()), scheduler, "5E1A7");
         phone.loginWithCustomId(
@@ -178,7 +189,7 @@ TEST_F(ServerBinaryTest, AcknowledgedWritesSurviveSigkillAndTokensOpenOnlyTheirO
         EXPECT_EQ(firstLog.find(realtimeToken), std::string::npos);
         server.kill(SIGKILL);
     }
-    ServerProcess restarted(dir);
+    ServerProcess restarted(dir, store);
     ASSERT_NE(restarted.port(), 0) << restarted.log();
     BackendNetClient phone(makeHttpTransport("127.0.0.1", restarted.port()), scheduler, "5E1A7");
     std::string again;

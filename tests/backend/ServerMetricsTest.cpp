@@ -12,6 +12,7 @@
 #include "HttpTestClient.h"
 #include "server/backend/BackendInstaller.h"
 #include "server/core/Server.h"
+#include "support/TestStore.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -23,16 +24,23 @@ protected:
     void SetUp() override {
         std::random_device random;
         dir = std::filesystem::temp_directory_path() / ("ludo-metrics-" + std::to_string(random()));
+        const auto where = ::ludo::test::freshTestStoreLocation();
+        if (!where.unavailable.empty()) {
+            GTEST_SKIP() << where.unavailable;
+        }
         ServerConfig config;
         config.listen = "127.0.0.1:0";
         config.dataDir = dir.string();
+        config.store = where.location;
         config.threads = 2;
         server = std::make_unique<Server>(log);
         server->addService(installBackendServices);
         port = server->start(config);
     }
     void TearDown() override {
-        server->stop();
+        if (server) {
+            server->stop();
+        }
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The backend, social sandbox and mail outbox over a real SQLite file in a temporary
-// directory, with a clock the test moves and cheap password hashing.
+// The backend, social sandbox and mail outbox over a real store: a SQLite file in a temporary
+// directory, or a fresh PostgreSQL database on the PostgreSQL run (support/TestStore.h); with a
+// clock the test moves and cheap password hashing.
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -19,7 +20,9 @@
 #include "server/shop/ShopService.h"
 #include "server/social/SocialSandbox.h"
 #include "server/store/Migrations.h"
+#include "server/store/PostgresStore.h"
 #include "server/store/SqliteStore.h"
+#include "support/TestStore.h"
 
 namespace ludo::server::testing {
 
@@ -107,6 +110,11 @@ class ServiceFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = makeTempDir("backend");
+        const auto where = ::ludo::test::freshTestStoreLocation();
+        if (!where.unavailable.empty()) {
+            GTEST_SKIP() << where.unavailable;
+        }
+        storeLocation = where.location;
         openServices();
     }
 
@@ -122,9 +130,19 @@ protected:
 
     virtual void adjust(BackendConfig&) {}
 
-    void openServices() {
-        store = std::make_unique<SqliteStore>(
+    bool onPostgresql() const { return !storeLocation.empty(); }
+
+    // The fixture's store again, with what earlier stores wrote.
+    std::unique_ptr<DurableStore> openFixtureStore() {
+        if (onPostgresql()) {
+            return std::make_unique<PostgresStore>(PostgresStoreOptions{storeLocation, 4});
+        }
+        return std::make_unique<SqliteStore>(
             SqliteStoreOptions{(dir / "ludo.sqlite").string(), 4, 512});
+    }
+
+    void openServices() {
+        store = openFixtureStore();
         mailer = makeOutboxMailer(dir, log.sink());
         social = std::make_unique<SocialSandbox>(SocialSandboxConfig{}, *store, log.sink(),
                                                  [this] { return now.load(); });
@@ -210,10 +228,11 @@ protected:
     }
 
     std::filesystem::path dir;
+    std::string storeLocation;  // as --store takes it: "" for SQLite in dir
     std::atomic<std::int64_t> now{1'800'000'000};
     TestTokens tokens;
     CapturedLog log;
-    std::unique_ptr<SqliteStore> store;
+    std::unique_ptr<DurableStore> store;
     std::unique_ptr<Mailer> mailer;
     std::unique_ptr<SocialSandbox> social;
     std::unique_ptr<ShopService> shop;

@@ -8,17 +8,50 @@
 namespace ludo::server::testing {
 namespace {
 
+// A store of the run's kind: SQLite in a directory of the test's own, or a fresh PostgreSQL
+// database on the PostgreSQL run.
+class StoreUnderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = makeTempDir("store");
+        const auto where = ::ludo::test::freshTestStoreLocation();
+        if (!where.unavailable.empty()) {
+            GTEST_SKIP() << where.unavailable;
+        }
+        location = where.location;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::unique_ptr<DurableStore> open(std::size_t connections) const {
+        if (!location.empty()) {
+            return std::make_unique<PostgresStore>(PostgresStoreOptions{location, connections});
+        }
+        return std::make_unique<SqliteStore>(
+            SqliteStoreOptions{(dir / "ludo.sqlite").string(), connections, 512});
+    }
+    int newestMigration() const {
+        return location.empty() ? storeMigrations().back().number
+                                : postgresMigrations().back().number;
+    }
+
+    std::filesystem::path dir;
+    std::string location;  // empty: SQLite
+};
+using StoreDurability = StoreUnderTest;
+using StoreMigrations = StoreUnderTest;
+using StoreConcurrency = StoreUnderTest;
+
 // A child process writes through the store and reports each acknowledged write on a pipe;
 // the parent kills it with SIGKILL mid-stream and checks that every acknowledged write is there.
-TEST(StoreDurability, AcknowledgedWritesSurviveSigkill) {
-    auto dir = makeTempDir("durability");
-    std::string path = (dir / "ludo.sqlite").string();
+TEST_F(StoreDurability, AcknowledgedWritesSurviveSigkill) {
     std::string playerId;
     {
-        SqliteStore store({path, 1, 512});
+        auto store = open(1);
         playerId =
             store
-                .loginOrCreate(
+                ->loginOrCreate(
                     LoginKind::CustomId, "device", true, [] { return randomHex(8, true); }, 1)
                 .playerId;
     }
@@ -28,10 +61,10 @@ TEST(StoreDurability, AcknowledgedWritesSurviveSigkill) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(fds[0]);
-        SqliteStore store({path, 1, 512});
+        auto store = open(1);
         for (int i = 0;; ++i) {
-            store.writeUserData(playerId, {{"Key" + std::to_string(i % 50), std::to_string(i)}},
-                                "Public", i, 300);
+            store->writeUserData(playerId, {{"Key" + std::to_string(i % 50), std::to_string(i)}},
+                                 "Public", i, 300);
             if (write(fds[1], &i, sizeof i) != sizeof i) {
                 _exit(1);
             }
@@ -54,8 +87,8 @@ TEST(StoreDurability, AcknowledgedWritesSurviveSigkill) {
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_GE(last, 400);
 
-    SqliteStore reopened({path, 1, 512});
-    auto data = reopened.readUserData(playerId, {});
+    auto reopened = open(1);
+    auto data = reopened->readUserData(playerId, {});
     ASSERT_TRUE(data.has_value());
     for (int i = std::max(0, last - 49); i <= last; ++i) {
         auto it = data->find("Key" + std::to_string(i % 50));
@@ -63,24 +96,15 @@ TEST(StoreDurability, AcknowledgedWritesSurviveSigkill) {
         EXPECT_GE(std::stoi(it->second.value), i)
             << "write " << i << " was acknowledged but is lost";
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 
-TEST(StoreMigrations, ANewFileGetsEveryMigrationAndReopeningAppliesNoneTwice) {
-    auto dir = makeTempDir("migrations");
-    std::string path = (dir / "ludo.sqlite").string();
-    {
-        SqliteStore store({path, 1, 512});
-        EXPECT_EQ(store.schemaVersion(), static_cast<int>(storeMigrations().back().number));
-    }
-    SqliteStore again({path, 1, 512});
-    EXPECT_EQ(again.schemaVersion(), static_cast<int>(storeMigrations().back().number));
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
+TEST_F(StoreMigrations, ANewFileGetsEveryMigrationAndReopeningAppliesNoneTwice) {
+    EXPECT_EQ(open(1)->schemaVersion(), newestMigration());
+    EXPECT_EQ(open(1)->schemaVersion(), newestMigration());
 }
 
 TEST(StoreFiles, TheDatabaseAndItsLogFilesAreOwnerOnly) {
+    LUDO_SQLITE_ONLY("the modes of the SQLite file and its -wal and -shm files");
     auto dir = makeTempDir("modes");
     const std::string path = (dir / "ludo.sqlite").string();
     auto modeOf = [](const std::string& file) {
@@ -104,13 +128,12 @@ TEST(StoreFiles, TheDatabaseAndItsLogFilesAreOwnerOnly) {
     std::filesystem::remove_all(dir, ignored);
 }
 
-TEST(StoreConcurrency, ConcurrentWritersAreAllCommitted) {
-    auto dir = makeTempDir("concurrency");
-    SqliteStore store({(dir / "ludo.sqlite").string(), 4, 512});
+TEST_F(StoreConcurrency, ConcurrentWritersAreAllCommitted) {
+    auto store = open(4);
     std::vector<std::string> players;
     for (int i = 0; i < 16; ++i) {
         players.push_back(store
-                              .loginOrCreate(
+                              ->loginOrCreate(
                                   LoginKind::CustomId, "d" + std::to_string(i), true,
                                   [] { return randomHex(8, true); }, 1)
                               .playerId);
@@ -119,8 +142,8 @@ TEST(StoreConcurrency, ConcurrentWritersAreAllCommitted) {
     for (int t = 0; t < 16; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 25; ++i) {
-                store.writeUserData(players[static_cast<std::size_t>(t)],
-                                    {{"K" + std::to_string(i), "v"}}, "Public", 1, 300);
+                store->writeUserData(players[static_cast<std::size_t>(t)],
+                                     {{"K" + std::to_string(i), "v"}}, "Public", 1, 300);
             }
         });
     }
@@ -128,13 +151,12 @@ TEST(StoreConcurrency, ConcurrentWritersAreAllCommitted) {
         thread.join();
     }
     for (const auto& player : players) {
-        EXPECT_EQ(store.readUserData(player, {})->size(), 25u);
+        EXPECT_EQ(store->readUserData(player, {})->size(), 25u);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 
 TEST(StoreCheckpoints, TheLogStaysSmallUnderSteadyWritesAndEveryWriteIsKept) {
+    LUDO_SQLITE_ONLY("the size of the SQLite write-ahead log and its checkpoints");
     auto dir = makeTempDir("checkpoints");
     const std::string path = (dir / "ludo.sqlite").string();
     constexpr int kThreads = 8;

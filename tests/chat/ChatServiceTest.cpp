@@ -279,6 +279,9 @@ class ChatPresenceRuleTest : public ServiceFixture {
 protected:
     void SetUp() override {
         ServiceFixture::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         chat = std::make_unique<ChatService>(
             ChatConfig{},
             [this](std::string_view token, std::string_view user) {

@@ -1,7 +1,8 @@
 // Acknowledged writes survive SIGKILL: backend_load writes flat out against a real ludo-server,
 // the server is killed at a random moment, restarted on the same data, and every write it
-// acknowledged is read back. LUDO_DURABILITY_KILLS (default 3) and LUDO_DURABILITY_SEED
-// (default 1) give the long form: LUDO_DURABILITY_KILLS=20.
+// acknowledged is read back; on SQLite, and on a PostgreSQL database that outlives the kills.
+// LUDO_DURABILITY_KILLS (default 3) and LUDO_DURABILITY_SEED (default 1) give the long form:
+// LUDO_DURABILITY_KILLS=20.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "FaultProcesses.h"
+#include "TempPostgres.h"
 
 namespace ludo::e2e {
 namespace {
@@ -30,12 +32,16 @@ std::vector<std::string> unthrottled() {
     return {"--backend-calls-per-second-per-player", "1000000"};
 }
 
-TEST(DurabilityUnderKill, EveryAcknowledgedWriteSurvivesSigkillAtARandomMoment) {
+// Kill rounds against a server on the store `storeArgs` name (none: SQLite in its data
+// directory); every write acknowledged before a kill is read back after the restart.
+void killRestartAndVerify(const std::vector<std::string>& storeArgs) {
     const int kills = std::max(1, envNumber("LUDO_DURABILITY_KILLS", 3));
     const int seed = envNumber("LUDO_DURABILITY_SEED", 1);
     TempDir dir;
     const auto data = dir.path() / "server";
-    auto server = std::make_unique<ServerProcess>(data, 0, unthrottled());
+    std::vector<std::string> serverArgs = unthrottled();
+    serverArgs.insert(serverArgs.end(), storeArgs.begin(), storeArgs.end());
+    auto server = std::make_unique<ServerProcess>(data, 0, serverArgs);
     const std::uint16_t port = server->port();
     std::size_t acknowledgedTotal = 0;
     std::size_t foundTotal = 0;
@@ -57,7 +63,7 @@ TEST(DurabilityUnderKill, EveryAcknowledgedWriteSurvivesSigkillAtARandomMoment) 
         const auto loaded = load.wait(std::chrono::seconds(120));
         ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
 
-        server = std::make_unique<ServerProcess>(data, port, unthrottled());
+        server = std::make_unique<ServerProcess>(data, port, serverArgs);
         const auto verified =
             Process(LUDO_BACKEND_LOAD_PROGRAM,
                     {"verify", "--port", std::to_string(port), "--ack-log", ackLog.string()},
@@ -76,6 +82,20 @@ TEST(DurabilityUnderKill, EveryAcknowledgedWriteSurvivesSigkillAtARandomMoment) 
                 foundTotal);
     EXPECT_EQ(acknowledgedTotal, foundTotal);
     EXPECT_GT(acknowledgedTotal, 0u);
+}
+
+TEST(DurabilityUnderKill, EveryAcknowledgedWriteSurvivesSigkillAtARandomMoment) {
+    killRestartAndVerify({});
+}
+
+// The same on PostgreSQL: only ludo-server is killed; the database runs on throughout, and what
+// it committed for an acknowledged write must be there for the restarted server.
+TEST(DurabilityUnderKill, OnPostgresqlEveryAcknowledgedWriteSurvivesKillingTheServer) {
+    test::TempPostgres* postgres = test::TempPostgres::shared();
+    if (postgres == nullptr) {
+        GTEST_SKIP() << test::TempPostgres::why();
+    }
+    killRestartAndVerify({"--store", postgres->freshDatabaseUrl()});
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ class ChatPhones : public OnlinePhones {
 protected:
     void SetUp() override {
         OnlinePhones::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         server::ChatConfig config;
         config.appId = std::string(StaticStrings::RoomlinkChatID);
         config.appVersion = std::string(StaticStrings::RoomlinkChatVersion);

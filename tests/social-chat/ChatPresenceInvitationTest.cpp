@@ -56,6 +56,9 @@ protected:
     // Ana, who has created a private room for `fee`, and Bo, who is invited to it.
     void SetUp() override {
         ChatPhones::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         ana = &chatPhone("ana-device");
         bo = &chatPhone("bo-device");
         select(*ana, MyGameType::Private, MyGameMode::Classic, kFee);

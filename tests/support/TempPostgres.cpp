@@ -18,7 +18,6 @@ namespace ludo::test {
 
 namespace {
 
-const std::filesystem::path kBinDir = "/usr/lib/postgresql/15/bin";
 constexpr int kPort = 5432;  // on the private socket directory only: no clash with others
 
 std::string& whyText() {
@@ -48,17 +47,55 @@ void run(const std::vector<std::string>& argv) {
     }
 }
 
+bool hasServerPrograms(const std::filesystem::path& dir) {
+    std::error_code ignored;
+    return std::filesystem::exists(dir / "initdb", ignored) &&
+           std::filesystem::exists(dir / "pg_ctl", ignored);
+}
+
+// Debian keeps the server programs under /usr/lib/postgresql/<major>/bin, off the PATH: the
+// newest major there, else initdb and pg_ctl found on the PATH. Empty when there are none.
+std::filesystem::path serverProgramDir() {
+    std::filesystem::path best;
+    int bestMajor = -1;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", error)) {
+        const std::string name = entry.path().filename().string();
+        const int major = std::atoi(name.c_str());
+        if (major > bestMajor && hasServerPrograms(entry.path() / "bin")) {
+            bestMajor = major;
+            best = entry.path() / "bin";
+        }
+    }
+    if (!best.empty()) {
+        return best;
+    }
+    const char* path = std::getenv("PATH");
+    std::string rest = path != nullptr ? path : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::filesystem::path dir = rest.substr(0, colon);
+        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+        if (!dir.empty() && hasServerPrograms(dir)) {
+            const auto real = std::filesystem::canonical(dir / "initdb", error).parent_path();
+            return !error && hasServerPrograms(real) ? real : dir;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 TempPostgres* TempPostgres::shared() {
     static std::unique_ptr<TempPostgres> server = []() -> std::unique_ptr<TempPostgres> {
-        if (!std::filesystem::exists(kBinDir / "initdb") ||
-            !std::filesystem::exists(kBinDir / "pg_ctl")) {
-            whyText() = "PostgreSQL is not installed (no " + (kBinDir / "initdb").string() +
-                        "; apt-get install postgresql)";
+        const std::filesystem::path bin = serverProgramDir();
+        if (bin.empty()) {
+            whyText() =
+                "PostgreSQL is not installed (no initdb and pg_ctl in /usr/lib/postgresql/*/bin "
+                "nor on the PATH; apt-get install postgresql)";
             return nullptr;
         }
-        return std::unique_ptr<TempPostgres>(new TempPostgres(kBinDir));
+        return std::unique_ptr<TempPostgres>(new TempPostgres(bin));
     }();
     return server.get();
 }
