@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "E2eProcesses.h"
-#include "store/TempPostgres.h"
+#include "TempPostgres.h"
 
 namespace ludo::e2e {
 namespace {
