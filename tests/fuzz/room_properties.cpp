@@ -38,6 +38,8 @@ ludo::platform::App& phone() {
     static auto app = [] {
         auto a = std::make_unique<ludo::platform::App>(
             std::make_unique<ludo::platform::HeadlessEngine>(), ludo::platform::Services{});
+        // One app serves every input: a log kept in memory would grow with each refusal.
+        a->log().setCapture(false);
         return a;
     }();
     return *app;
