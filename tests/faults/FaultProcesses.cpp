@@ -29,7 +29,12 @@ FaultProxyProcess::FaultProxyProcess(const std::filesystem::path& dir, std::uint
                                   "--control", "127.0.0.1:0"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     process_ = std::make_unique<Process>(LUDO_FAULTPROXY_PROGRAM, args, logFile_);
-    if (!waitForFile(logFile_, std::chrono::seconds(60), "faultproxy_started")) {
+    const auto startLineEnded = [this] {
+        const std::string text = log();
+        const auto at = text.find("faultproxy_started");
+        return at != std::string::npos && text.find('\n', at) != std::string::npos;
+    };
+    if (!eventually(startLineEnded, std::chrono::seconds(60))) {
         throw std::runtime_error("ludo-faultproxy did not start:\n" + log());
     }
     const std::string text = log();

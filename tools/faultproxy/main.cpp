@@ -11,6 +11,7 @@
 #include <ctime>
 #include <future>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -164,12 +165,15 @@ int main(int argc, char** argv) {
     }
     asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
-    std::cerr << timestamp() << " faultproxy_started listen=" << options.listen.address() << ":"
-              << proxy->port() << " control="
-              << (options.control ? options.control->address().to_string() + ":" +
-                                        std::to_string(proxy->controlPort())
-                                  : std::string("-"))
-              << " target=" << options.target << std::endl;
+    // One write: whoever waits for this line (scripts, tests) must never read half of it.
+    std::ostringstream started;
+    started << timestamp() << " faultproxy_started listen=" << options.listen.address() << ":"
+            << proxy->port() << " control="
+            << (options.control ? options.control->address().to_string() + ":" +
+                                      std::to_string(proxy->controlPort())
+                                : std::string("-"))
+            << " target=" << options.target << "\n";
+    std::cerr << started.str() << std::flush;
 
     if (commandsOnStdin) {
         // Lines are handed to the proxy's thread; the reply comes back before the next is read.
