@@ -13,7 +13,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -298,6 +300,15 @@ std::string menuCoins(long long coins) {
         digits.insert(static_cast<std::size_t>(at), " ");
     }
     return digits;
+}
+
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+bool isRoomCode(const std::string& text) {
+    return text.size() == 8 && std::all_of(text.begin(), text.end(),
+                                           [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 long long quickFourPrize(const std::string& outcome, long long fee) {

@@ -106,6 +106,10 @@ std::pair<int, std::string> postApi(std::uint16_t port, const std::string& route
 
 // Player name -> stored "Coins", read from the server's SQLite file (also while it runs).
 std::map<std::string, long long> storedCoins(const std::filesystem::path& serverDir);
+// What a phone saved: its first line.
+std::string firstLine(const std::string& text);
+// A private room's code as the room screen shows it: eight digits.
+bool isRoomCode(const std::string& text);
 // A coin figure as the menu shows it: "4 500".
 std::string menuCoins(long long coins);
 // What a Quick four-seat match pays for the results' outcome text: 3 x the fee first, 1 x

@@ -19,15 +19,6 @@ using std::chrono::seconds;
 // default heartbeat timeout); a friend who quits is "Offline" by then at the latest.
 constexpr auto kHeartbeatTimeout = seconds(20);
 
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
-}
-
-bool isRoomCode(const std::string& text) {
-    return text.size() == 8 && std::all_of(text.begin(), text.end(),
-                                           [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
 TEST(FriendsE2e, MatchMatesBecomeFriendsSeeEachOthersPresenceAndMeetAgainByAChallenge) {
     TempDir dir;
     ServerProcess server{dir.path() / "server"};

@@ -19,10 +19,6 @@ using std::chrono::seconds;
 constexpr int kStartCoins = 5000;
 constexpr int kFee = 500;
 
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
-}
-
 // What a phone's results window said its match was worth, "+500", "0" or "-500".
 long long resultCoins(const std::string& text) {
     return std::stoll(text);
@@ -96,11 +92,6 @@ TEST_F(OnlineMatch, TwoPhonesMeetAtTwoPlayersClassicPlayToTheEndAndArePaidByTheP
     expectTwoSeatPayout("a", "b", true);
     const std::set<std::string> outcomes{saved("outcome-a"), saved("outcome-b")};
     EXPECT_EQ(outcomes.count("You won"), 1U);
-}
-
-bool isRoomCode(const std::string& text) {
-    return text.size() == 8 && std::all_of(text.begin(), text.end(),
-                                           [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 TEST_F(OnlineMatch, APrivateRoomJoinedByItsCodeIsStartedByItsCreatorAndPlayedToTheEnd) {

@@ -39,10 +39,6 @@ bool shaped(const std::string& text, const std::string& pattern, const std::stri
     return true;
 }
 
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
-}
-
 class SignIn : public ::testing::Test {
 protected:
     TempDir dir;

@@ -34,10 +34,6 @@ std::string e2eScript(const std::string& name) {
     return std::string(LUDO_E2E_SCRIPTS) + "/" + name;
 }
 
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
-}
-
 class PhoneFault : public ::testing::Test {
 protected:
     TempDir dir;

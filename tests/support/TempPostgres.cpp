@@ -185,21 +185,31 @@ std::string TempPostgres::urlOf(const std::string& database) const {
            "&port=" + std::to_string(kPort) + "&user=ludo";
 }
 
+namespace {
+// One statement on a connection of its own; the first column of its first row, if any.
+std::string runOnce(const std::string& url, const std::string& sql, ExecStatusType expected) {
+    const std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(url.c_str()), PQfinish);
+    if (PQstatus(conn.get()) != CONNECTION_OK) {
+        throw std::runtime_error(std::string("cannot reach the test PostgreSQL: ") +
+                                 PQerrorMessage(conn.get()));
+    }
+    const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn.get(), sql.c_str()),
+                                                               PQclear);
+    if (PQresultStatus(result.get()) != expected) {
+        throw std::runtime_error(sql + ": " + PQerrorMessage(conn.get()));
+    }
+    return PQntuples(result.get()) > 0 && PQnfields(result.get()) > 0
+               ? PQgetvalue(result.get(), 0, 0)
+               : "";
+}
+}  // namespace
+
 void TempPostgres::execSql(const std::string& url, const std::string& sql) {
-    PGconn* conn = PQconnectdb(url.c_str());
-    if (PQstatus(conn) != CONNECTION_OK) {
-        const std::string message = PQerrorMessage(conn);
-        PQfinish(conn);
-        throw std::runtime_error("cannot reach the test PostgreSQL: " + message);
-    }
-    PGresult* result = PQexec(conn, sql.c_str());
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-    const std::string message = PQerrorMessage(conn);
-    PQclear(result);
-    PQfinish(conn);
-    if (!ok) {
-        throw std::runtime_error(sql + ": " + message);
-    }
+    runOnce(url, sql, PGRES_COMMAND_OK);
+}
+
+std::string TempPostgres::firstValue(const std::string& url, const std::string& sql) {
+    return runOnce(url, sql, PGRES_TUPLES_OK);
 }
 
 }  // namespace ludo::test

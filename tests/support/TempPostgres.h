@@ -21,6 +21,8 @@ public:
 
     // Runs fixed SQL in the database a URL of freshDatabaseUrl() names, or in "postgres".
     void execSql(const std::string& url, const std::string& sql);
+    // The first column of the first row a query returns ("" for no row).
+    static std::string firstValue(const std::string& url, const std::string& sql);
     std::string urlOf(const std::string& database) const;
 
     // Stops the server as a crash would (no shutdown checkpoint), or cleanly; start() again.
