@@ -1,6 +1,7 @@
 #include "engine/QtEngine.h"
 #include "engine/PictureBytes.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -751,6 +752,13 @@ void QtEngine::captureScreen(CaptureCallback done) {
         result = file.toStdString();
     }
     scheduler_.invoke(this, "Capture", 0, [result, done = std::move(done)]() { done(result); });
+}
+
+std::string QtEngine::translate(std::string_view context, std::string_view sourceText) const {
+    // QCoreApplication::translate reads NUL-terminated UTF-8.
+    const std::string contextText(context);
+    const std::string source(sourceText);
+    return QCoreApplication::translate(contextText.c_str(), source.c_str()).toStdString();
 }
 
 void QtEngine::setKeepScreenAwake(bool awake) {

@@ -104,6 +104,8 @@ public:
     void quit() override;
     void captureScreen(CaptureCallback done) override;
     void setKeepScreenAwake(bool awake) override;
+    // Through the application's installed translators, as QML's qsTr.
+    std::string translate(std::string_view context, std::string_view sourceText) const override;
 
     // --- the window side
     QQuickView& window() { return *view_; }

@@ -14,7 +14,8 @@ namespace ludo {
 namespace {
 
 constexpr std::size_t kLoggedAnswerChars = 200;
-constexpr std::string_view kComingSoonText = "Online matches are coming soon.";
+constexpr std::string_view kComingSoonText =
+    platform::translatable("Core", "Online matches are coming soon.");
 
 std::string shortened(const std::string& text) {
     return text.size() <= kLoggedAnswerChars ? text : text.substr(0, kLoggedAnswerChars) + "...";
@@ -358,7 +359,7 @@ void FacebookManager::startRandomGame() {
 void FacebookManager::showComingSoon() {
     log("Random matchmaking is not part of this build yet");
     if (platform::UiObject* text = engine().find(object().path() + "/comingSoonNotice/message")) {
-        text->setText(std::string(kComingSoonText));
+        text->setText(translate("Core", kComingSoonText));
     }
     if (platform::UiObject* notice = engine().find(object().path() + "/comingSoonNotice")) {
         notice->setActive(true);

@@ -184,12 +184,12 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
     nextShotPossible = outcome.anotherRoll;
     SixStepsCount = outcome.sixesInARow;
     if (outcome.turnLost) {
-        showBanner("Third six: turn lost");
+        showBanner(translate("Core", "Third six: turn lost"));
         sendFinishTurnWithDelay();
         return;
     }
     if (outcome.anotherRoll) {
-        showBanner("Six! Extra roll");
+        showBanner(translate("Core", "Six! Extra roll"));
         engine().playSound(extraRollSound);
     }
     LudoPawnController* lastFound = nullptr;
@@ -335,7 +335,7 @@ void LudoGameController::notifyCapture(const LudoPawnController& mover,
         observer.capture(mover.playerIndex, mover.index, victim.playerIndex, victim.index);
     }
     playBurst(CaptureBurst, mover.object().position(), "Burst");
-    showBanner("Captured! Extra roll");
+    showBanner(translate("Core", "Captured! Extra roll"));
 }
 
 void LudoGameController::notifyPawnHome(const LudoPawnController& pawn, bool seatDone) {
@@ -343,7 +343,8 @@ void LudoGameController::notifyPawnHome(const LudoPawnController& pawn, bool sea
         observer.pawnHome(pawn.playerIndex, pawn.index);
     }
     playBurst(HomeBurst, pawn.object().position(), "HomeArrival");
-    showBanner(seatDone ? "All pawns home!" : "Home! Extra roll");
+    showBanner(seatDone ? translate("Core", "All pawns home!")
+                        : translate("Core", "Home! Extra roll"));
 }
 
 // --- room events

@@ -103,7 +103,7 @@ void ChatWindowController::raise(int code, const std::string& payloadText) {
 
 void ChatWindowController::closeWindow() {
     chatWindow.setActive(false);
-    ChatButton.setText("CHAT");
+    ChatButton.setText(translate("Core", "CHAT"));
 }
 
 void ChatWindowController::SendMessageEvent(const std::string& text) {

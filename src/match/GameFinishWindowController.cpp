@@ -1,6 +1,8 @@
 #include "match/GameFinishWindowController.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "board/PlayerObject.h"
 
@@ -32,15 +34,18 @@ GameFinishWindowController::GameFinishWindowController(platform::App& app,
 
 std::string GameFinishWindowController::outcomeText(const MyOutcome& outcome) {
     if (outcome.place == 1) {
-        return "You won";
+        return std::string(platform::translatable("Core", "You won"));
     }
-    // A place between the first and the last is a place, not a loss.
+    // A place between the first and the last is a place, not a loss. Whole sentences, so a
+    // language words each place its own way.
     if (outcome.place >= 2 && outcome.place < outcome.participants) {
-        static constexpr std::array<const char*, 3> kOrdinals{"2nd", "3rd", "4th"};
-        return std::string("You finished ") +
-               kOrdinals[static_cast<std::size_t>(std::min(outcome.place, 4) - 2)];
+        static constexpr std::array<std::string_view, 3> kPlaces{
+            platform::translatable("Core", "You finished 2nd"),
+            platform::translatable("Core", "You finished 3rd"),
+            platform::translatable("Core", "You finished 4th")};
+        return std::string(kPlaces[static_cast<std::size_t>(std::min(outcome.place, 4) - 2)]);
     }
-    return "You lost";
+    return std::string(platform::translatable("Core", "You lost"));
 }
 
 std::string GameFinishWindowController::coinsText(long long coins) {
@@ -67,7 +72,7 @@ void GameFinishWindowController::showWindow(const Players& playersFinished,
                                             const Players& otherPlayers, int firstPlacePrize,
                                             int secondPlacePrize, const std::string& txtRoomCOde,
                                             const std::string& myId, const MyOutcome& outcome) {
-    Outcome.setText(outcomeText(outcome));
+    Outcome.setText(translate("Core", outcomeText(outcome)));
     CoinsResult.setText(coinsText(outcome.coins));
     roomCodeRow.setActive(outcome.showRoomCode);
     roomCode.setActive(outcome.showRoomCode);

@@ -30,6 +30,7 @@ public:
 
     GameFinishWindowController(platform::App& app, platform::UiObject& object);
 
+    // The outcome line in English; the window shows it translated.
     static std::string outcomeText(const MyOutcome& outcome);
     static std::string coinsText(long long coins);
 

@@ -49,10 +49,11 @@ void GameGUIController::onChatEmojiMessage(const platform::EventContent& content
 void GameGUIController::ShowHideChatWindow() {
     if (ChatWindow.active()) {
         ChatWindow.setActive(false);
-        ChatButton.setText("CHAT");
+        ChatButton.setText(translate("Core", "CHAT"));
     } else {
         ChatWindow.setActive(true);
-        ChatButton.setText("X");
+        //: The chat button while the chat window is open: closes it.
+        ChatButton.setText(translate("Core", "X"));
     }
 }
 

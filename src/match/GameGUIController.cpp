@@ -65,7 +65,7 @@ GameGUIController::GameGUIController(platform::App& app, platform::UiObject& obj
     ChatWindow.setActive(false);
     PlayerInfoWindow.setActive(false);
     LeaveConfirmation.setActive(false);
-    ChatButton.setText("CHAT");
+    ChatButton.setText(translate("Core", "CHAT"));
     if (board_.controller != nullptr) {
         board_.controller->routeRoomEventsThroughFlow();
     }

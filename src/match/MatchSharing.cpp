@@ -25,7 +25,7 @@ void MatchSharing::FacebookShare() {
         return;
     }
     social->shareLink(StaticStrings::StoreLink(),
-                      std::string(StaticStrings::facebookShareLinkTitle), "",
+                      app_.translate("Core", StaticStrings::facebookShareLinkTitle), "",
                       [this](const platform::ShareResult& result) { ShareCallback(result); });
 }
 
@@ -62,14 +62,14 @@ void MatchSharing::ShareButton() {
         app_.log().write("Link share unavailable: no share sheet");
         return;
     }
-    sheet->shareText(
-        std::string(kShareSubject),
-        std::string(StaticStrings::facebookShareLinkTitle) + " " + StaticStrings::StoreLink());
+    sheet->shareText(app_.translate("Core", kShareSubject),
+                     app_.translate("Core", StaticStrings::facebookShareLinkTitle) + " " +
+                         StaticStrings::StoreLink());
 }
 
 void MatchSharing::ShareScreenShot() {
-    const std::string text =
-        std::string(StaticStrings::ShareScreenShotText) + " " + StaticStrings::StoreLink();
+    const std::string text = app_.translate("Core", StaticStrings::ShareScreenShotText) + " " +
+                             StaticStrings::StoreLink();
     app_.engine().captureScreen([this, text](std::optional<std::string> path) {
         auto* sheet = app_.services().shareSheet.get();
         if (!path || sheet == nullptr) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/SocialSdk.h"
+#include "platform/Texts.h"
 
 namespace ludo::platform {
 class App;
@@ -24,7 +25,7 @@ public:
     // A player signed in otherwise gets the same link through the device's share sheet, unpaid:
     // a share button that does nothing for most players would look broken.
     void ShareButton();
-    static constexpr std::string_view kShareSubject = "Share via";
+    static constexpr std::string_view kShareSubject = platform::translatable("Core", "Share via");
 
 private:
     platform::App& app_;

@@ -32,7 +32,7 @@ void AddChatBubbles::Start() {
         if (fillData) {
             fillData(row, static_cast<int>(i));
         } else {
-            row.setText(std::string(StaticStrings::chatNames[i]));
+            row.setText(translate("Core", StaticStrings::chatNames[i]));
         }
     }
 }
@@ -57,7 +57,8 @@ void AddEmojiBubbles::Start() {
         if (fillData) {
             fillData(row, i);
         } else {
-            row.setText("Emoji pack " + std::to_string(i + 1));
+            row.setText(platform::fillPlaceholders(translate("Core", "Emoji pack %1"),
+                                                   {std::to_string(i + 1)}));
         }
     }
 }

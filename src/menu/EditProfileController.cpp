@@ -128,14 +128,14 @@ void EditProfileController::Save() {
     const NameProblem problem = PlayerNameRule::Check(name);
     if (problem != NameProblem::None) {
         // Nothing is written: a refused name never reaches the record.
-        nameErrorText.setText(PlayerNameRule::Message(problem));
+        nameErrorText.setText(PlayerNameRule::Message(problem, app()));
         nameErrorText.setActive(true);
         log("Profile not saved: " + PlayerNameRule::Message(problem));
         return;
     }
     const platform::Picture picture = chosenPicture();
     if (picture.empty()) {
-        nameErrorText.setText("Choose an avatar");
+        nameErrorText.setText(translate("Core", "Choose an avatar"));
         nameErrorText.setActive(true);
         log("Profile not saved: avatar " + avatarIndex + " has no picture");
         return;

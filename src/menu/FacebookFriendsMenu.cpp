@@ -60,13 +60,14 @@ TallyhubFriendScript::TallyhubFriendScript(platform::UiObject& rowObject, std::s
       statusIndicator(rowObject.child("statusIndicator")),
       statusIndicatorText(rowObject.child("statusIndicatorText")) {}
 
-void TallyhubFriendScript::showStatus(int status) {
+void TallyhubFriendScript::showStatus(int status, const platform::App& app) {
     if (status != 0 && status != 2) {
         return;
     }
     const bool online = status == 2;
     if (statusIndicatorText != nullptr) {
-        statusIndicatorText->setText(online ? "Online" : "Offline");
+        statusIndicatorText->setText(online ? app.translate("Core", "Online")
+                                            : app.translate("Core", "Offline"));
     }
     if (statusIndicator != nullptr) {
         statusIndicator->setColor(online ? kOnline : kOffline);
@@ -212,7 +213,7 @@ void FacebookFriendsMenu::updateName(int i, const std::string& text, const std::
 void FacebookFriendsMenu::updateFriendStatus(int status, const std::string& id) {
     for (TallyhubFriendScript& script : tallyhubRows_) {
         if (script.tallyhubID == id) {
-            script.showStatus(status);
+            script.showStatus(status, app());
         }
     }
 }
@@ -323,8 +324,9 @@ void FacebookFriendsMenu::RemoveFriend(const std::string& id, const std::string&
     log("click");
     confirmDialog.setActive(true);
     const platform::UiObject* label = row.child(kName);
-    confirmDialogText.setText("Remove " + (label != nullptr ? label->text() : std::string{}) +
-                              " from your friends?");
+    confirmDialogText.setText(
+        platform::fillPlaceholders(translate("Core", "Remove %1 from your friends?"),
+                                   {label != nullptr ? label->text() : std::string{}}));
     confirmDialogButton.clearClickListeners();
     confirmDialogButton.addClickListener([this, id, target = &row] {
         confirmDialog.setActive(false);
@@ -408,7 +410,7 @@ void FacebookFriendsMenu::InviteFriend(const std::string& id) {
         return;
     }
     social->appRequest(
-        std::string(StaticStrings::facebookInviteMessage), {id},
+        translate("Core", StaticStrings::facebookInviteMessage), {id},
         alive_.guard(*this, [this](const platform::AppRequestResult& result) {
             log("RESULT: Cancelled - " + std::string(result.cancelled ? "True" : "False"));
             if (!result.cancelled && result.error.empty()) {
@@ -434,8 +436,8 @@ void FacebookFriendsMenu::ChallengeFriend(const std::string& id) {
     if (!gm.privateRoomID || gm.privateRoomID->empty()) {
         log("Challenge not sent: no private room to invite to");
         if (gm.initMenuScript != nullptr) {
-            gm.initMenuScript->showNotice(
-                "Create a private room first, then challenge a friend from its screen.");
+            gm.initMenuScript->showNotice(translate(
+                "Core", "Create a private room first, then challenge a friend from its screen."));
         }
         return;
     }

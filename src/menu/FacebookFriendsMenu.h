@@ -32,7 +32,7 @@ public:
     TallyhubFriendScript(platform::UiObject& row, std::string id);
 
     // 0 offline, 2 online (the chat service's codes); other codes change nothing.
-    void showStatus(int status);
+    void showStatus(int status, const platform::App& app);
 
     platform::UiObject* row = nullptr;
     std::string tallyhubID;

@@ -141,7 +141,7 @@ void FortuneWheelManager::Awake() {
 void FortuneWheelManager::ApplyLayout() {
     layoutProblem_ = LayoutProblem(Sectors);
     if (!layoutProblem_.empty()) {
-        Refuse("Fortune wheel layout refused: " + layoutProblem_);
+        RefuseLayout();
     } else {
         messageText.setActive(false);
     }
@@ -165,9 +165,11 @@ void FortuneWheelManager::OnShown() {
     CurrentCoinsText.setText(UpdateCoinsFrameValue::FormatCoins(_currentCoinsAmount));
 }
 
-void FortuneWheelManager::Refuse(const std::string& why) {
-    log(why);
-    messageText.setText(why);
+void FortuneWheelManager::RefuseLayout() {
+    log("Fortune wheel layout refused: " + layoutProblem_);
+    // The problem itself is a developer's detail, left in English.
+    messageText.setText(platform::fillPlaceholders(
+        translate("Core", "Fortune wheel layout refused: %1"), {layoutProblem_}));
     messageText.setActive(true);
 }
 
@@ -226,7 +228,7 @@ void FortuneWheelManager::ArmReminder() {
     request.id = kReminderId;
     request.delayMs = IntervalSeconds() * 1000;
     request.title = std::string(StaticStrings::notificationTitle);
-    request.message = std::string(StaticStrings::notificationMessage);
+    request.message = translate("Core", StaticStrings::notificationMessage);
     request.colorArgb = Argb(kReminderColour);
     request.sound = true;
     request.vibrate = true;
@@ -294,7 +296,7 @@ void FortuneWheelManager::UpdateCountdown() {
     if (left <= 0) {
         FreeTurnIndicator.setActive(true);
         TimeToFreeTurnIndicator.setActive(false);
-        NextFreeTurnTimerText.setText("Ready!");
+        NextFreeTurnTimerText.setText(translate("Core", "Ready!"));
         _isFreeTurnAvailable = true;
         return;
     }
@@ -336,7 +338,7 @@ void FortuneWheelManager::TurnWheelButtonClick() {
         return;
     }
     if (!layoutProblem_.empty()) {
-        Refuse("Fortune wheel layout refused: " + layoutProblem_);
+        RefuseLayout();
         return;
     }
     if (_isFreeTurnAvailable) {

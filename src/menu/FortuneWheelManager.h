@@ -101,7 +101,7 @@ private:
     void Enable(platform::UiObject& button, bool enabled);
     std::int64_t LastFreeTurnTicks();
     std::int64_t IntervalSeconds() const;
-    void Refuse(const std::string& why);
+    void RefuseLayout();
     int PlayerCoins() const;
     void WriteCoins(int delta);
 

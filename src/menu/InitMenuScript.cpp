@@ -118,8 +118,9 @@ void InitMenuScript::fillTexts() {
     if (StaticStrings::hideCoinsTabInShop) {
         coinsTab.setActive(false);
     }
-    rewardDialogText.setText("1 Video = " + std::to_string(StaticStrings::rewardForVideoAd) +
-                             " Coins");
+    rewardDialogText.setText(
+        platform::fillPlaceholders(translate("Core", "1 Video = %1 Coins"),
+                                   {std::to_string(StaticStrings::rewardForVideoAd)}));
     log("Load ad menu");
 }
 
@@ -170,9 +171,9 @@ void InitMenuScript::hideWindow(platform::UiObject& window) {
     window.setActive(false);
 }
 
-void InitMenuScript::showComingSoon(const std::string& feature) {
-    log("Coming soon: " + feature);
-    showNotice(feature + " is coming soon");
+void InitMenuScript::showComingSoon(std::string_view notice) {
+    log("Coming soon: " + std::string(notice));
+    showNotice(translate("Core", notice));
 }
 
 void InitMenuScript::showNotice(const std::string& text) {
@@ -201,7 +202,7 @@ void InitMenuScript::ShowGameConfiguration(int index) {
         gameSetupBuilt && setup != nullptr) {
         setup->OnEnable();
     } else {
-        showComingSoon("Game setup");
+        showComingSoon(platform::translatable("Core", "Game setup is coming soon"));
     }
 }
 
@@ -212,7 +213,7 @@ void InitMenuScript::showSelectTableScene(bool challengeFriend) {
         if (gm.offlineMode) {
             startOfflineTable();
         } else {
-            showComingSoon("The table list");
+            showComingSoon(platform::translatable("Core", "The table list is coming soon"));
         }
         return;
     }
@@ -283,7 +284,8 @@ void InitMenuScript::startRandomGame() {
         facebook->startRandomGame();
     } else {
         log("No social-network manager: random matchmaking cannot start");
-        showNotice("Online play needs you to be signed in. Switch account to sign in again.");
+        showNotice(translate(
+            "Core", "Online play needs you to be signed in. Switch account to sign in again."));
     }
 }
 
@@ -293,7 +295,8 @@ void InitMenuScript::showFacebookFriends() {
     auto& gm = GameManager::Instance();
     if (gm.tallyhubManager == nullptr || gm.facebookFriendsMenu == nullptr) {
         log("No online manager: the friend list cannot be loaded");
-        showNotice("The friend list needs you to be signed in. Switch account to sign in again.");
+        showNotice(translate(
+            "Core", "The friend list needs you to be signed in. Switch account to sign in again."));
         return;
     }
     gm.tallyhubManager->GetTallyhubFriends();
@@ -304,7 +307,7 @@ void InitMenuScript::LinkToFacebook() {
         facebook->FBLinkAccount();
     } else {
         log("No social-network manager: the account cannot be linked");
-        showNotice("Facebook is not available right now.");
+        showNotice(translate("Core", "Facebook is not available right now."));
     }
 }
 
@@ -370,7 +373,7 @@ void InitMenuScript::changeUserName() {
     }
     if (problem != NameProblem::None) {
         tooShortText.setActive(false);
-        nameErrorText.setText(PlayerNameRule::Message(problem));
+        nameErrorText.setText(PlayerNameRule::Message(problem, app()));
         nameErrorText.setActive(true);
         log("Name refused: " + PlayerNameRule::Message(problem));
         return;
@@ -450,7 +453,7 @@ void InitMenuScript::TakeScreenshot() {
 
 void InitMenuScript::showAdStore() {
     if (shopWindow == nullptr) {
-        showComingSoon("The shop");
+        showComingSoon(platform::translatable("Core", "The shop is coming soon"));
         return;
     }
     showWindow(*shopWindow);
@@ -467,7 +470,7 @@ void InitMenuScript::ShowRewardedAd() {
             }
         });
     if (!started) {
-        showNotice("No video is ready right now. Please try again in a moment.");
+        showNotice(translate("Core", "No video is ready right now. Please try again in a moment."));
     }
 }
 
@@ -475,22 +478,25 @@ void InitMenuScript::showVideoOutcome(platform::VideoAdResult result,
                                       const platform::VideoReward& reward) {
     switch (result) {
         case platform::VideoAdResult::Skipped:
-            showNotice("The video was closed before its end, so no coins this time.");
+            showNotice(
+                translate("Core", "The video was closed before its end, so no coins this time."));
             return;
         case platform::VideoAdResult::Failed:
-            showNotice("The video could not be shown. Please try again later.");
+            showNotice(translate("Core", "The video could not be shown. Please try again later."));
             return;
         case platform::VideoAdResult::Finished:
-            showNotice(reward.credited
-                           ? "+" + std::to_string(reward.coins) + " coins for the video!"
-                           : reward.refusal);
+            // The ad service's refusal passes through the translations too.
+            showNotice(reward.credited ? platform::fillPlaceholders(
+                                             translate("Core", "+%1 coins for the video!"),
+                                             {std::to_string(reward.coins)})
+                                       : translate("Core", reward.refusal));
             return;
     }
 }
 
 void InitMenuScript::ShowFortuneWheel() {
     if (fortuneWheel == nullptr || fortuneWheelWindow == nullptr) {
-        showComingSoon("The fortune wheel");
+        showComingSoon(platform::translatable("Core", "The fortune wheel is coming soon"));
         return;
     }
     fortuneWheel->OnShown();

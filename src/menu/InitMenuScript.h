@@ -46,8 +46,9 @@ public:
     void ShowRewardedAd();
     // Our own entries: the fortune wheel, and the notice for a screen still to come.
     void ShowFortuneWheel();
-    void showComingSoon(const std::string& feature);
-    // The notice window with any text.
+    // The notice of a screen still to come: `notice` in English, shown translated.
+    void showComingSoon(std::string_view notice);
+    // The notice window with any text (shown as given: translated already).
     void showNotice(const std::string& text);
 
     // Shows a window, or hides it through its transition when it has one.

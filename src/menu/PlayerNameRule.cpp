@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "platform/App.h"
+
 namespace ludo {
 
 namespace {
@@ -47,6 +49,26 @@ bool isControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
+// The message with each text passed through `translate` (English or the player's language).
+template <typename Translate>
+std::string messageIn(NameProblem problem, const Translate& translate) {
+    switch (problem) {
+        case NameProblem::None:
+            return {};
+        case NameProblem::TooShort:
+            return translate(platform::translatable("Core", "Name is too short"));
+        case NameProblem::TooLong:
+            return platform::fillPlaceholders(
+                translate(
+                    platform::translatable("Core", "Name is too long: at most %1 characters")),
+                {std::to_string(PlayerNameRule::kMaxCharacters)});
+        case NameProblem::ForbiddenCharacter:
+            return translate(
+                platform::translatable("Core", "Name cannot contain ; or control characters"));
+    }
+    return {};
+}
+
 }  // namespace
 
 NameProblem PlayerNameRule::Check(std::string_view name) {
@@ -67,17 +89,12 @@ NameProblem PlayerNameRule::Check(std::string_view name) {
 }
 
 std::string PlayerNameRule::Message(NameProblem problem) {
-    switch (problem) {
-        case NameProblem::None:
-            return {};
-        case NameProblem::TooShort:
-            return "Name is too short";
-        case NameProblem::TooLong:
-            return "Name is too long: at most " + std::to_string(kMaxCharacters) + " characters";
-        case NameProblem::ForbiddenCharacter:
-            return "Name cannot contain ; or control characters";
-    }
-    return {};
+    return messageIn(problem, [](std::string_view text) { return std::string(text); });
+}
+
+std::string PlayerNameRule::Message(NameProblem problem, const platform::App& app) {
+    return messageIn(problem,
+                     [&app](std::string_view text) { return app.translate("Core", text); });
 }
 
 }  // namespace ludo

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace ludo::platform {
+class App;
+}
+
 namespace ludo {
 
 enum class NameProblem { None, TooShort, TooLong, ForbiddenCharacter };
@@ -14,8 +18,10 @@ struct PlayerNameRule {
     static constexpr std::size_t kMaxCharacters = 20;
 
     static NameProblem Check(std::string_view name);
-    // The text shown to the player for a refused name; empty for None.
+    // Why a name was refused, in English (the log's form); empty for None.
     static std::string Message(NameProblem problem);
+    // The same in the player's language, to show.
+    static std::string Message(NameProblem problem, const platform::App& app);
 };
 
 }  // namespace ludo

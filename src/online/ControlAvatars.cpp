@@ -78,7 +78,7 @@ void ControlAvatars::reset() {
     gm.requiredPlayers = four ? 4 : 2;
     RoomIDObject.setActive(creator);
     if (creator) {
-        RoomIDText.setText(std::string(kFetchingText));
+        RoomIDText.setText(translate("Core", kFetchingText));
     }
     shareFallback.setActive(false);
     CancelButton.setActive(false);
@@ -163,12 +163,12 @@ void ControlAvatars::ShowJoinFailed(const std::string& /*text*/) {
     FailedToJoinRoomWindow.setActive(true);
 }
 
-std::string ControlAvatars::ShareText(std::string_view code) {
-    std::string text(StaticStrings::SharePrivateLinkMessage);
+std::string ControlAvatars::ShareText(std::string_view code) const {
+    std::string text = translate("Core", StaticStrings::SharePrivateLinkMessage);
     text += " ";
     text += code;
     text += "\n\n";
-    text += StaticStrings::SharePrivateLinkMessage2;
+    text += translate("Core", StaticStrings::SharePrivateLinkMessage2);
     text += " ";
     text += StaticStrings::StoreLink();
     return text;
@@ -177,7 +177,7 @@ std::string ControlAvatars::ShareText(std::string_view code) {
 void ControlAvatars::ShareCode() {
     const std::string code = RoomIDText.text();
     if (platform::ShareSheet* sheet = app().services().shareSheet.get()) {
-        sheet->shareText(std::string(kShareSubject), ShareText(code));
+        sheet->shareText(translate("Core", kShareSubject), ShareText(code));
         return;
     }
     // No share sheet on this device: the code stays on screen to be selected and copied.

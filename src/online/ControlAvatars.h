@@ -17,8 +17,8 @@ class ControlAvatars : public platform::Component {
 public:
     static constexpr std::size_t kSlots = 3;
     static constexpr double kCancelDelaySeconds = 3;
-    static constexpr std::string_view kFetchingText = "Fetching...";
-    static constexpr std::string_view kShareSubject = "Share via";
+    static constexpr std::string_view kFetchingText = platform::translatable("Core", "Fetching...");
+    static constexpr std::string_view kShareSubject = platform::translatable("Core", "Share via");
     // The menu shows and hides the whole screen through this one object.
     static constexpr std::string_view kCanvasPath = "InitMenuScript/MatchPlayersCanvas";
 
@@ -37,7 +37,7 @@ public:
     void ShowJoinFailed(const std::string& text);
     void ShareCode();
     // The share sheet's text for `code`.
-    static std::string ShareText(std::string_view code);
+    std::string ShareText(std::string_view code) const;
     void StartGamePrivate();
     void CancelWaitingForPlayer();
     void cancelMatching();

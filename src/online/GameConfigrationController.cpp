@@ -12,14 +12,14 @@ namespace {
 
 constexpr int kLastBidIndex = static_cast<int>(StaticStrings::bidValues.size()) - 1;
 
-const char* titleFor(MyGameType type) {
+std::string_view titleFor(MyGameType type) {
     switch (type) {
         case MyGameType::TwoPlayer:
-            return "Two Players";
+            return platform::translatable("Core", "Two Players");
         case MyGameType::FourPlayer:
-            return "Four Players";
+            return platform::translatable("Core", "Four Players");
         case MyGameType::Private:
-            return "Private Room";
+            return platform::translatable("Core", "Private Room");
     }
     return "";
 }
@@ -58,7 +58,7 @@ void GameConfigrationController::OnEnable() {
     UpdateBid(true);
     SelectToggle(0);
     gm.mode = MyGameMode::Classic;
-    TitleText.setText(titleFor(gm.type));
+    TitleText.setText(translate("Core", titleFor(gm.type)));
     privateRoomJoin.setActive(gm.type == MyGameType::Private);
 }
 

@@ -66,7 +66,8 @@ void RoomlinkChatListener::showInvitationDialog(const std::string&, const std::s
     type = "invited";
     senderID = id;
     roomName = room;
-    text.setText(name + " invite you to private room.");
+    text.setText(
+        platform::fillPlaceholders(translate("Core", "%1 invite you to private room."), {name}));
     animator.setActive(true);
     animator.playAnimation("InvitationDialogShow");
 }

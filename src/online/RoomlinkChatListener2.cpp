@@ -41,7 +41,8 @@ void RoomlinkChatListener2::showInvitationDialog(const std::string& name, const 
     type = "invited";
     senderID = id;
     roomName = room;
-    text.setText(id + " want to add you to Friends");
+    text.setText(
+        platform::fillPlaceholders(translate("Core", "%1 want to add you to Friends"), {id}));
     animator.setActive(true);
     animator.playAnimation(std::string(kShowState));
 }

@@ -54,7 +54,7 @@ void show(platform::App& app, std::string_view text) {
         return;
     }
     if (platform::UiObject* message = window->child("message")) {
-        message->setText(std::string(text));
+        message->setText(app.translate("Core", text));
     }
     window->setActive(true);
 }

@@ -6,17 +6,20 @@
 
 #include <string_view>
 
+#include "platform/Texts.h"
+
 namespace ludo::platform {
 class App;
 }
 
 namespace ludo::SessionRecovery {
 
-inline constexpr std::string_view SigningInAgainText =
-    "The connection to the server was lost. Signing you in again...";
-inline constexpr std::string_view ServerUnreachableText =
+inline constexpr std::string_view SigningInAgainText = platform::translatable(
+    "Core", "The connection to the server was lost. Signing you in again...");
+inline constexpr std::string_view ServerUnreachableText = platform::translatable(
+    "Core",
     "The server cannot be reached. The game keeps trying and signs you in again as soon as it is "
-    "back.";
+    "back.");
 inline constexpr std::string_view MessagePath = "ReconnectWindowController/window/message";
 inline constexpr double CapSeconds = 30;
 
@@ -29,7 +32,7 @@ bool active(platform::App& app);
 double delayAfter(int failures, double unit);
 // Counts a failed try; the wait before the next one.
 double nextDelay(platform::App& app);
-// Shows the reconnecting window with `text`.
+// Shows the reconnecting window with `text` (English; shown translated).
 void show(platform::App& app, std::string_view text);
 // Signed in again, or nothing more to try: the window goes and the count starts over.
 void end(platform::App& app);

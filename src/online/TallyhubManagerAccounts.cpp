@@ -21,9 +21,10 @@ namespace {
 
 constexpr std::size_t kMinPasswordLength = 6;
 constexpr const char* kSignInAgain = "SignInAgain";
-constexpr std::string_view kCredentialsNoticeText =
+constexpr std::string_view kCredentialsNoticeText = platform::translatable(
+    "Core",
     "Your password could not be saved securely on this device, so you will be asked for it next "
-    "time.";
+    "time.");
 
 const std::string kPlayerName(MyPlayerData::PlayerName);
 const std::string kLoggedType(MyPlayerData::LoggedTypeKey);
@@ -153,13 +154,15 @@ void TallyhubManager::RegisterNewAccountWithID() {
                        characterCount(password) >= kMinPasswordLength &&
                        characterCount(nickname) >= 1;
     if (!valid) {
-        LoginScreen::setText(a, LoginScreen::registerInvalidInput, "Invalid input specified");
+        LoginScreen::setText(a, LoginScreen::registerInvalidInput,
+                             translate("Core", "Invalid input specified"));
         LoginScreen::setActive(a, LoginScreen::registerInvalidInput, true);
         return;
     }
     platform::BackendClient* client = backend();
     if (client == nullptr) {
-        LoginScreen::setText(a, LoginScreen::registerInvalidInput, "The service is unavailable");
+        LoginScreen::setText(a, LoginScreen::registerInvalidInput,
+                             translate("Core", "The service is unavailable"));
         LoginScreen::setActive(a, LoginScreen::registerInvalidInput, true);
         return;
     }
@@ -171,7 +174,9 @@ void TallyhubManager::RegisterNewAccountWithID() {
                          afterRegistration(r, email, password, nickname);
                      }),
         alive_.guard(*this, [this](const platform::BackendError& error) {
-            LoginScreen::setText(app(), LoginScreen::registerInvalidInput, error.message);
+            // The server's message, through the translations too.
+            LoginScreen::setText(app(), LoginScreen::registerInvalidInput,
+                                 translate("Core", error.message));
             LoginScreen::setActive(app(), LoginScreen::registerInvalidInput, true);
             log("Error registering new account with email: " + error.message + "\n" +
                 detailsText(error));
@@ -196,30 +201,34 @@ void TallyhubManager::afterRegistration(const platform::LoginResult& result,
 
 void TallyhubManager::LoginWithEmailAccount() {
     LoginScreen::setActive(app(), LoginScreen::loginInvalidEmailorPassword, false);
-    RememberedCredentials::read(app(), alive_.guard(*this, [this](std::optional<
-                                                                  RememberedCredentials::EmailLogin>
-                                                                      kept) {
-        const bool remembered = kept.has_value();
-        const RememberedCredentials::EmailLogin login =
-            remembered ? *kept
-                       : RememberedCredentials::EmailLogin{
-                             LoginScreen::text(app(), LoginScreen::loginEmail),
-                             LoginScreen::text(app(), LoginScreen::loginPassword)};
-        platform::BackendClient* client = backend();
-        if (client == nullptr) {
-            emailLoginRefused({"The service is unavailable", 0, "ServiceUnavailable", {}}, false);
-            return;
-        }
-        client->loginWithEmail(
-            login.email, login.password,
-            alive_.guard(*this,
-                         [this, login](const platform::LoginResult& r) {
-                             afterEmailLogin(r, login.email, login.password);
-                         }),
-            alive_.guard(*this, [this, remembered](const platform::BackendError& error) {
-                emailLoginRefused(error, remembered);
-            }));
-    }));
+    RememberedCredentials::read(
+        app(), alive_.guard(*this, [this](std::optional<RememberedCredentials::EmailLogin> kept) {
+            const bool remembered = kept.has_value();
+            const RememberedCredentials::EmailLogin login =
+                remembered ? *kept
+                           : RememberedCredentials::EmailLogin{
+                                 LoginScreen::text(app(), LoginScreen::loginEmail),
+                                 LoginScreen::text(app(), LoginScreen::loginPassword)};
+            platform::BackendClient* client = backend();
+            if (client == nullptr) {
+                emailLoginRefused(
+                    {std::string(platform::translatable("Core", "The service is unavailable")),
+                     0,
+                     "ServiceUnavailable",
+                     {}},
+                    false);
+                return;
+            }
+            client->loginWithEmail(
+                login.email, login.password,
+                alive_.guard(*this,
+                             [this, login](const platform::LoginResult& r) {
+                                 afterEmailLogin(r, login.email, login.password);
+                             }),
+                alive_.guard(*this, [this, remembered](const platform::BackendError& error) {
+                    emailLoginRefused(error, remembered);
+                }));
+        }));
 }
 
 void TallyhubManager::emailLoginRefused(const platform::BackendError& error, bool remembered) {
@@ -241,7 +250,8 @@ void TallyhubManager::emailLoginRefused(const platform::BackendError& error, boo
     LoginScreen::setActive(a, LoginScreen::loginCanvas, false);
     LoginScreen::setActive(a, LoginScreen::idLoginDialog, true);
     LoginScreen::setLoginButtonsInteractable(a, true);
-    LoginScreen::setText(a, LoginScreen::loginInvalidEmailorPassword, error.message);
+    LoginScreen::setText(a, LoginScreen::loginInvalidEmailorPassword,
+                         translate("Core", error.message));
     LoginScreen::setActive(a, LoginScreen::loginInvalidEmailorPassword, true);
 }
 
@@ -283,20 +293,25 @@ void TallyhubManager::afterEmailLogin(const platform::LoginResult& result, const
 void TallyhubManager::resetPassword() {
     platform::App& a = app();
     LoginScreen::setActive(a, LoginScreen::resetPasswordInformationText, false);
-    const auto show = [this](const char* text) {
-        LoginScreen::setText(app(), LoginScreen::resetPasswordInformationText, text);
+    const auto show = [this](std::string_view text) {
+        LoginScreen::setText(app(), LoginScreen::resetPasswordInformationText,
+                             translate("Core", text));
         LoginScreen::setActive(app(), LoginScreen::resetPasswordInformationText, true);
     };
     platform::BackendClient* client = backend();
     if (client == nullptr) {
-        show("Account with specified email doesn't exist");
+        show(platform::translatable("Core", "Account with specified email doesn't exist"));
         return;
     }
     client->sendAccountRecoveryEmail(
         LoginScreen::text(a, LoginScreen::resetPasswordEmail),
-        alive_.guard(*this, [show] { show("Email sent to your address. Check your inbox"); }),
+        alive_.guard(*this,
+                     [show] {
+                         show(platform::translatable(
+                             "Core", "Email sent to your address. Check your inbox"));
+                     }),
         alive_.guard(*this, [show](const platform::BackendError&) {
-            show("Account with specified email doesn't exist");
+            show(platform::translatable("Core", "Account with specified email doesn't exist"));
         }));
 }
 
@@ -567,7 +582,7 @@ void TallyhubManager::rememberCredentials(const std::string& email, const std::s
         notice.shown = true;
         if (platform::UiObject* text =
                 engine().find(object().path() + "/credentialsNotice/message")) {
-            text->setText(std::string(kCredentialsNoticeText));
+            text->setText(translate("Core", kCredentialsNoticeText));
         }
         if (platform::UiObject* panel = engine().find(object().path() + "/credentialsNotice")) {
             panel->setActive(true);

@@ -16,6 +16,7 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
+#include "platform/Texts.h"
 
 namespace ludo::platform {
 
@@ -51,6 +52,10 @@ public:
     Preferences& preferences() const { return engine_->preferences(); }
     Random& random() const { return engine_->random(); }
     Services& services() { return services_; }
+    // A text to show, in the player's language (platform/Texts.h).
+    std::string translate(std::string_view context, std::string_view sourceText) const {
+        return engine_->translate(context, sourceText);
+    }
 
     // A state object of this phone (GameManager, ...): made on first access, lives with the App.
     template <typename T>

@@ -21,6 +21,10 @@ void Component::log(std::string_view line) const {
     app_.log().write(LogLevel::Debug, line);
 }
 
+std::string Component::translate(std::string_view context, std::string_view sourceText) const {
+    return app_.translate(context, sourceText);
+}
+
 void Component::markDestroyed() {
     if (destroyed_) {
         return;

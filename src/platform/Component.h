@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/Scheduler.h"
+#include "platform/Texts.h"
 #include "platform/UiObject.h"
 
 namespace ludo::platform {
@@ -43,6 +44,8 @@ public:
     Engine& engine() const;
     Scheduler& scheduler() const;
     void log(std::string_view line) const;
+    // A text to show, in the player's language (platform/Texts.h).
+    std::string translate(std::string_view context, std::string_view sourceText) const;
 
     // Stops the component's scheduled work at once; the App deletes it later.
     void markDestroyed();

@@ -69,6 +69,11 @@ public:
     virtual void setKeepScreenAwake(bool awake) = 0;
     void setTimeScale(double scale) { scheduler().setTimeScale(scale); }
 
+    // --- texts
+    // A text the game shows, in the player's language: `sourceText` is the English text (or
+    // pattern with %1, %2...) under `context`. Engines without translations return it as is.
+    virtual std::string translate(std::string_view context, std::string_view sourceText) const = 0;
+
     // --- pause and resume (the app went to the background or came back)
     void addPauseListener(Owner owner, PauseListener listener);
     void removePauseListeners(Owner owner);

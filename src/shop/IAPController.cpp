@@ -106,9 +106,10 @@ void IAPController::OnPurchaseFailed(const platform::PurchaseResult& purchase) {
     if (purchase.error == "UserCancelled" || menu == nullptr) {
         return;
     }
-    menu->showNotice(purchase.error == "PaymentDeclined"
-                         ? "Your card was declined, so nothing was bought."
-                         : "The purchase could not be completed, so nothing was bought.");
+    menu->showNotice(
+        purchase.error == "PaymentDeclined"
+            ? translate("Core", "Your card was declined, so nothing was bought.")
+            : translate("Core", "The purchase could not be completed, so nothing was bought."));
 }
 
 bool IAPController::recordLoaded() const {

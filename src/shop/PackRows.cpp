@@ -1,6 +1,7 @@
 #include "shop/PackRows.h"
 
 #include <string>
+#include <string_view>
 
 #include "menu/InitMenuScript.h"
 #include "menu/UpdateCoinsFrameValue.h"
@@ -14,7 +15,7 @@
 namespace ludo {
 
 namespace {
-constexpr const char* kOwned = "Owned";
+constexpr std::string_view kOwned = platform::translatable("Core", "Owned");
 }
 
 PackRowBase::PackRowBase(platform::App& app, platform::UiObject& object)
@@ -29,7 +30,7 @@ void PackRowBase::showPrice() {
 
 void PackRowBase::showOwned() {
     button.setInteractable(false);
-    buttonText.setText(kOwned);
+    buttonText.setText(translate("Core", kOwned));
 }
 
 void PackRowBase::buy(Record record) {
@@ -78,7 +79,7 @@ void ChatShopController::fillData(int i) {
     index = i;
     price = StaticStrings::chatPrices[static_cast<std::size_t>(i)];
     showPrice();
-    chatName.setText(std::string(StaticStrings::chatNames[static_cast<std::size_t>(i)]));
+    chatName.setText(translate("Core", StaticStrings::chatNames[static_cast<std::size_t>(i)]));
     const auto& phrases = StaticStrings::chatMessagesExtended[static_cast<std::size_t>(i)];
     for (std::size_t k = 0; k < bubbles.size(); ++k) {
         platform::UiObject& bubble = *bubbles[k];
@@ -90,6 +91,7 @@ void ChatShopController::fillData(int i) {
         // The phrase sits in the preview's first child.
         const auto children = bubble.children();
         platform::UiObject* label = children.empty() ? &bubble : children.front();
+        // A phrase is sent as it is written, so it is shown so.
         label->setText(std::string(phrases[k]));
     }
     const MyPlayerData* data = GameManager::Instance().myPlayerData.get();

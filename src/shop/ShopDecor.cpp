@@ -31,8 +31,9 @@ void ChangeStoreTabsColor::SetSelectectedTab(int index) {
 }
 
 void InviteRewardTextScript::Start() {
-    object().setText("Earn " + std::to_string(StaticStrings::rewardCoinsForFriendInvite) +
-                     " coins");
+    object().setText(
+        platform::fillPlaceholders(translate("Core", "Earn %1 coins"),
+                                   {std::to_string(StaticStrings::rewardCoinsForFriendInvite)}));
 }
 
 }  // namespace ludo

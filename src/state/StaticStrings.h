@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Texts.h"
+
 namespace ludo {
 
 class StaticStrings {
@@ -15,7 +17,8 @@ public:
 
     static constexpr std::string_view AndroidPackageName = "quindlex.ludo.game";
     static constexpr std::string_view notificationTitle = "Ludo Zarnico";
-    static constexpr std::string_view notificationMessage = "Get your FREE fortune spin!";
+    static constexpr std::string_view notificationMessage =
+        platform::translatable("Core", "Get your FREE fortune spin!");
     static constexpr float WaitTimeUntilStartWithBots = 5;
 
     // --- build settings
@@ -29,19 +32,23 @@ public:
     static const std::string_view StoreLinkPrefix;
     static std::string StoreLink();
 
+    // Texts the player shares: in his language (translated where they are sent).
     static constexpr std::string_view facebookShareLinkTitle =
-        "I'm playing Ludo Zarnico!. Available on Android and iOS.";
+        platform::translatable("Core", "I'm playing Ludo Zarnico!. Available on Android and iOS.");
     static constexpr std::string_view SharePrivateLinkMessage =
-        "Join me in Ludo Zarnico. My PRIVATE ROOM CODE is:";
-    static constexpr std::string_view SharePrivateLinkMessage2 = "Download Ludo Zarnico from:";
-    static constexpr std::string_view ShareScreenShotText =
-        "I finished game in Ludo Zarnico. It's my score :-) Join me and download Ludo Zarnico:";
+        platform::translatable("Core", "Join me in Ludo Zarnico. My PRIVATE ROOM CODE is:");
+    static constexpr std::string_view SharePrivateLinkMessage2 =
+        platform::translatable("Core", "Download Ludo Zarnico from:");
+    static constexpr std::string_view ShareScreenShotText = platform::translatable(
+        "Core",
+        "I finished game in Ludo Zarnico. It's my score :-) Join me and download Ludo Zarnico:");
 
     static constexpr int initCoinsCountGuest = 5000;
     static constexpr int initCoinsCountFacebook = 20000;
     static constexpr int CoinsForLinkToFacebook = 15000;
     static constexpr int rewardForVideoAd = 250;
-    static constexpr std::string_view facebookInviteMessage = "Come play this great game!";
+    static constexpr std::string_view facebookInviteMessage =
+        platform::translatable("Core", "Come play this great game!");
     static constexpr int rewardCoinsForFriendInvite = 250;
     static constexpr int rewardCoinsForShareViaFacebook = 50;
     static constexpr bool hideCoinsTabInShop = false;
@@ -83,8 +90,11 @@ public:
                                                                       "Nice move"};
     static constexpr std::array<int, 6> chatPrices = {1000, 5000, 10000, 50000, 100000, 250000};
     static constexpr std::array<int, 5> emojisPrices = {1000, 5000, 10000, 50000, 100000};
+    // The packs' names are shown translated; their phrases are sent and shown as written.
     static constexpr std::array<std::string_view, 6> chatNames = {
-        "Motivate", "Emoticons", "Cheers", "Gags", "Laughing", "Talking"};
+        platform::translatable("Core", "Motivate"), platform::translatable("Core", "Emoticons"),
+        platform::translatable("Core", "Cheers"),   platform::translatable("Core", "Gags"),
+        platform::translatable("Core", "Laughing"), platform::translatable("Core", "Talking")};
     static constexpr std::array<std::array<std::string_view, 6>, 6> chatMessagesExtended = {{
         {"Never give up", "You can do it", "I know you have it in you!", "You play like a pro!",
          "You can win now!", "You're great!"},

@@ -14,16 +14,6 @@ ZModal {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: title
 
-    // Texts the game writes itself arrive in English (online/SessionRecovery.h); shown here in
-    // the player's language.
-    function translated(text) {
-        if (text === "The connection to the server was lost. Signing you in again...")
-            return qsTr("The connection to the server was lost. Signing you in again...")
-        if (text === "The server cannot be reached. The game keeps trying and signs you in again as soon as it is back.")
-            return qsTr("The server cannot be reached. The game keeps trying and signs you in again as soon as it is back.")
-        return text
-    }
-
     Rectangle {
         anchors.fill: parent
         color: "#d0100820"
@@ -91,12 +81,8 @@ ZModal {
                 id: messageText
                 objectName: "message"
                 width: parent.width
+                // The game writes its texts here translated already.
                 text: dialog.message
-                onTextChanged: {
-                    const shown = dialog.translated(messageText.text)
-                    if (shown !== messageText.text)
-                        messageText.text = shown
-                }
                 color: "#4a3d6b"
                 wrapMode: Text.WordWrap
                 font.family: "DejaVu Sans"

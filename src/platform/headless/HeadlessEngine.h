@@ -133,6 +133,10 @@ public:
     void quit() override { quitRequested_ = true; }
     void captureScreen(CaptureCallback done) override;
     void setKeepScreenAwake(bool awake) override { keepAwake_ = awake; }
+    // Tests and the simulator see the game's English texts.
+    std::string translate(std::string_view, std::string_view sourceText) const override {
+        return std::string(sourceText);
+    }
 
     // --- what tests set and read
     void setPaused(bool paused) { notifyPause(paused); }
