@@ -12,6 +12,7 @@
 
 #include "engine/QtEngine.h"
 #include "engine/QtUiObject.h"
+#include "platform/App.h"
 
 namespace ludo::app::test {
 
@@ -71,6 +72,39 @@ protected:
 private:
     QTemporaryDir dir_;
     std::unique_ptr<QtEngine> engine_;
+};
+
+// The game's app on an engine in a window of its own: the engine's events run inside the app.
+class AppFixture : public ::testing::Test {
+protected:
+    explicit AppFixture(int seed) : seed_(seed) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        qputenv("XDG_CACHE_HOME", dir_.filePath(QStringLiteral("cache")).toUtf8());
+        QtEngine::Options options;
+        options.settingsFile = dir_.filePath(QStringLiteral("ludo.conf"));
+        options.seed = seed_;
+        auto owned = std::make_unique<QtEngine>(options);
+        engine_ = owned.get();
+        engine_->log().setCapture(true);
+        app_ = std::make_unique<platform::App>(std::move(owned), platform::Services{});
+        engine_->setDispatcher([this](const std::function<void()>& run) { app_->run(run); });
+        engine_->window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&engine_->window()));
+        engine_->start();
+    }
+    void TearDown() override {
+        app_.reset();
+        engine_ = nullptr;
+    }
+
+    QTemporaryDir dir_;
+    QtEngine* engine_ = nullptr;
+    std::unique_ptr<platform::App> app_;
+
+private:
+    int seed_;
 };
 
 }  // namespace ludo::app::test

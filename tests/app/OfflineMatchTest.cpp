@@ -22,27 +22,9 @@
 namespace ludo::app::test {
 namespace {
 
-class OfflineMatchTest : public ::testing::Test {
+class OfflineMatchTest : public AppFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        qputenv("XDG_CACHE_HOME", dir_.filePath(QStringLiteral("cache")).toUtf8());
-        QtEngine::Options options;
-        options.settingsFile = dir_.filePath(QStringLiteral("ludo.conf"));
-        options.seed = 11;
-        auto owned = std::make_unique<QtEngine>(options);
-        engine_ = owned.get();
-        engine_->log().setCapture(true);
-        app_ = std::make_unique<platform::App>(std::move(owned), platform::Services{});
-        engine_->setDispatcher([this](const std::function<void()>& run) { app_->run(run); });
-        engine_->window().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&engine_->window()));
-        engine_->start();
-    }
-    void TearDown() override {
-        app_.reset();
-        engine_ = nullptr;
-    }
+    OfflineMatchTest() : AppFixture(11) {}
 
     void startMatch(int players, MyGameMode mode, double timeScale) {
         LaunchOptions launch;
@@ -170,10 +152,6 @@ protected:
         auto* window = engine_->find("GameGUIController/GameFinishWindow/Window");
         return window != nullptr && window->activeInHierarchy();
     }
-
-    QTemporaryDir dir_;
-    QtEngine* engine_ = nullptr;
-    std::unique_ptr<platform::App> app_;
 };
 
 TEST_F(OfflineMatchTest, PressingTheDieThenAHighlightedPawnMovesThatPawn) {

@@ -55,26 +55,16 @@ platform::UserData record(std::int64_t lastFreeSpin) {
     return data;
 }
 
-class TranslationWindowTest : public ::testing::Test {
+class TranslationWindowTest : public AppFixture {
 protected:
+    TranslationWindowTest() : AppFixture(13) {}
+
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        qputenv("XDG_CACHE_HOME", dir_.filePath(QStringLiteral("cache")).toUtf8());
         ASSERT_TRUE(QCoreApplication::installTranslator(&translator_));
-        QtEngine::Options options;
-        options.settingsFile = dir_.filePath(QStringLiteral("ludo.conf"));
-        options.seed = 13;
-        auto owned = std::make_unique<QtEngine>(options);
-        engine_ = owned.get();
-        engine_->log().setCapture(true);
-        app_ = std::make_unique<platform::App>(std::move(owned), platform::Services{});
-        engine_->setDispatcher([this](const std::function<void()>& run) { app_->run(run); });
-        engine_->window().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&engine_->window()));
-        engine_->start();
+        AppFixture::SetUp();
     }
     void TearDown() override {
-        app_.reset();
+        AppFixture::TearDown();
         QCoreApplication::removeTranslator(&translator_);
     }
 
@@ -87,9 +77,6 @@ protected:
     }
 
     MarkingTranslator translator_;
-    QTemporaryDir dir_;
-    QtEngine* engine_ = nullptr;
-    std::unique_ptr<platform::App> app_;
 };
 
 TEST_F(TranslationWindowTest, MenuTextsShowTranslatedAroundUntouchedNames) {
