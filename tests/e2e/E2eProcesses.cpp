@@ -302,6 +302,15 @@ std::string menuCoins(long long coins) {
     return digits;
 }
 
+std::vector<std::string> scriptVars(const std::vector<std::string>& vars) {
+    std::vector<std::string> args;
+    for (const auto& v : vars) {
+        args.push_back("--var");
+        args.push_back(v);
+    }
+    return args;
+}
+
 std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }

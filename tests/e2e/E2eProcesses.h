@@ -95,6 +95,8 @@ ProcessResult runPhone(const std::string& address, const std::string& script,
                        const std::filesystem::path& dataDir,
                        const std::vector<std::string>& extra = {});
 std::string scriptPath(const std::string& name);
+// A script's variables ("NAME=VALUE") as the phone's arguments: --var NAME=VALUE each.
+std::vector<std::string> scriptVars(const std::vector<std::string>& vars);
 
 // One JSON POST to the server's /api/v1/<route>, with a session ticket when given; the status
 // and the body.

@@ -40,12 +40,9 @@ protected:
     std::unique_ptr<Process> start(const ServerProcess& node, const std::string& script,
                                    const std::string& device, std::vector<std::string> vars = {},
                                    std::filesystem::path out = {}) {
-        std::vector<std::string> extra{"--var", "out=" + (out.empty() ? dir.path() : out).string()};
-        for (const auto& v : vars) {
-            extra.push_back("--var");
-            extra.push_back(v);
-        }
-        return startPhone(node.address(), scriptPath(script), dir.path() / device, extra);
+        vars.insert(vars.begin(), "out=" + (out.empty() ? dir.path() : out).string());
+        return startPhone(node.address(), scriptPath(script), dir.path() / device,
+                          scriptVars(vars));
     }
     ProcessResult run(const ServerProcess& node, const std::string& script,
                       const std::string& device, std::vector<std::string> vars = {},

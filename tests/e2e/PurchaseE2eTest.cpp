@@ -20,10 +20,8 @@ protected:
 
     ProcessResult phone(const std::string& script, std::vector<std::string> vars,
                         std::vector<std::string> extra = {}) {
-        for (const auto& v : vars) {
-            extra.push_back("--var");
-            extra.push_back(v);
-        }
+        const auto named = scriptVars(vars);
+        extra.insert(extra.end(), named.begin(), named.end());
         return runPhone(server.address(), scriptPath(script), dir.path() / "device", extra);
     }
     std::filesystem::path pendingFile() const {

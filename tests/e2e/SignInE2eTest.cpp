@@ -49,13 +49,9 @@ protected:
 
     ProcessResult phone(const std::string& script, const std::string& device,
                         std::vector<std::string> vars = {}) {
-        std::vector<std::string> extra;
         vars.push_back("out=" + dir.path().string());
-        for (const auto& v : vars) {
-            extra.push_back("--var");
-            extra.push_back(v);
-        }
-        return runPhone(server.address(), scriptPath(script), dir.path() / device, extra);
+        return runPhone(server.address(), scriptPath(script), dir.path() / device,
+                        scriptVars(vars));
     }
     std::string preferences(const std::string& device) {
         return readFile(dir.path() / device / "phone-1" / "preferences.json");

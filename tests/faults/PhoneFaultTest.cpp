@@ -41,14 +41,9 @@ protected:
 
     std::unique_ptr<Process> phone(const std::string& address, const std::string& script,
                                    const std::string& who, std::vector<std::string> vars = {}) {
-        std::vector<std::string> extra;
         vars.push_back("out=" + dir.path().string());
         vars.push_back("who=" + who);
-        for (const auto& v : vars) {
-            extra.push_back("--var");
-            extra.push_back(v);
-        }
-        return startPhone(address, script, dir.path() / who, extra);
+        return startPhone(address, script, dir.path() / who, scriptVars(vars));
     }
     std::filesystem::path log(const std::string& who) const {
         return dir.path() / who / "phone-1" / "log.txt";
