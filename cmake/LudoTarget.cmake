@@ -3,6 +3,12 @@
 option(LUDO_WERROR "Treat compiler warnings as errors" OFF)
 option(LUDO_SANITIZE "AddressSanitizer + UndefinedBehaviorSanitizer" OFF)
 
+# mold links the many sanitized test programs in a fraction of the default linker's time.
+find_program(LUDO_MOLD mold)
+if(LUDO_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 set(LUDO_SANITIZE_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 
 function(ludo_target_defaults target)
@@ -13,8 +19,8 @@ function(ludo_target_defaults target)
                                            # GCC 12 misreports std::string copies inlined at -O3
                                            -Wno-restrict)
   if(LUDO_WERROR)
-    # At -O3 GCC 12 also misreports null dereferences inside Asio and nlohmann-json; the CI
-    # build (-O2) keeps the check.
+    # At -O3 GCC 12 also misreports null dereferences inside Asio and nlohmann-json; the
+    # sanitized CI build and the release build with LUDO_WERROR keep the check.
     target_compile_options(${target} PRIVATE -Werror -Wnull-dereference)
   endif()
   if(LUDO_SANITIZE)

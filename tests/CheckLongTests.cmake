@@ -1,0 +1,20 @@
+# Fails when a name given to ludo_long_tests names no test: that test would silently run in the
+# default run again, or a renamed long test would be labelled nowhere.
+execute_process(COMMAND ${CTEST} --test-dir ${BUILD_DIR} -N -L long OUTPUT_VARIABLE listed
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ctest -N -L long failed (${status})")
+endif()
+string(REPLACE "," ";" names "${NAMES}")
+set(missing "")
+foreach(name IN LISTS names)
+  string(FIND "${listed}" ": ${name}\n" at)
+  if(at EQUAL -1)
+    list(APPEND missing ${name})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "Labelled long but no such test: ${missing}")
+endif()
+list(LENGTH names count)
+message(STATUS "All ${count} long tests are named")
