@@ -20,13 +20,13 @@
 
 #include "FilePreferences.h"
 #include "PhoneScenes.h"
-#include "Script.h"
-#include "ScriptRunner.h"
 #include "net/SandboxStorePurchases.h"
 #include "net/ServerServices.h"
 #include "platform/App.h"
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessEngine.h"
+#include "script/Script.h"
+#include "script/ScriptRunner.h"
 
 namespace ludo::sim {
 
