@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "server/backend/ServiceSupport.h"
+#include "server/core/ServiceSupport.h"
 
 namespace ludo::server {
 
