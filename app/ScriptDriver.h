@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "Script.h"
-#include "ScriptRunner.h"
+#include "script/Script.h"
+#include "script/ScriptRunner.h"
 
 namespace ludo::platform {
 class App;

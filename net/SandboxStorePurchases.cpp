@@ -177,6 +177,11 @@ void SandboxStorePurchases::initialize(const std::vector<std::string>& consumabl
             const std::string id = product.value("productId", std::string{});
             if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
                 prices_[id] = product.value("price", std::string{});
+                const auto coins = product.find("coins");
+                if (coins != product.end() && coins->is_number_integer() &&
+                    coins->get<long long>() > 0) {
+                    coins_[id] = coins->get<long long>();
+                }
             }
         }
         if (prices_.empty()) {
@@ -199,6 +204,11 @@ void SandboxStorePurchases::initialize(const std::vector<std::string>& consumabl
 std::string SandboxStorePurchases::localizedPrice(const std::string& productId) const {
     auto it = prices_.find(productId);
     return it == prices_.end() ? std::string{} : it->second;
+}
+
+long long SandboxStorePurchases::productCoins(const std::string& productId) const {
+    auto it = coins_.find(productId);
+    return it == coins_.end() ? 0 : it->second;
 }
 
 void SandboxStorePurchases::buy(const std::string& productId) {
@@ -286,9 +296,11 @@ void SandboxStorePurchases::completePurchase(const PurchaseResult& purchase) {
 
 namespace ludo::platform::net {
 
-PurchaseForm screenPurchaseForm(Engine& engine) {
-    return [&engine](const std::string& productId, const std::string& price,
-                     std::function<void(StoreAnswer)> answer) {
+PurchaseForm screenPurchaseForm(Engine& engine,
+                                std::function<long long(const std::string& productId)> coinsOf) {
+    return [&engine, coinsOf = std::move(coinsOf)](const std::string& productId,
+                                                   const std::string& price,
+                                                   std::function<void(StoreAnswer)> answer) {
         UiObject* window = engine.find("StorePurchaseWindow");
         if (window == nullptr) {
             engine.log().write("No purchase window: the purchase of " + productId +
@@ -298,6 +310,10 @@ PurchaseForm screenPurchaseForm(Engine& engine) {
         }
         if (UiObject* product = engine.find("StorePurchaseWindow/product")) {
             product->setText(productId);
+        }
+        if (UiObject* coins = engine.find("StorePurchaseWindow/coins")) {
+            const long long held = coinsOf ? coinsOf(productId) : 0;
+            coins->setText(held > 0 ? std::to_string(held) : std::string{});
         }
         if (UiObject* priceText = engine.find("StorePurchaseWindow/price")) {
             priceText->setText(price);

@@ -60,6 +60,8 @@ public:
                     Listener listener) override;
     bool isInitialized() const override { return initialized_; }
     std::string localizedPrice(const std::string& productId) const override;
+    // The coins the store says the product holds; 0 for one it named none for.
+    long long productCoins(const std::string& productId) const;
     void buy(const std::string& productId) override;
     void markCredited(const PurchaseResult& purchase) override;
     void completePurchase(const PurchaseResult& purchase) override;
@@ -78,6 +80,7 @@ private:
     std::function<void()> afterReceiptKept_;
     Listener listener_;
     std::map<std::string, std::string> prices_;
+    std::map<std::string, long long> coins_;
     bool initialized_ = false;
     bool buying_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
@@ -93,7 +96,9 @@ namespace ludo::platform::net {
 
 // The sandbox store's purchase window on the game's own screen (the same objects in the window
 // and on a headless phone, so a script can drive it): "StorePurchaseWindow" with the texts
-// "product" and "price" and the buttons "confirm", "cancel" and "decline" (a declined card).
-PurchaseForm screenPurchaseForm(Engine& engine);
+// "product", "coins" (what `coinsOf` gives for it; empty when none) and "price", and the buttons
+// "confirm", "cancel" and "decline" (a declined card).
+PurchaseForm screenPurchaseForm(
+    Engine& engine, std::function<long long(const std::string& productId)> coinsOf = {});
 
 }  // namespace ludo::platform::net

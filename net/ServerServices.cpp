@@ -205,9 +205,13 @@ Services makeServerServices(Engine& engine, const ServerEndpoint& endpoint, cons
         makeHttpTransport(host, port, kHttpTimeout, tls), engine.scheduler(),
         socialAccountFile((deviceDir / "social-sandbox-account").string()));
     auto purchases = std::make_unique<SandboxStorePurchases>(
-        makeHttpTransport(host, port, kHttpTimeout, tls), engine.scheduler(), deviceDir / "purchases-pending.json",
-        "en", [&engine](const std::string& line) { engine.log().write(line); });
-    purchases->setForm(screenPurchaseForm(engine));
+        makeHttpTransport(host, port, kHttpTimeout, tls), engine.scheduler(),
+        deviceDir / "purchases-pending.json", "en",
+        [&engine](const std::string& line) { engine.log().write(line); });
+    // The form lives in the purchases object, so the pointer outlives every call.
+    purchases->setForm(screenPurchaseForm(engine, [store = purchases.get()](const std::string& id) {
+        return store->productCoins(id);
+    }));
     services.purchases = std::move(purchases);
     return services;
 }

@@ -14,6 +14,9 @@ int wrap(int position) {
 
 // Star squares sit this many squares after each start square.
 constexpr int kStarOffset = 8;
+// Each board position's squares past the loop: its home stretch, then its home.
+constexpr int kSquaresPastLoop = board::kPathLength - board::kHomeStretchStart;
+constexpr int kHomeStretchSquares = kSquaresPastLoop - 1;
 
 }  // namespace
 
@@ -25,6 +28,18 @@ int BoardModel::squareCount() const {
 }
 int BoardModel::loopSquares() const {
     return board::kLoopSquares;
+}
+QVariantList BoardModel::cellSquares() const {
+    QVariantList ids;
+    for (int id = 0; id < board::kLoopSquares; ++id) {
+        ids.append(id);
+    }
+    for (int position = 0; position < board::kPositions; ++position) {
+        for (int j = 0; j < kHomeStretchSquares; ++j) {
+            ids.append(board::kLoopSquares + position * kSquaresPastLoop + j);
+        }
+    }
+    return ids;
 }
 QPointF BoardModel::squarePosition(int id) const {
     const auto p = board::squarePosition(id);
@@ -51,7 +66,7 @@ int BoardModel::ownerOf(int id) const {
         return id / board::kSquaresPerSide;
     }
     if (id >= board::kLoopSquares && id < board::kSquareCount) {
-        return (id - board::kLoopSquares) / 6;
+        return (id - board::kLoopSquares) / kSquaresPastLoop;
     }
     return -1;
 }

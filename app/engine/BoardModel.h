@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QVariantList>
 
 namespace ludo::app {
 
@@ -14,6 +15,9 @@ class BoardModel : public QObject {
     Q_PROPERTY(double size READ size CONSTANT)
     Q_PROPERTY(int squareCount READ squareCount CONSTANT)
     Q_PROPERTY(int loopSquares READ loopSquares CONSTANT)
+    // The squares drawn as cells: the loop, then each position's home stretch; the four homes
+    // lie in the centre's triangles.
+    Q_PROPERTY(QVariantList cellSquares READ cellSquares CONSTANT)
 
 public:
     explicit BoardModel(QObject* parent = nullptr) : QObject(parent) {}
@@ -22,6 +26,7 @@ public:
     double size() const { return 15 * cell(); }
     int squareCount() const;
     int loopSquares() const;
+    QVariantList cellSquares() const;
 
     // Centre of square `id` (loop squares 0..51 in walking order, then 6 per board position:
     // five home-stretch squares and home).

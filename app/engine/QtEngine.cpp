@@ -162,6 +162,7 @@ QtEngine::QtEngine(Options options)
     view_->rootContext()->setContextProperty(QStringLiteral("Assets"), &assets_);
     view_->rootContext()->setContextProperty(QStringLiteral("Ludo"), &ui_);
     view_->rootContext()->setContextProperty(QStringLiteral("BoardData"), &board_);
+    view_->rootContext()->setContextProperty(QStringLiteral("Coins"), &coins_);
     // QML warnings (a broken binding, a missing type) go to the game's log like its own lines.
     view_->engine()->setOutputWarningsToStandardError(false);
     connect(view_->engine(), &QQmlEngine::warnings, this, [this](const QList<QQmlError>& list) {

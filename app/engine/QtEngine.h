@@ -21,6 +21,7 @@
 
 #include "engine/Assets.h"
 #include "engine/BoardModel.h"
+#include "engine/CoinFormat.h"
 #include "engine/LogFile.h"
 #include "engine/QtPreferences.h"
 #include "engine/QtUiObject.h"
@@ -166,6 +167,7 @@ private:
     platform::SeededRandom random_;
     Assets assets_;
     BoardModel board_;
+    CoinFormat coins_;
     LudoUi ui_;
     std::unique_ptr<QQuickView> view_;
     QPointer<QQuickItem> sceneHost_;

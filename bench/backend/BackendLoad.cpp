@@ -46,6 +46,7 @@
 #include "server/backend/BackendService.h"
 #include "server/mail/Mailer.h"
 #include "server/store/SqliteStore.h"
+#include "tools/figures/Percentile.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -250,8 +251,8 @@ Figures runScenario(unsigned short port, int clients, double seconds, Setup setu
     figures.ok = all.size();
     figures.seconds = elapsed;
     if (!all.empty()) {
-        figures.p50ms = all[all.size() / 2];
-        figures.p99ms = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+        figures.p50ms = ludo::figures::percentileOfSorted(all, 0.50);
+        figures.p99ms = ludo::figures::percentileOfSorted(all, 0.99);
     }
     return figures;
 }

@@ -38,6 +38,7 @@
 
 #include "core/AuthToken.h"
 #include "store/StoreFactory.h"
+#include "tools/figures/Percentile.h"
 
 namespace {
 
@@ -267,15 +268,6 @@ int seed(const Options& o) {
     return 0;
 }
 
-double percentile(std::vector<double>& values, double q) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1,
-                           static_cast<std::size_t>(q * static_cast<double>(values.size())))];
-}
-
 int presence(const Options& o) {
     if (o.users > kMaxConnections) {
         throw std::runtime_error("more than " + std::to_string(kMaxConnections) +
@@ -414,8 +406,9 @@ int presence(const Options& o) {
         "delivery_p50_ms=%.3f delivery_p99_ms=%.3f all_friends_p50_ms=%.3f "
         "all_friends_p99_ms=%.3f all_friends_max_ms=%.3f server_rss_before_mib=%.1f "
         "server_rss_after_mib=%.1f bytes_per_connection=%.0f elapsed_s=%.1f\n",
-        o.users, o.friends, stamps.size(), each.size(), incomplete, percentile(each, 0.5),
-        percentile(each, 0.99), percentile(all, 0.5), percentile(all, 0.99),
+        o.users, o.friends, stamps.size(), each.size(), incomplete,
+        ludo::figures::percentile(each, 0.5), ludo::figures::percentile(each, 0.99),
+        ludo::figures::percentile(all, 0.5), ludo::figures::percentile(all, 0.99),
         all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()), rssBefore / 1024,
         rssAfter / 1024, perConnection,
         std::chrono::duration<double>(Clock::now() - started).count());

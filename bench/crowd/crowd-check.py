@@ -2,6 +2,7 @@
 """Checks a crowd run (crowd.sh): every phone's results, rooms agreeing on their finishing order,
 stored coins against the prizes and fees, and matchmaking times from the phones' logs."""
 import collections
+import math
 import glob
 import os
 import re
@@ -18,9 +19,12 @@ def read(path):
         return f.read().rstrip("\n")
 
 
-def percentile(values, p):
+def percentile(values, q):
+    """The nearest rank, as every load tool reports it (tools/figures/Percentile.h): the sample of
+    1-based rank ceil(q x n) in sorted order."""
     values = sorted(values)
-    return values[min(len(values) - 1, int(p * (len(values) - 1) + 0.5))]
+    rank = max(1, math.ceil(q * len(values) - 1e-9))
+    return values[min(rank, len(values)) - 1]
 
 
 def matchmaking_seconds(log_file):

@@ -33,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/AuthToken.h"
+#include "tools/figures/Percentile.h"
 
 namespace {
 
@@ -372,13 +373,7 @@ public:
         }
         std::sort(all.begin(), all.end());
         auto pct = [&](double q) {
-            if (all.empty()) {
-                return 0.0;
-            }
-            return static_cast<double>(
-                       all[std::min(all.size() - 1, static_cast<std::size_t>(
-                                                        q * static_cast<double>(all.size())))]) /
-                   1e6;
+            return static_cast<double>(ludo::figures::percentileOfSorted(all, q)) / 1e6;
         };
         result.seconds = elapsed;
         result.raised = raised;

@@ -17,8 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "VideoRewardToken.h"
-#include "server/backend/ServiceSupport.h"
 #include "server/core/Http.h"
+#include "server/core/ServiceSupport.h"
 #include "server/store/Store.h"
 
 namespace ludo::server {

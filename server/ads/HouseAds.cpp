@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "server/social/Png.h"
+#include "server/core/Png.h"
 
 namespace ludo::server {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "server/backend/ServiceSupport.h"
+#include "server/core/ServiceSupport.h"
 
 namespace ludo::server {
 

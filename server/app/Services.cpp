@@ -1,6 +1,6 @@
 #include "Services.h"
 
-#include "backend/BackendInstaller.h"
+#include "BackendInstaller.h"
 #include "realtime/RealtimeWsService.h"
 
 namespace ludo::server {

@@ -16,8 +16,8 @@
 
 #include "BackendErrors.h"
 #include "PasswordGate.h"
-#include "ServiceSupport.h"
 #include "server/core/Http.h"
+#include "server/core/ServiceSupport.h"
 #include "server/mail/Mailer.h"
 #include "server/shop/ReceiptRedeemer.h"
 #include "server/social/SocialDirectory.h"

@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/backend/ServiceSupport.h"
 #include "server/core/Http.h"
+#include "server/core/ServiceSupport.h"
 
 namespace ludo::server {
 

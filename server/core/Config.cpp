@@ -9,7 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "server/store/StoreLocation.h"
+#include "server/core/StoreLocation.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/backend/ServiceSupport.h"
+#include "server/core/ServiceSupport.h"
 
 namespace ludo::server {
 

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <vector>
 
-#include "server/backend/ServiceSupport.h"
+#include "server/core/ServiceSupport.h"
 
 namespace ludo::server {
 

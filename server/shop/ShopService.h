@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ReceiptRedeemer.h"
-#include "server/backend/ServiceSupport.h"
 #include "server/core/Http.h"
+#include "server/core/ServiceSupport.h"
 #include "server/store/Store.h"
 
 namespace ludo::server {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "Png.h"
 #include "server/core/JsonText.h"
+#include "server/core/Png.h"
 
 namespace ludo::server {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "SocialDirectory.h"
-#include "server/backend/ServiceSupport.h"
 #include "server/core/Http.h"
+#include "server/core/ServiceSupport.h"
 #include "server/store/Store.h"
 
 namespace ludo::server {

@@ -1,6 +1,6 @@
 #include "PgConnection.h"
 
-#include "StoreLocation.h"
+#include "server/core/StoreLocation.h"
 
 #include <libpq-fe.h>
 

@@ -4,7 +4,7 @@
 
 #include "PostgresStore.h"
 #include "SqliteStore.h"
-#include "StoreLocation.h"
+#include "server/core/StoreLocation.h"
 
 namespace ludo::server {
 

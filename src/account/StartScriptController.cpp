@@ -2,6 +2,7 @@
 
 #include "account/LoginScreen.h"
 #include "platform/App.h"
+#include "state/CoinText.h"
 #include "state/LocalPreferences.h"
 #include "state/StaticStrings.h"
 
@@ -13,8 +14,8 @@ StartScriptController::StartScriptController(platform::App& app, platform::UiObj
       guestLoginCoinText(wire("guestLoginCoinText")) {}
 
 void StartScriptController::Start() {
-    fbLoginCoinText.setText(std::to_string(StaticStrings::initCoinsCountFacebook));
-    guestLoginCoinText.setText(std::to_string(StaticStrings::initCoinsCountGuest));
+    fbLoginCoinText.setText(coins::plain(StaticStrings::initCoinsCountFacebook));
+    guestLoginCoinText.setText(coins::plain(StaticStrings::initCoinsCountGuest));
     // A stored login type means an automatic login follows: the splash waits for it.
     const bool signedInBefore = app().preferences().has(LocalPreferences::LoggedType);
     LoginScreen::setActive(app(), LoginScreen::splashCanvas, signedInBefore);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "board/PlayerObject.h"
+#include "state/CoinText.h"
 
 namespace ludo {
 
@@ -50,7 +51,7 @@ std::string GameFinishWindowController::outcomeText(const MyOutcome& outcome) {
 
 std::string GameFinishWindowController::coinsText(long long coins) {
     // Signed, so the label's short form keeps the sign ("+15k", "-3M").
-    return coins > 0 ? "+" + std::to_string(coins) : std::to_string(coins);
+    return coins::change(coins);
 }
 
 void GameFinishWindowController::Start() {
@@ -79,8 +80,8 @@ void GameFinishWindowController::showWindow(const Players& playersFinished,
     if (secondPlacePrize == 0) {
         PrizeMainObjects[1]->setActive(false);
     }
-    prizeText[0]->setText(std::to_string(firstPlacePrize));
-    prizeText[1]->setText(std::to_string(secondPlacePrize));
+    prizeText[0]->setText(coins::plain(firstPlacePrize));
+    prizeText[1]->setText(coins::plain(secondPlacePrize));
     log("ActiveRoomName: " + txtRoomCOde);
     roomCode.setText(txtRoomCOde);
     Window.setActive(true);

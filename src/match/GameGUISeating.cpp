@@ -13,6 +13,7 @@
 #include "match/PlayerAvatarController.h"
 #include "online/RoomEvents.h"
 #include "platform/App.h"
+#include "state/CoinText.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"
@@ -212,8 +213,8 @@ void GameGUIController::setPrizes() {
         board::rules::prizesFor(ActivePlayersInRoom, gm_.payoutCoins);
     firstPlacePrize = prizes.first;
     secondPlacePrize = prizes.second;
-    firstPrizeText.setText(std::to_string(firstPlacePrize));
-    secondPrizeText.setText(std::to_string(secondPlacePrize));
+    firstPrizeText.setText(coins::plain(firstPlacePrize));
+    secondPrizeText.setText(coins::plain(secondPlacePrize));
     if (secondPlacePrize == 0) {
         SecondPrizeObject.setActive(false);
         firstPrizeObject.setPosition(SecondPrizeObject.position());

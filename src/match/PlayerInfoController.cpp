@@ -2,6 +2,7 @@
 
 #include "board/PlayerObject.h"
 #include "platform/App.h"
+#include "state/CoinText.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticStrings.h"
@@ -101,9 +102,9 @@ void PlayerInfoController::fill(const platform::Picture& picture, const std::str
     const long long fourPlayerWins = record.GetFourPlayerWins();
     const long long played = record.GetPlayedGamesCount();
     const long long won = twoPlayerWins + fourPlayerWins;
-    TotalEarningsValue.setText(std::to_string(record.GetTotalEarnings()));
+    TotalEarningsValue.setText(coins::plain(record.GetTotalEarnings()));
     GamesPlayedValue.setText(std::to_string(played));
-    CurrentMoneyValue.setText(std::to_string(record.GetCoins()));
+    CurrentMoneyValue.setText(coins::plain(record.GetCoins()));
     GamesWonValue.setText(std::to_string(won));
     log("WON: " + std::to_string(won));
     log("played: " + std::to_string(played));

@@ -5,6 +5,7 @@
 
 #include "menu/FortuneWheelManager.h"
 #include "platform/App.h"
+#include "state/CoinText.h"
 
 namespace ludo::menu {
 
@@ -46,7 +47,7 @@ void layOutFortuneWheel(FortuneWheelManager& wheel) {
         FortuneWheelSector sector;
         sector.ValueTextObject =
             wheel.app().engine().find(base + std::to_string(i) + "/ValueTextObject");
-        sector.RewardValue = std::to_string(kSectors[i].coins);
+        sector.RewardValue = coins::plain(kSectors[i].coins);
         sector.Probability = kSectors[i].weight;
         sector.rewardCoins = kSectors[i].coins;
         const int coins = kSectors[i].coins;

@@ -8,6 +8,7 @@
 #include "menu/UpdateCoinsFrameValue.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
+#include "state/CoinText.h"
 #include "state/GameManager.h"
 #include "state/LocalPreferences.h"
 #include "state/MyPlayerData.h"
@@ -374,7 +375,7 @@ void FortuneWheelManager::Spin(bool free) {
         SetNextFreeTime();
     } else {
         _currentCoinsAmount -= TurnCost;
-        ShowDelta("-" + std::to_string(TurnCost));
+        ShowDelta(coins::change(-TurnCost));
         StartCoinCounter();
     }
 }
@@ -408,7 +409,7 @@ void FortuneWheelManager::RewardCoins(int awardCoins) {
         return;
     }
     _currentCoinsAmount += awardCoins;
-    ShowDelta("+" + std::to_string(awardCoins));
+    ShowDelta(coins::gain(awardCoins));
     StartCoinCounter();
     WriteCoins(awardCoins);
 }

@@ -14,6 +14,7 @@
 #include "online/GameConfigrationController.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
+#include "state/CoinText.h"
 #include "state/GameManager.h"
 #include "state/LocalPreferences.h"
 #include "state/MyPlayerData.h"
@@ -102,11 +103,11 @@ void InitMenuScript::applySoundSetting() {
 
 void InitMenuScript::fillTexts() {
     auto& gm = GameManager::Instance();
-    FacebookLinkReward.setText("+ " + std::to_string(StaticStrings::CoinsForLinkToFacebook));
+    FacebookLinkReward.setText("+ " + coins::plain(StaticStrings::CoinsForLinkToFacebook));
     if (!StaticStrings::isFourPlayerModeEnabled) {
         FourPlayerMenuButton.setActive(false);
     }
-    videoRewardText.setText("+" + std::to_string(StaticStrings::rewardForVideoAd));
+    videoRewardText.setText(coins::gain(StaticStrings::rewardForVideoAd));
     playerName.setText(gm.nameMy.value_or(""));
     if (app().preferences().getString(LocalPreferences::LoggedType) ==
         LocalPreferences::LoggedTypeFacebook) {
@@ -118,9 +119,8 @@ void InitMenuScript::fillTexts() {
     if (StaticStrings::hideCoinsTabInShop) {
         coinsTab.setActive(false);
     }
-    rewardDialogText.setText(
-        platform::fillPlaceholders(translate("Core", "1 Video = %1 Coins"),
-                                   {std::to_string(StaticStrings::rewardForVideoAd)}));
+    rewardDialogText.setText(platform::fillPlaceholders(
+        translate("Core", "1 Video = %1 Coins"), {coins::plain(StaticStrings::rewardForVideoAd)}));
     log("Load ad menu");
 }
 
@@ -488,7 +488,7 @@ void InitMenuScript::showVideoOutcome(platform::VideoAdResult result,
             // The ad service's refusal passes through the translations too.
             showNotice(reward.credited ? platform::fillPlaceholders(
                                              translate("Core", "+%1 coins for the video!"),
-                                             {std::to_string(reward.coins)})
+                                             {coins::plain(reward.coins)})
                                        : translate("Core", reward.refusal));
             return;
     }

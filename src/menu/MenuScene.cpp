@@ -16,6 +16,7 @@
 #include "menu/WindowTransitionController.h"
 #include "online/OnlineScreens.h"
 #include "platform/App.h"
+#include "platform/SceneControls.h"
 #include "shop/ShopScene.h"
 
 namespace ludo::menu {
@@ -33,17 +34,8 @@ const std::string kFriends = "InitMenuScript/fbFriendsMenu";
 const char* const kMenuWindows[] = {"rateWindow", "changeDialog", "dialog", "comingSoon",
                                     "shopWindow"};
 
-platform::UiObject& control(platform::App& app, const std::string& path) {
-    platform::UiObject* found = app.engine().find(path);
-    if (found == nullptr) {
-        throw platform::MissingSceneObject(path);
-    }
-    return *found;
-}
-
-void onClick(platform::App& app, const std::string& path, platform::UiObject::ClickListener fn) {
-    control(app, path).addClickListener(std::move(fn));
-}
+using platform::control;
+using platform::onClick;
 
 WindowTransitionController& addWindow(platform::App& app, InitMenuScript& menu,
                                       const std::string& path) {

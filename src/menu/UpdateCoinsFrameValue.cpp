@@ -1,5 +1,6 @@
 #include "menu/UpdateCoinsFrameValue.h"
 
+#include "state/CoinText.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
 
@@ -24,25 +25,7 @@ void UpdateCoinsFrameValue::CheckCoins() {
 }
 
 std::string UpdateCoinsFrameValue::FormatCoins(long long coins) {
-    if (coins == 0) {
-        return "0";
-    }
-    const bool negative = coins < 0;
-    // Through unsigned, so the most negative value has a magnitude too.
-    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(coins)
-                                            : static_cast<unsigned long long>(coins);
-    std::string digits = std::to_string(magnitude);
-    if (digits.size() < 2) {
-        digits.insert(0, "0");
-    }
-    std::string grouped;
-    const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-    grouped.append(digits, 0, lead);
-    for (std::size_t i = lead; i < digits.size(); i += 3) {
-        grouped += ' ';
-        grouped.append(digits, i, 3);
-    }
-    return negative ? "-" + grouped : grouped;
+    return coins::counter(coins);
 }
 
 }  // namespace ludo

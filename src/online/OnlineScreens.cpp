@@ -12,6 +12,7 @@
 #include "online/SelectedTabluButtonClicked.h"
 #include "online/SetMyData.h"
 #include "platform/App.h"
+#include "platform/SceneControls.h"
 
 namespace ludo {
 
@@ -34,17 +35,8 @@ constexpr std::array<Table, 8> kTableList = {
 // The matchmaking screen tells a player who has waited this long that it may take a while.
 constexpr double kLongWaitSeconds = 20;
 
-platform::UiObject& control(platform::App& app, const std::string& path) {
-    platform::UiObject* found = app.engine().find(path);
-    if (found == nullptr) {
-        throw platform::MissingSceneObject(path);
-    }
-    return *found;
-}
-
-void onClick(platform::App& app, const std::string& path, platform::UiObject::ClickListener fn) {
-    control(app, path).addClickListener(std::move(fn));
-}
+using platform::control;
+using platform::onClick;
 
 void buildSetup(platform::App& app, GameConfigrationController& setup,
                 EnterPrivateCodeDialogController& codeDialog) {

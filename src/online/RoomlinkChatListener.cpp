@@ -6,6 +6,7 @@
 #include "online/SetupShared.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
+#include "state/CoinText.h"
 #include "state/GameManager.h"
 #include "state/StaticStrings.h"
 
@@ -59,7 +60,7 @@ void RoomlinkChatListener::showInvitationDialog(const std::string&, const std::s
     leftRoom = false;
     Joined = false;
     answered_ = false;
-    payoutCoinsText.setText(std::to_string(fee));
+    payoutCoinsText.setText(coins::plain(fee));
     rejectButton.setActive(true);
     acceptButton.setActive(true);
     okButton.setActive(false);

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "menu/InitMenuScript.h"
-#include "menu/UpdateCoinsFrameValue.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
+#include "state/CoinText.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"
@@ -25,7 +25,7 @@ PackRowBase::PackRowBase(platform::App& app, platform::UiObject& object)
       buttonText(wire("buttonText")) {}
 
 void PackRowBase::showPrice() {
-    priceText.setText(UpdateCoinsFrameValue::FormatCoins(price));
+    priceText.setText(coins::counter(price));
 }
 
 void PackRowBase::showOwned() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "state/CoinText.h"
 #include "state/StaticStrings.h"
 
 namespace ludo {
@@ -33,7 +34,7 @@ void ChangeStoreTabsColor::SetSelectectedTab(int index) {
 void InviteRewardTextScript::Start() {
     object().setText(
         platform::fillPlaceholders(translate("Core", "Earn %1 coins"),
-                                   {std::to_string(StaticStrings::rewardCoinsForFriendInvite)}));
+                                   {coins::plain(StaticStrings::rewardCoinsForFriendInvite)}));
 }
 
 }  // namespace ludo

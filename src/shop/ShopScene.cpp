@@ -5,6 +5,7 @@
 #include "match/ShopRows.h"
 #include "menu/InitMenuScript.h"
 #include "platform/App.h"
+#include "platform/SceneControls.h"
 #include "shop/IAPController.h"
 #include "shop/PackRows.h"
 #include "shop/ShopDecor.h"
@@ -16,13 +17,7 @@ namespace {
 const std::string kShop = "InitMenuScript/shopWindow";
 constexpr int kTabs = 3;
 
-platform::UiObject& control(platform::App& app, const std::string& path) {
-    platform::UiObject* found = app.engine().find(path);
-    if (found == nullptr) {
-        throw platform::MissingSceneObject(path);
-    }
-    return *found;
-}
+using platform::control;
 
 // Tab i shows page i; the tab colours follow.
 void bindTabs(platform::App& app, ChangeStoreTabsColor& tabs) {

@@ -5,6 +5,7 @@
 #include <QtQuickTest>
 
 #include "engine/Assets.h"
+#include "engine/CoinFormat.h"
 #include "engine/QtEngine.h"
 
 class ControlsSetup : public QObject {
@@ -13,11 +14,13 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->rootContext()->setContextProperty(QStringLiteral("Assets"), &assets_);
         engine->rootContext()->setContextProperty(QStringLiteral("Ludo"), &ui_);
+        engine->rootContext()->setContextProperty(QStringLiteral("Coins"), &coins_);
     }
 
 private:
     ludo::app::Assets assets_;
     ludo::app::LudoUi ui_;
+    ludo::app::CoinFormat coins_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(controls, ControlsSetup)

@@ -1,5 +1,5 @@
 #include "ServiceFixture.h"
-#include "server/backend/BackendStack.h"
+#include "server/app/BackendStack.h"
 
 namespace ludo::server::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include "net/ChatNetClient.h"
 #include "net/SocialSandboxSdk.h"
 #include "platform/Scheduler.h"
-#include "server/backend/BackendStack.h"
+#include "server/app/BackendStack.h"
 #include "server/chat/ChatService.h"
 
 namespace ludo::server::testing {

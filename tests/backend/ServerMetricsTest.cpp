@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HttpTestClient.h"
-#include "server/backend/BackendInstaller.h"
+#include "server/app/BackendInstaller.h"
 #include "server/core/Server.h"
 #include "support/TestStore.h"
 

@@ -4,7 +4,7 @@
 #include <deque>
 
 #include "../backend/ServiceFixture.h"
-#include "server/backend/BackendStack.h"
+#include "server/app/BackendStack.h"
 #include "server/chat/ChatService.h"
 
 namespace ludo::server::testing {

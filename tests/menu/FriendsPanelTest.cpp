@@ -10,7 +10,7 @@
 #include "menu/FacebookFriendsMenu.h"
 #include "net/ChatNetClient.h"
 #include "net/SocialSandboxSdk.h"
-#include "server/backend/BackendStack.h"
+#include "server/app/BackendStack.h"
 #include "server/chat/ChatService.h"
 #include "state/LocalPreferences.h"
 

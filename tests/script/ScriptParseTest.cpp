@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Script.h"
+#include "script/Script.h"
 
 namespace ludo::script {
 namespace {

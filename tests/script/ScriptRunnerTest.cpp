@@ -7,8 +7,6 @@
 #include <fstream>
 #include <random>
 
-#include "Script.h"
-#include "ScriptRunner.h"
 #include "board/LudoPawnController.h"
 #include "board/PlayerObject.h"
 #include "match/GameGUIController.h"
@@ -17,6 +15,8 @@
 #include "platform/App.h"
 #include "platform/Component.h"
 #include "platform/headless/HeadlessEngine.h"
+#include "script/Script.h"
+#include "script/ScriptRunner.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"

@@ -54,6 +54,21 @@ TEST_F(CoinPurchaseTest, CoinRowsShowTheStoresLocalisedPrices) {
     EXPECT_EQ(object(std::string(kShop) + "/BuyItemControl/5/priceText").text(), "39,99 €");
 }
 
+TEST_F(CoinPurchaseTest, ThePurchaseWindowNamesThePacksCoinsFromTheStoresAnswer) {
+    EXPECT_EQ(purchases->productCoins("ludo_50000_coins"), 50000);
+    EXPECT_EQ(purchases->productCoins("no_such_pack"), 0);
+    app->run([&] {
+        purchases->setForm(platform::net::screenPurchaseForm(
+            *engine, [this](const std::string& id) { return purchases->productCoins(id); }));
+    });
+    buy(4);
+    EXPECT_EQ(object("StorePurchaseWindow/product").text(), "ludo_50000_coins");
+    EXPECT_EQ(object("StorePurchaseWindow/coins").text(), "50000");
+    press("StorePurchaseWindow/cancel");
+    ASSERT_TRUE(until([&] { return logHas("UserCancelled"); })) << lastLog();
+    EXPECT_EQ(localCoins(), 5000);
+}
+
 TEST_F(CoinPurchaseTest, ConfirmedPurchaseAddsExactlyItsCoinsOnceAndCompletesAfterTheWrite) {
     buy(4);
     ASSERT_TRUE(until([&] { return logHas("Purchase of ludo_50000_coins complete"); }))
@@ -128,14 +143,13 @@ TEST_F(CoinPurchaseTest, PurchaseInterruptedBeforeTheCreditIsFinishedAtTheNextSt
             {"ludo_5000_coins", true, {}, confirmed.at("receipt").get<std::string>(), false});
     }
     restart();
-    ASSERT_TRUE(until([&] { return logHas("Purchase of ludo_5000_coins complete"); }))
-        << [&] {
-               std::string all;
-               for (const auto& line : app->log().lines()) {
-                   all += line + "\n";
-               }
-               return all;
-           }();
+    ASSERT_TRUE(until([&] { return logHas("Purchase of ludo_5000_coins complete"); })) << [&] {
+        std::string all;
+        for (const auto& line : app->log().lines()) {
+            all += line + "\n";
+        }
+        return all;
+    }();
     EXPECT_EQ(storedCoins(), 10000);
     EXPECT_EQ(pendingCount(), 0U);
 

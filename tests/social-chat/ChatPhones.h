@@ -11,7 +11,7 @@
 #include "net/ChatTransport.h"
 #include "online/OnlinePhones.h"
 #include "online/RoomlinkChatListener.h"
-#include "server/backend/BackendStack.h"
+#include "server/app/BackendStack.h"
 #include "server/chat/ChatService.h"
 
 namespace ludo::test {

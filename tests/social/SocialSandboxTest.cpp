@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "../backend/ServiceFixture.h"
-#include "server/social/Png.h"
+#include "server/core/Png.h"
 
 namespace ludo::server::testing {
 namespace {

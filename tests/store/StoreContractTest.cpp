@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "TempPostgres.h"
+#include "server/core/StoreLocation.h"
 #include "server/store/Migrations.h"
 #include "server/store/StoreFactory.h"
-#include "server/store/StoreLocation.h"
 
 namespace ludo::server {
 namespace {

@@ -20,13 +20,14 @@
 
 #include "FilePreferences.h"
 #include "PhoneScenes.h"
-#include "Script.h"
-#include "ScriptRunner.h"
 #include "net/SandboxStorePurchases.h"
 #include "net/ServerServices.h"
 #include "platform/App.h"
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessEngine.h"
+#include "script/Script.h"
+#include "script/ScriptRunner.h"
+#include "tools/figures/Percentile.h"
 
 namespace ludo::sim {
 
@@ -221,14 +222,7 @@ private:
     std::unique_ptr<script::ScriptRunner> runner_;
 };
 
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
+using ludo::figures::percentile;
 
 std::filesystem::path freshDataDir() {
     const auto dir = std::filesystem::temp_directory_path() /

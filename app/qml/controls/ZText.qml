@@ -15,31 +15,11 @@ ZPanel {
     property alias styleColor: label.styleColor
     property int minimumPixelSize: 6
     property bool coinAmount: false
-    readonly property string shownText: coinAmount ? shortAmount(text) : text
+    // Whole steps only: a shown amount is never more than the real one.
+    readonly property string shownText: coinAmount ? Coins.shortForm(text) : text
     tint: "white"
     Accessible.role: Accessible.StaticText
     Accessible.name: text
-
-    // Whole steps only: a shown amount is never more than the real one.
-    function shortAmount(value) {
-        if (!/^[-+]?[0-9]+$/.test(value)) {
-            return value
-        }
-        const n = Number(value)
-        const size = Math.abs(n)
-        if (size < 10000) {
-            return value
-        }
-        const steps = [[1e9, "B"], [1e6, "M"], [1e3, "k"]]
-        for (const [unit, suffix] of steps) {
-            if (size >= unit) {
-                const units = size / unit
-                const shown = units < 100 ? Math.floor(units * 10) / 10 : Math.floor(units)
-                return (n < 0 ? "-" : value.startsWith("+") ? "+" : "") + shown + suffix
-            }
-        }
-        return value
-    }
 
     HoverHandler { id: hover; enabled: control.shownText !== control.text }
     ToolTip.visible: hover.hovered

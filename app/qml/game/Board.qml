@@ -58,11 +58,10 @@ ZPanel {
         }
     }
     Repeater {
-        model: BoardData.squareCount - 4
+        model: BoardData.cellSquares
         delegate: Rectangle {
-            // every square but the four homes, which lie in the centre's triangles
-            readonly property int id: index < 52 ? index : 52 + Math.floor((index - 52) / 5) * 6
-                                                           + (index - 52) % 5
+            required property int modelData
+            readonly property int id: modelData
             readonly property point c: BoardData.squarePosition(id)
             readonly property int owner: BoardData.ownerOf(id)
             x: c.x - board.cell / 2
@@ -70,7 +69,7 @@ ZPanel {
             width: board.cell
             height: board.cell
             color: owner >= 0 ? board.colours[owner] : "#ffffff"
-            border.color: owner >= 0 && id >= 52 ? Qt.darker(color, 1.3) : "#8d87a0"
+            border.color: owner >= 0 && id >= BoardData.loopSquares ? Qt.darker(color, 1.3) : "#8d87a0"
             border.width: 1
             ZImage {
                 anchors.fill: parent

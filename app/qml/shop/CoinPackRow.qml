@@ -6,18 +6,7 @@ import "../menu"
 ZPanel {
     id: row
     property int coins: 0
-    readonly property string amount: grouped(coins.toString())
-    // "100000" -> "100 000", by hand: a global replace with a lookahead doubles the spaces here.
-    function grouped(digits) {
-        var out = ""
-        for (var i = 0; i < digits.length; ++i) {
-            if (i > 0 && (digits.length - i) % 3 === 0) {
-                out += " "
-            }
-            out += digits[i]
-        }
-        return out
-    }
+    readonly property string amount: Coins.grouped(coins)
     width: parent ? parent.width : 300
     height: 64
     ZRect {

@@ -14,22 +14,6 @@ ZModal {
     onActiveChanged: if (active) confirm.forceActiveFocus()
     Keys.onEscapePressed: cancel.press()
 
-    function productTitle(id) {
-        const coins = /^ludo_([0-9]+)_coins$/.exec(id)
-        return coins ? qsTr("%1 coins").arg(grouped(coins[1])) : id
-    }
-    // "100000" -> "100 000", by hand: a global replace with a lookahead doubles the spaces here.
-    function grouped(digits) {
-        var out = ""
-        for (var i = 0; i < digits.length; ++i) {
-            if (i > 0 && (digits.length - i) % 3 === 0) {
-                out += " "
-            }
-            out += digits[i]
-        }
-        return out
-    }
-
     Rectangle {
         anchors.fill: parent
         color: "#d0100a1e"
@@ -49,16 +33,25 @@ ZModal {
             tint: "#5b4d80"
         }
         CoinBadge { x: 16; y: 52; width: 44; height: 44 }
-        // The store names the product by its id; the player reads what it holds.
+        // The store names the product by its id and says how many coins it holds; the player
+        // reads the coins, or the id of a product the store gave no coins for.
         ZPanel {
             id: productId
             objectName: "product"
             width: 0; height: 0
             visible: false
         }
+        ZPanel {
+            id: productCoins
+            objectName: "coins"
+            width: 0; height: 0
+            visible: false
+        }
         ZText {
             x: 72; y: 48; width: parent.width - 88; height: 28
-            text: window.productTitle(productId.text)
+            text: productCoins.text !== ""
+                  ? qsTr("%1 coins").arg(Coins.grouped(Number(productCoins.text)))
+                  : productId.text
             horizontalAlignment: Text.AlignLeft
             font.pixelSize: 16
             font.bold: true

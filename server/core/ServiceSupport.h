@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces shared by the backend, chat and social services: logging sink, clock,
-// random identifiers and digests, rate limiting and JSON body checks.
+// Small pieces shared by the services (backend, chat, social, mail, shop, ads): logging sink,
+// clock, random identifiers and digests, rate limiting and JSON body checks.
 
 #include <chrono>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "BackendService.h"
+#include "server/backend/BackendService.h"
 #include "server/chat/ChatService.h"
 #include "server/mail/Mailer.h"
 #include "server/shop/ShopService.h"

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "server/backend/ServiceSupport.h"
+#include "ServiceSupport.h"
 
 namespace ludo::server {
 

@@ -1,4 +1,4 @@
-#include "Script.h"
+#include "script/Script.h"
 
 #include <cctype>
 #include <cmath>
@@ -171,7 +171,8 @@ std::string parseArguments(const std::string& name, const std::vector<Token>& ar
         std::size_t next = 1;
         if (next < count && !parseSeconds(args[next].text)) {
             if (!parseCondition(args[next].text, command)) {
-                return "bad condition \"" + args[next].text + "\" (active, inactive, text=TEXT or text!=TEXT)";
+                return "bad condition \"" + args[next].text +
+                       "\" (active, inactive, text=TEXT or text!=TEXT)";
             }
             ++next;
         }
@@ -184,7 +185,8 @@ std::string parseArguments(const std::string& name, const std::vector<Token>& ar
         }
         command.path = args[0].text;
         if (!parseCondition(args[1].text, command)) {
-            return "bad condition \"" + args[1].text + "\" (active, inactive, text=TEXT or text!=TEXT)";
+            return "bad condition \"" + args[1].text +
+                   "\" (active, inactive, text=TEXT or text!=TEXT)";
         }
         return {};
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Script.h"
+#include "script/Script.h"
 
 namespace ludo {
 class GameGUIController;

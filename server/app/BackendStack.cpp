@@ -1,7 +1,7 @@
 #include "BackendStack.h"
 
+#include "server/core/StoreLocation.h"
 #include "server/store/PgNotifyChannel.h"
-#include "server/store/StoreLocation.h"
 
 namespace ludo::server {
 
