@@ -120,7 +120,7 @@ void TallyhubManager::sendRandomRoomRequest(platform::RealtimeClient& client) {
     ++creationAttempts_;
     roomRequestSent();
     if (client.offersJoinRandomOrCreate()) {
-        // A retry searches again too: the room that made ours fail may have been someone's.
+        // A retry searches again as well: a matching room may have opened meanwhile.
         const GameManager& g = gm();
         log("Join or create room: " + matchmakingKey(g.mode, g.type, g.payoutCoins));
         client.joinRandomOrCreateRoom(expectedRandomRoomProperties(g.mode, g.type, g.payoutCoins),
