@@ -609,6 +609,7 @@ void RoomService::joinRandomOrCreate(SessionId id, Session& session, const Reque
         return;
     }
     if (Room* room = findRandomRoom(search)) {
+        ++searchesJoined_;
         leaveLobbyForRoom(id, session);
         enterRoom(id, session, *room, request);
         return;
@@ -621,6 +622,7 @@ void RoomService::joinRandomOrCreate(SessionId id, Session& session, const Reque
         failed("server_full", serverFullReason());
         return;
     }
+    ++searchesCreated_;
     createAndEnter(id, session, std::move(spec), request);
 }
 
@@ -1080,6 +1082,8 @@ RoomServiceStats RoomService::stats() const {
     s.playersInRooms = playersInRooms_;
     s.eventsRaised = eventsRaised_;
     s.eventsDelivered = eventsDelivered_;
+    s.searchesJoined = searchesJoined_;
+    s.searchesCreated = searchesCreated_;
     return s;
 }
 

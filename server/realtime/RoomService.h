@@ -45,6 +45,9 @@ struct RoomServiceStats {
     std::size_t playersInRooms = 0;
     std::uint64_t eventsRaised = 0;
     std::uint64_t eventsDelivered = 0;
+    // joinRandomOrCreate requests that found a room, and those that made one.
+    std::uint64_t searchesJoined = 0;
+    std::uint64_t searchesCreated = 0;
 };
 
 struct RoomServiceOptions {
@@ -211,6 +214,8 @@ private:
     std::size_t authenticated_ = 0;
     std::uint64_t eventsRaised_ = 0;
     std::uint64_t eventsDelivered_ = 0;
+    std::uint64_t searchesJoined_ = 0;
+    std::uint64_t searchesCreated_ = 0;
     double lastSweep_ = 0;
     double now_ = 0;                                                   // of the call being served
     std::unordered_map<std::string, std::size_t> connectionsPerUser_;  // authenticated only

@@ -150,6 +150,10 @@ TEST_F(JoinRandomOrCreate, ManySearchesAtOnceFillRoomsOfTheirKeyOnlyAndEachRoomI
               (std::multiset<std::size_t>{2, 2, 2, 2, 2, 2}));
     EXPECT_EQ(roomSizesByKey["QuickFourPlayer1000"], (std::multiset<std::size_t>{1, 4, 4}));
     EXPECT_EQ(roomSizesByKey["MasterTwoPlayer500"], (std::multiset<std::size_t>{1, 2, 2}));
+    // The operator's counts: one creation per room, a join for every other seat.
+    const std::string metrics = server.metrics();
+    EXPECT_NE(metrics.find("ludo_realtime_searches_created_total 12"), std::string::npos);
+    EXPECT_NE(metrics.find("ludo_realtime_searches_joined_total 14"), std::string::npos);
 }
 
 TEST_F(JoinRandomOrCreate, AFullAClosedOrAHiddenRoomIsNeverJoined) {
