@@ -17,6 +17,16 @@ using nlohmann::json;
 
 namespace {
 
+// The game reads the service's failures by these numbers.
+static_assert(realtime::failureNumber("no_match") == RealtimeFailure::NoMatch);
+static_assert(realtime::failureNumber("name_taken") == RealtimeFailure::NameTaken);
+static_assert(realtime::failureNumber("not_found") == RealtimeFailure::NotFound);
+static_assert(realtime::failureNumber("full") == RealtimeFailure::Full);
+static_assert(realtime::failureNumber("closed") == RealtimeFailure::Closed);
+static_assert(realtime::failureNumber("in_room") == RealtimeFailure::InRoom);
+static_assert(realtime::failureNumber("server_full") == RealtimeFailure::ServerFull);
+static_assert(realtime::failureNumber("bad_request") == RealtimeFailure::Other);
+
 constexpr const char* kBackgroundTimer = "RealtimeKeepAliveInBackground";
 
 // A whole number that fits 32 bits; a fraction or a larger number is none (converting one
@@ -51,6 +61,14 @@ json propertiesToJson(const Properties& properties) {
         std::visit([&](const auto& v) { out[key] = v; }, value);
     }
     return out;
+}
+
+json roomOptionsToJson(const RoomOptions& options) {
+    return {{"maxPlayers", options.maxPlayers},
+            {"open", options.isOpen},
+            {"visible", options.isVisible},
+            {"lobbyKeys", options.lobbyKeys},
+            {"props", propertiesToJson(options.properties)}};
 }
 
 Properties propertiesFromJson(const json& in) {
@@ -96,6 +114,13 @@ json objectField(const json& in, const char* key) {
 json arrayField(const json& in, const char* key) {
     auto it = in.is_object() ? in.find(key) : in.end();
     return it != in.end() && it->is_array() ? *it : json::array();
+}
+
+bool listsFeature(const json& welcome, std::string_view feature) {
+    const json features = arrayField(welcome, "features");
+    return std::any_of(features.begin(), features.end(), [&](const json& entry) {
+        return entry.is_string() && entry.get_ref<const std::string&>() == feature;
+    });
 }
 
 RoomInfo roomInfoFromJson(const json& in) {
@@ -217,15 +242,17 @@ void RealtimeClientBase::joinRandomRoom(const Properties& expected, int expected
                           {"maxPlayers", expectedMaxPlayers}}));
 }
 
+void RealtimeClientBase::joinRandomOrCreateRoom(const Properties& expected, int expectedMaxPlayers,
+                                                const RoomOptions& options) {
+    request(wireText(json{{"op", "joinRandomOrCreate"},
+                          {"expected", propertiesToJson(expected)},
+                          {"maxPlayers", expectedMaxPlayers},
+                          {"options", roomOptionsToJson(options)}}));
+}
+
 void RealtimeClientBase::createRoom(const std::optional<std::string>& name,
                                     const RoomOptions& options) {
-    json message = {{"op", "createRoom"},
-                    {"options",
-                     {{"maxPlayers", options.maxPlayers},
-                      {"open", options.isOpen},
-                      {"visible", options.isVisible},
-                      {"lobbyKeys", options.lobbyKeys},
-                      {"props", propertiesToJson(options.properties)}}}};
+    json message = {{"op", "createRoom"}, {"options", roomOptionsToJson(options)}};
     if (name) {
         message["name"] = *name;
     }
@@ -335,6 +362,7 @@ void RealtimeClientBase::receive(const std::string& text) {
         notify([&](RealtimeListener& l) { l.OnEvent(code, content, sender); });
     } else if (op == "welcome") {
         state_ = State::Ready;
+        offersJoinRandomOrCreate_ = listsFeature(message, "joinRandomOrCreate");
         notify([](RealtimeListener& l) { l.OnConnectedToMaster(); });
     } else if (op == "authFailed" || op == "error") {
         const std::string reason = field<std::string>(message, "reason", op);
@@ -415,14 +443,15 @@ void RealtimeClientBase::receive(const std::string& text) {
         if (state_ == State::Ready) {
             notify([](RealtimeListener& l) { l.OnConnectedToMaster(); });
         }
-    } else if (op == "joinRandomFailed" || op == "createRoomFailed" || op == "joinRoomFailed") {
+    } else if (op == "joinRandomFailed" || op == "createRoomFailed" || op == "joinRoomFailed" ||
+               op == "joinRandomOrCreateFailed") {
         const std::string code = field<std::string>(message, "code", "");
         const int number = realtime::failureNumber(code);
         const std::string reason = field<std::string>(message, "reason", code);
         createdRoomPending_ = false;
         if (op == "joinRandomFailed") {
             notify([&](RealtimeListener& l) { l.OnJoinRandomFailed(number, reason); });
-        } else if (op == "createRoomFailed") {
+        } else if (op == "createRoomFailed" || op == "joinRandomOrCreateFailed") {
             notify([&](RealtimeListener& l) { l.OnCreateRoomFailed(number, reason); });
         } else {
             notify([&](RealtimeListener& l) { l.OnJoinRoomFailed(number, reason); });
@@ -433,6 +462,7 @@ void RealtimeClientBase::receive(const std::string& text) {
 void RealtimeClientBase::resetSession() {
     state_ = State::Disconnected;
     inLobby_ = false;
+    offersJoinRandomOrCreate_ = false;
     room_.reset();
     localActor_ = 0;
     engine_.scheduler().cancelInvoke(this, kBackgroundTimer);

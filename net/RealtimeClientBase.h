@@ -27,6 +27,9 @@ public:
     void joinLobby() override;
     void leaveLobby() override;
     void joinRandomRoom(const Properties& expected, int expectedMaxPlayers) override;
+    bool offersJoinRandomOrCreate() const override { return offersJoinRandomOrCreate_; }
+    void joinRandomOrCreateRoom(const Properties& expected, int expectedMaxPlayers,
+                                const RoomOptions& options) override;
     void createRoom(const std::optional<std::string>& name, const RoomOptions& options) override;
     void joinRoom(const std::string& name) override;
     void leaveRoom(bool becomeInactive) override;
@@ -77,6 +80,7 @@ private:
     std::vector<RealtimeListener*> listeners_;
     State state_ = State::Disconnected;
     bool inLobby_ = false;
+    bool offersJoinRandomOrCreate_ = false;  // as the server's welcome said
     std::optional<RoomState> room_;
     int localActor_ = 0;
     // "createdRoom" comes before the room's state: it is told once "joinedRoom" has set it, so a

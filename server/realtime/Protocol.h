@@ -5,7 +5,7 @@
 
 namespace ludo::realtime {
 
-inline int failureNumber(std::string_view code) {
+constexpr int failureNumber(std::string_view code) {
     if (code == "no_match") {
         return 1;
     }

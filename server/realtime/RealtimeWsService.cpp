@@ -132,6 +132,12 @@ void installRealtimeService(server::ServiceRegistry& registry, server::ServiceCo
                gauge([](const RoomServiceStats& s) { return s.eventsRaised; }), "counter");
     m.addGauge("ludo_realtime_events_relayed_total", "events delivered to the other players",
                gauge([](const RoomServiceStats& s) { return s.eventsDelivered; }), "counter");
+    m.addGauge("ludo_realtime_searches_joined_total",
+               "joinRandomOrCreate requests that found a room to join",
+               gauge([](const RoomServiceStats& s) { return s.searchesJoined; }), "counter");
+    m.addGauge("ludo_realtime_searches_created_total",
+               "joinRandomOrCreate requests that found none and created one",
+               gauge([](const RoomServiceStats& s) { return s.searchesCreated; }), "counter");
     const auto interval = std::chrono::milliseconds(std::max<long>(
         1, static_cast<long>(context.config.realtime.lobbyUpdateIntervalSeconds * 1000)));
     context.every(interval, [weak] {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
 
 #include "core/AuthToken.h"
 #include "core/JsonText.h"
@@ -181,6 +182,7 @@ void RoomService::dispatch(SessionId id, Session& session, const Request& reques
         {"createRoom", &RoomService::createRoom},
         {"joinRoom", &RoomService::joinRoom},
         {"joinRandom", &RoomService::joinRandom},
+        {"joinRandomOrCreate", &RoomService::joinRandomOrCreate},
         {"leaveRoom", &RoomService::leaveRoom},
         {"setRoomFlags", &RoomService::setRoomFlags},
         {"setNickname", &RoomService::setNickname},
@@ -267,6 +269,7 @@ void RoomService::hello(SessionId id, Session& session, const Request& request) 
     json welcome = {{"op", "welcome"},
                     {"v", kProtocolVersion},
                     {"userId", userId},
+                    {"features", kFeatures},
                     {"limits",
                      {{"frameBytes", limits.maxFrameBytes},
                       {"contentBytes", limits.maxContentBytes},
@@ -313,6 +316,168 @@ void RoomService::leaveLobby(SessionId id, Session& session, const Request& requ
     send(id, left);
 }
 
+std::optional<RoomService::Refusal> RoomService::readRoomOptions(const json& body,
+                                                                 RoomSpec& spec) const {
+    const auto& limits = options_.limits;
+    json options = json::object();
+    if (auto it = body.find("options"); it != body.end() && !it->is_null()) {
+        if (!it->is_object()) {
+            return Refusal{"bad_request", "options must be an object"};
+        }
+        options = *it;
+    }
+    spec.maxPlayers = static_cast<int>(limits.maxPlayersPerRoom);
+    if (auto it = options.find("maxPlayers"); it != options.end()) {
+        if (!it->is_number_integer() || it->get<std::int64_t>() < 0 ||
+            it->get<std::int64_t>() > static_cast<std::int64_t>(limits.maxPlayersPerRoom)) {
+            return Refusal{"bad_max_players",
+                           "maxPlayers must be 0 to " + std::to_string(limits.maxPlayersPerRoom)};
+        }
+        if (it->get<std::int64_t>() != 0) {
+            spec.maxPlayers = static_cast<int>(it->get<std::int64_t>());
+        }
+    }
+    if (auto it = options.find("props"); it != options.end()) {
+        if (!it->is_object()) {
+            return Refusal{"bad_request", "props must be an object"};
+        }
+        if (it->size() > limits.maxProperties) {
+            return Refusal{"too_many_properties",
+                           "at most " + std::to_string(limits.maxProperties) + " properties"};
+        }
+        for (const auto& [key, value] : it->items()) {
+            if (key.empty() || key.size() > limits.maxNameLength) {
+                return Refusal{
+                    "name_too_long",
+                    "property keys hold 1 to " + std::to_string(limits.maxNameLength) + " bytes"};
+            }
+            const bool scalar = value.is_string() || value.is_boolean() || isInt32(value);
+            if (!scalar) {
+                return Refusal{"bad_property",
+                               "property values are text, 32-bit integers or booleans"};
+            }
+            if (value.is_string() &&
+                value.get_ref<const std::string&>().size() > limits.maxPropertyBytes) {
+                return Refusal{"property_too_large", "property values are limited to " +
+                                                         std::to_string(limits.maxPropertyBytes) +
+                                                         " bytes"};
+            }
+        }
+        spec.props = *it;
+    }
+    if (auto it = options.find("lobbyKeys"); it != options.end()) {
+        if (!it->is_array()) {
+            return Refusal{"bad_request", "lobbyKeys must be an array of strings"};
+        }
+        if (it->size() > limits.maxProperties) {
+            return Refusal{"too_many_properties",
+                           "at most " + std::to_string(limits.maxProperties) + " lobby keys"};
+        }
+        for (const json& key : *it) {
+            if (!key.is_string()) {
+                return Refusal{"bad_request", "lobbyKeys must be an array of strings"};
+            }
+            if (key.get_ref<const std::string&>().empty() ||
+                key.get_ref<const std::string&>().size() > limits.maxNameLength) {
+                return Refusal{
+                    "name_too_long",
+                    "property keys hold 1 to " + std::to_string(limits.maxNameLength) + " bytes"};
+            }
+            spec.lobbyKeys.push_back(key.get<std::string>());
+        }
+    }
+    for (auto [key, out] : {std::pair{"open", &spec.open}, std::pair{"visible", &spec.visible}}) {
+        if (auto it = options.find(key); it != options.end()) {
+            if (!it->is_boolean()) {
+                return Refusal{"bad_request", "open and visible are booleans"};
+            }
+            *out = it->get<bool>();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<RoomService::Refusal> RoomService::readSearch(const json& body,
+                                                            Search& search) const {
+    if (auto it = body.find("expected"); it != body.end() && !it->is_null()) {
+        if (!it->is_object() || it->size() > options_.limits.maxProperties) {
+            return Refusal{"bad_request", "expected must be an object of at most " +
+                                              std::to_string(options_.limits.maxProperties) +
+                                              " properties"};
+        }
+        search.expected = *it;
+    }
+    if (auto it = body.find("maxPlayers"); it != body.end()) {
+        // Beyond 2^63 the signed read is negative: refused with the rest.
+        if (!it->is_number_integer() || it->get<std::int64_t>() < 0) {
+            return Refusal{"bad_request", "maxPlayers is a whole number, 0 for any"};
+        }
+        search.maxPlayers = it->get<std::int64_t>();
+    }
+    return std::nullopt;
+}
+
+RoomService::Room* RoomService::findRandomRoom(const Search& search) {
+    for (auto& [seq, room] : rooms_) {
+        if (!room->open || !room->visible ||
+            static_cast<int>(room->players.size()) >= room->maxPlayers ||
+            (search.maxPlayers != 0 && room->maxPlayers != search.maxPlayers)) {
+            continue;
+        }
+        const bool matches = std::all_of(
+            search.expected.items().begin(), search.expected.items().end(), [&](const auto& item) {
+                auto prop = room->props.find(item.key());
+                return prop != room->props.end() && *prop == item.value();
+            });
+        if (matches) {
+            return room.get();
+        }
+    }
+    return nullptr;
+}
+
+RoomService::Room& RoomService::addRoom(RoomSpec spec) {
+    auto room = std::make_unique<Room>();
+    room->seq = nextRoomSeq_++;
+    room->name = spec.name.empty() ? freshRoomName() : std::move(spec.name);
+    room->maxPlayers = spec.maxPlayers;
+    room->open = spec.open;
+    room->visible = spec.visible;
+    room->props = std::move(spec.props);
+    room->lobbyKeys = std::move(spec.lobbyKeys);
+    Room& ref = *room;
+    roomsByName_[ref.name] = ref.seq;
+    rooms_[ref.seq] = std::move(room);
+    return ref;
+}
+
+void RoomService::leaveLobbyForRoom(SessionId id, Session& session) {
+    if (session.inLobby) {
+        session.inLobby = false;
+        --inLobby_;
+        send(id, json{{"op", "leftLobby"}});
+    }
+}
+
+void RoomService::createAndEnter(SessionId id, Session& session, RoomSpec spec,
+                                 const Request& request) {
+    Room& room = addRoom(std::move(spec));
+    json created = {{"op", "createdRoom"}, {"name", room.name}};
+    request.tag(created);
+    leaveLobbyForRoom(id, session);
+    send(id, created);
+    enterRoom(id, session, room, request);
+}
+
+std::string RoomService::creationsRefusedReason() const {
+    return "more than " + std::to_string(static_cast<long>(options_.limits.roomCreationBurst)) +
+           " rooms created in a short time";
+}
+
+std::string RoomService::serverFullReason() {
+    return "the server holds its maximum number of rooms";
+}
+
 void RoomService::createRoom(SessionId id, Session& session, const Request& request) {
     const auto& limits = options_.limits;
     const json& body = request.body;
@@ -325,145 +490,36 @@ void RoomService::createRoom(SessionId id, Session& session, const Request& requ
         return;
     }
     if (!allowRoomCreation(session.userId, now_)) {
-        failed("rate_limited", "more than " +
-                                   std::to_string(static_cast<long>(limits.roomCreationBurst)) +
-                                   " rooms created in a short time");
+        failed("rate_limited", creationsRefusedReason());
         return;
     }
-    std::string name;
+    RoomSpec spec;
     if (auto it = body.find("name"); it != body.end() && !it->is_null()) {
         if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
             failed("bad_request", "name must be a non-empty string");
             return;
         }
-        name = it->get<std::string>();
-        if (name.size() > limits.maxNameLength) {
+        spec.name = it->get<std::string>();
+        if (spec.name.size() > limits.maxNameLength) {
             failed("name_too_long",
                    "room names are limited to " + std::to_string(limits.maxNameLength) + " bytes");
             return;
         }
-        if (roomsByName_.count(name) != 0) {
+        if (roomsByName_.count(spec.name) != 0) {
             sendFailure(id, request, "createRoomFailed", "name_taken",
                         "a room with this name exists");
             return;
         }
     }
-    json options = json::object();
-    if (auto it = body.find("options"); it != body.end() && !it->is_null()) {
-        if (!it->is_object()) {
-            failed("bad_request", "options must be an object");
-            return;
-        }
-        options = *it;
-    }
-    int maxPlayers = static_cast<int>(limits.maxPlayersPerRoom);
-    if (auto it = options.find("maxPlayers"); it != options.end()) {
-        if (!it->is_number_integer() || it->get<std::int64_t>() < 0 ||
-            it->get<std::int64_t>() > static_cast<std::int64_t>(limits.maxPlayersPerRoom)) {
-            failed("bad_max_players",
-                   "maxPlayers must be 0 to " + std::to_string(limits.maxPlayersPerRoom));
-            return;
-        }
-        if (it->get<std::int64_t>() != 0) {
-            maxPlayers = static_cast<int>(it->get<std::int64_t>());
-        }
-    }
-    json props = json::object();
-    if (auto it = options.find("props"); it != options.end()) {
-        if (!it->is_object()) {
-            failed("bad_request", "props must be an object");
-            return;
-        }
-        if (it->size() > limits.maxProperties) {
-            failed("too_many_properties",
-                   "at most " + std::to_string(limits.maxProperties) + " properties");
-            return;
-        }
-        for (const auto& [key, value] : it->items()) {
-            if (key.empty() || key.size() > limits.maxNameLength) {
-                failed("name_too_long", "property keys hold 1 to " +
-                                            std::to_string(limits.maxNameLength) + " bytes");
-                return;
-            }
-            const bool scalar = value.is_string() || value.is_boolean() || isInt32(value);
-            if (!scalar) {
-                failed("bad_property", "property values are text, 32-bit integers or booleans");
-                return;
-            }
-            if (value.is_string() &&
-                value.get_ref<const std::string&>().size() > limits.maxPropertyBytes) {
-                failed("property_too_large", "property values are limited to " +
-                                                 std::to_string(limits.maxPropertyBytes) +
-                                                 " bytes");
-                return;
-            }
-        }
-        props = *it;
-    }
-    std::vector<std::string> lobbyKeys;
-    if (auto it = options.find("lobbyKeys"); it != options.end()) {
-        if (!it->is_array()) {
-            failed("bad_request", "lobbyKeys must be an array of strings");
-            return;
-        }
-        if (it->size() > limits.maxProperties) {
-            failed("too_many_properties",
-                   "at most " + std::to_string(limits.maxProperties) + " lobby keys");
-            return;
-        }
-        for (const json& key : *it) {
-            if (!key.is_string()) {
-                failed("bad_request", "lobbyKeys must be an array of strings");
-                return;
-            }
-            if (key.get_ref<const std::string&>().empty() ||
-                key.get_ref<const std::string&>().size() > limits.maxNameLength) {
-                failed("name_too_long", "property keys hold 1 to " +
-                                            std::to_string(limits.maxNameLength) + " bytes");
-                return;
-            }
-            lobbyKeys.push_back(key.get<std::string>());
-        }
-    }
-    auto flag = [&](const char* key, bool& out) {
-        if (auto it = options.find(key); it != options.end()) {
-            if (!it->is_boolean()) {
-                return false;
-            }
-            out = it->get<bool>();
-        }
-        return true;
-    };
-    bool open = true;
-    bool visible = true;
-    if (!flag("open", open) || !flag("visible", visible)) {
-        failed("bad_request", "open and visible are booleans");
+    if (auto refusal = readRoomOptions(body, spec)) {
+        failed(refusal->code, refusal->reason);
         return;
     }
     if (rooms_.size() >= limits.maxRooms) {
-        failed("server_full", "the server holds its maximum number of rooms");
+        failed("server_full", serverFullReason());
         return;
     }
-    auto room = std::make_unique<Room>();
-    room->seq = nextRoomSeq_++;
-    room->name = name.empty() ? freshRoomName() : name;
-    room->maxPlayers = maxPlayers;
-    room->open = open;
-    room->visible = visible;
-    room->props = std::move(props);
-    room->lobbyKeys = std::move(lobbyKeys);
-    Room& ref = *room;
-    roomsByName_[room->name] = room->seq;
-    rooms_[room->seq] = std::move(room);
-    json created = {{"op", "createdRoom"}, {"name", ref.name}};
-    request.tag(created);
-    if (session.inLobby) {
-        session.inLobby = false;
-        --inLobby_;
-        send(id, json{{"op", "leftLobby"}});
-    }
-    send(id, created);
-    enterRoom(id, session, ref, request);
+    createAndEnter(id, session, std::move(spec), request);
 }
 
 void RoomService::joinRoom(SessionId id, Session& session, const Request& request) {
@@ -502,11 +558,7 @@ void RoomService::joinRoom(SessionId id, Session& session, const Request& reques
         failed("closed", "the room is closed");
         return;
     }
-    if (session.inLobby) {
-        session.inLobby = false;
-        --inLobby_;
-        send(id, json{{"op", "leftLobby"}});
-    }
+    leaveLobbyForRoom(id, session);
     enterRoom(id, session, room, request);
 }
 
@@ -516,54 +568,101 @@ void RoomService::joinRandom(SessionId id, Session& session, const Request& requ
         sendFailure(id, request, "joinRandomFailed", "in_room", "leave the room first");
         return;
     }
-    const json& body = request.body;
-    json expected = json::object();
-    if (auto it = body.find("expected"); it != body.end() && !it->is_null()) {
-        if (!it->is_object() || it->size() > options_.limits.maxProperties) {
-            refuse(id, "bad_request", "joinRandom");
-            sendFailure(id, request, "joinRandomFailed", "bad_request",
-                        "expected must be an object of at most " +
-                            std::to_string(options_.limits.maxProperties) + " properties");
-            return;
-        }
-        expected = *it;
+    Search search;
+    if (auto refusal = readSearch(request.body, search)) {
+        refuse(id, refusal->code, "joinRandom");
+        sendFailure(id, request, "joinRandomFailed", refusal->code, refusal->reason);
+        return;
     }
-    std::int64_t wantedMax = 0;
-    if (auto it = body.find("maxPlayers"); it != body.end()) {
-        // Beyond 2^63 the signed read is negative: refused with the rest.
-        if (!it->is_number_integer() || it->get<std::int64_t>() < 0) {
-            refuse(id, "bad_request", "joinRandom");
-            sendFailure(id, request, "joinRandomFailed", "bad_request",
-                        "maxPlayers is a whole number, 0 for any");
-            return;
-        }
-        wantedMax = it->get<std::int64_t>();
-    }
-    for (auto& [seq, room] : rooms_) {
-        if (!room->open || !room->visible ||
-            static_cast<int>(room->players.size()) >= room->maxPlayers ||
-            (wantedMax != 0 && room->maxPlayers != wantedMax)) {
-            continue;
-        }
-        bool matches = true;
-        for (const auto& item : expected.items()) {
-            auto prop = room->props.find(item.key());
-            if (prop == room->props.end() || *prop != item.value()) {
-                matches = false;
-                break;
-            }
-        }
-        if (matches) {
-            if (session.inLobby) {
-                session.inLobby = false;
-                --inLobby_;
-                send(id, json{{"op", "leftLobby"}});
-            }
-            enterRoom(id, session, *room, request);
-            return;
-        }
+    if (Room* room = findRandomRoom(search)) {
+        leaveLobbyForRoom(id, session);
+        enterRoom(id, session, *room, request);
+        return;
     }
     sendFailure(id, request, "joinRandomFailed", "no_match", "no open room matches");
+}
+
+// The search and the creation in one step of the room logic: of two requests for the same key,
+// whichever is served second finds the room the first one made.
+void RoomService::joinRandomOrCreate(SessionId id, Session& session, const Request& request) {
+    auto failed = [&](const std::string& code, const std::string& reason) {
+        refuse(id, code, "joinRandomOrCreate");
+        sendFailure(id, request, "joinRandomOrCreateFailed", code, reason);
+    };
+    if (session.roomSeq != 0) {
+        failed("in_room", "leave the room first");
+        return;
+    }
+    Search search;
+    if (auto refusal = readSearch(request.body, search)) {
+        failed(refusal->code, refusal->reason);
+        return;
+    }
+    json body = request.body;
+    if (auto refusal = carrySearchIntoOptions(search, body)) {
+        failed(refusal->code, refusal->reason);
+        return;
+    }
+    RoomSpec spec;
+    if (auto refusal = readRoomOptions(body, spec)) {
+        failed(refusal->code, refusal->reason);
+        return;
+    }
+    if (Room* room = findRandomRoom(search)) {
+        ++searchesJoined_;
+        leaveLobbyForRoom(id, session);
+        enterRoom(id, session, *room, request);
+        return;
+    }
+    if (!allowRoomCreation(session.userId, now_)) {
+        failed("rate_limited", creationsRefusedReason());
+        return;
+    }
+    if (rooms_.size() >= options_.limits.maxRooms) {
+        failed("server_full", serverFullReason());
+        return;
+    }
+    ++searchesCreated_;
+    createAndEnter(id, session, std::move(spec), request);
+}
+
+// The room made when none matches must match the same search, or the next phone of the same key
+// would make a room of its own: the expected properties and player count are carried into its
+// options, and options that say otherwise are refused.
+std::optional<RoomService::Refusal> RoomService::carrySearchIntoOptions(const Search& search,
+                                                                        json& body) {
+    json& options = body["options"];
+    if (options.is_null()) {
+        options = json::object();
+    }
+    if (!options.is_object()) {
+        return Refusal{"bad_request", "options must be an object"};
+    }
+    if (search.maxPlayers != 0) {
+        auto it = options.find("maxPlayers");
+        const bool unset = it == options.end() || (it->is_number_integer() && *it == 0);
+        if (unset) {
+            options["maxPlayers"] = search.maxPlayers;
+        } else if (!it->is_number_integer() || *it != search.maxPlayers) {
+            return Refusal{"bad_request", "options.maxPlayers differs from maxPlayers"};
+        }
+    }
+    json& props = options["props"];
+    if (props.is_null()) {
+        props = json::object();
+    }
+    if (!props.is_object()) {
+        return Refusal{"bad_request", "props must be an object"};
+    }
+    for (const auto& [key, value] : search.expected.items()) {
+        if (auto it = props.find(key); it == props.end()) {
+            props[key] = value;
+        } else if (*it != value) {
+            return Refusal{"bad_request", "options.props." + key.substr(0, 64) +
+                                              " differs from the expected value"};
+        }
+    }
+    return std::nullopt;
 }
 
 void RoomService::enterRoom(SessionId id, Session& session, Room& room, const Request& request) {
@@ -983,6 +1082,8 @@ RoomServiceStats RoomService::stats() const {
     s.playersInRooms = playersInRooms_;
     s.eventsRaised = eventsRaised_;
     s.eventsDelivered = eventsDelivered_;
+    s.searchesJoined = searchesJoined_;
+    s.searchesCreated = searchesCreated_;
     return s;
 }
 

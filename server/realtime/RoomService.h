@@ -3,10 +3,12 @@
 // Transport-agnostic and single-threaded: the caller feeds it messages of numbered sessions and
 // serialises every call; replies leave through the Outbox, inside the call that caused them.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +23,8 @@ namespace ludo::realtime {
 
 using SessionId = std::uint64_t;
 inline constexpr int kProtocolVersion = 1;
+// Additions within the version, listed in "welcome": a client uses one only when it is listed.
+inline constexpr std::array<std::string_view, 1> kFeatures = {"joinRandomOrCreate"};
 
 class Outbox {
 public:
@@ -41,6 +45,9 @@ struct RoomServiceStats {
     std::size_t playersInRooms = 0;
     std::uint64_t eventsRaised = 0;
     std::uint64_t eventsDelivered = 0;
+    // joinRandomOrCreate requests that found a room, and those that made one.
+    std::uint64_t searchesJoined = 0;
+    std::uint64_t searchesCreated = 0;
 };
 
 struct RoomServiceOptions {
@@ -133,10 +140,42 @@ private:
     void createRoom(SessionId id, Session& session, const Request& request);
     void joinRoom(SessionId id, Session& session, const Request& request);
     void joinRandom(SessionId id, Session& session, const Request& request);
+    void joinRandomOrCreate(SessionId id, Session& session, const Request& request);
     void leaveRoom(SessionId id, Session& session, const Request& request);
     void setRoomFlags(SessionId id, Session& session, const Request& request);
     void setNickname(SessionId id, Session& session, const Request& request);
     void raise(SessionId id, Session& session, const Request& request);
+
+    // A request refused for its content: the failure's code and reason.
+    struct Refusal {
+        std::string code;
+        std::string reason;
+    };
+    // A room to create, as its request's options describe it.
+    struct RoomSpec {
+        std::string name;  // empty: the service picks one
+        int maxPlayers = 0;
+        bool open = true;
+        bool visible = true;
+        nlohmann::json props = nlohmann::json::object();
+        std::vector<std::string> lobbyKeys;
+    };
+    // A random join's wishes: properties that must be equal, and the room size (0: any).
+    struct Search {
+        nlohmann::json expected = nlohmann::json::object();
+        std::int64_t maxPlayers = 0;
+    };
+    std::optional<Refusal> readRoomOptions(const nlohmann::json& body, RoomSpec& spec) const;
+    std::optional<Refusal> readSearch(const nlohmann::json& body, Search& search) const;
+    static std::optional<Refusal> carrySearchIntoOptions(const Search& search,
+                                                         nlohmann::json& body);
+    // The oldest open, visible, not full room that matches; none when there is none.
+    Room* findRandomRoom(const Search& search);
+    Room& addRoom(RoomSpec spec);
+    void createAndEnter(SessionId id, Session& session, RoomSpec spec, const Request& request);
+    void leaveLobbyForRoom(SessionId id, Session& session);
+    std::string creationsRefusedReason() const;
+    static std::string serverFullReason();
 
     void enterRoom(SessionId id, Session& session, Room& room, const Request& request);
     void removeFromRoom(SessionId id, Session& session, bool inactive);
@@ -175,8 +214,10 @@ private:
     std::size_t authenticated_ = 0;
     std::uint64_t eventsRaised_ = 0;
     std::uint64_t eventsDelivered_ = 0;
+    std::uint64_t searchesJoined_ = 0;
+    std::uint64_t searchesCreated_ = 0;
     double lastSweep_ = 0;
-    double now_ = 0;                                             // of the call being served
+    double now_ = 0;                                                   // of the call being served
     std::unordered_map<std::string, std::size_t> connectionsPerUser_;  // authenticated only
     std::unordered_map<std::string, Allowance> roomAllowances_;  // users who created rooms lately
 };

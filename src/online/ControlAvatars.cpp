@@ -12,6 +12,7 @@ namespace ludo {
 ControlAvatars::ControlAvatars(platform::App& app, platform::UiObject& object)
     : Component(app, object),
       FailedToJoinRoomWindow(wire("FailedToJoinRoomWindow")),
+      failedToJoinMessage(wire("FailedToJoinRoomWindow/Message")),
       CancelButton(wire("CancelButton")),
       startButtonPrivate(wire("startButtonPrivate")),
       RoomIDObject(wire("RoomIDObject")),
@@ -159,7 +160,8 @@ void ControlAvatars::PlayerDisconnected(int slot) {
     log("Current players count: " + std::to_string(gm.currentPlayersCount));
 }
 
-void ControlAvatars::ShowJoinFailed(const std::string& /*text*/) {
+void ControlAvatars::ShowJoinFailed(std::string_view text) {
+    failedToJoinMessage.setText(translate("Core", text));
     FailedToJoinRoomWindow.setActive(true);
 }
 

@@ -34,7 +34,8 @@ public:
     // The display alone, when `id` still holds `slot` (TallyhubManager::PlayerJoined calls it).
     void ShowPlayerJoined(int slot, const std::string& id);
     void PlayerDisconnected(int slot);
-    void ShowJoinFailed(const std::string& text);
+    // Opens the could-not-join window saying `text` (a source text, translated here).
+    void ShowJoinFailed(std::string_view text);
     void ShareCode();
     // The share sheet's text for `code`.
     std::string ShareText(std::string_view code) const;
@@ -49,6 +50,7 @@ public:
     std::string playerJoin = "playerJoin";
     std::string playerLeft = "playerLeft";
     platform::UiObject& FailedToJoinRoomWindow;
+    platform::UiObject& failedToJoinMessage;  // the window's text: why
     platform::UiObject& CancelButton;
     platform::UiObject& startButtonPrivate;
     platform::UiObject& RoomIDObject;

@@ -137,8 +137,9 @@ public:
     // background time.
     static constexpr int kRoomCreationAttempts = 3;
     // Random matchmaking on GameManager's mode, type and fee: joins a room with that key, or
-    // creates one (key, bot schedule, first player) when none matches. Both requests wait for
-    // the lobby and master flags, polling every kLobbyPollSeconds.
+    // creates one (key, bot schedule, first player) when none matches; in one request when the
+    // service offers it, else a join and, on its failure, a creation. Requests wait for the
+    // lobby and master flags, polling every kLobbyPollSeconds.
     void JoinRoomAndStartGame();
     // A private room under a new 8-digit code (leading zeros kept) carrying the fee.
     void CreatePrivateRoom();
@@ -242,10 +243,15 @@ private:
     // else at the first poll after they are.
     void whenInLobby(std::string routine, std::function<void()> request);
     void stopMatchmakingRoutines();
+    // A new bot schedule and first player for the random room about to be asked for.
+    void prepareRandomRoomCreation();
     void createRandomRoom();
+    // The join-or-create step when the service offers it, else the creation alone.
+    void sendRandomRoomRequest(platform::RealtimeClient& client);
     void createPrivateRoomUnderNewCode();
     void retryOrGiveUpCreation();
-    void tellRoomFailed(const std::string& text);
+    // The matchmaking screen's could-not-join window with `text` (a source text).
+    void tellRoomFailed(std::string_view text);
     // A room request goes out / its answer came.
     void roomRequestSent();
     // True when the answer belongs to a request the player cancelled meanwhile: the caller then

@@ -12,6 +12,7 @@
 #include "online/RoomProperties.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
+#include "platform/Texts.h"
 #include "state/GameManager.h"
 #include "state/LocalPreferences.h"
 #include "state/MyPlayerData.h"
@@ -22,7 +23,8 @@ namespace ludo {
 namespace {
 
 constexpr const char* kBotTimer = "StartGameWithBots";
-constexpr std::string_view kMasterLeftText = "The room's creator left.";
+constexpr std::string_view kMasterLeftText =
+    platform::translatable("Core", "The room's creator left.");
 
 std::string recordWaitName(int slot) {
     return "OpponentRecord" + std::to_string(slot);
@@ -81,6 +83,7 @@ void TallyhubManager::OnJoinedRoom() {
         log("Joined a room the client does not hold");
         return;
     }
+    log("Room: " + room->name);
     if (const auto moves = propertyText(room->properties, RoomPropertyKeys::BotMoves)) {
         extractBotMoves(*moves);
     }
@@ -306,7 +309,7 @@ void TallyhubManager::OnMasterClientSwitched(const platform::RealtimePlayer& new
         // A private room does not outlive its creator while players are still gathering.
         log("Private room's master left");
         leaveRoom();
-        screen->ShowJoinFailed(std::string(kMasterLeftText));
+        screen->ShowJoinFailed(kMasterLeftText);
         return;
     }
     const auto* client = realtime();

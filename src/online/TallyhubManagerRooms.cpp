@@ -9,6 +9,7 @@
 #include "online/RoomProperties.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
+#include "platform/Texts.h"
 #include "state/Enums.h"
 #include "state/GameManager.h"
 #include "state/StaticStrings.h"
@@ -20,8 +21,27 @@ namespace {
 constexpr const char* kJoinRandomRoutine = "JoinRandomRoom";
 constexpr const char* kCreateRandomRoutine = "CreateRandomRoom";
 constexpr int kPrivateCodeLength = 8;
-constexpr std::string_view kCreationFailedText = "The room could not be created.";
-constexpr std::string_view kJoinFailedText = "The room could not be joined.";
+constexpr std::string_view kCreationFailedText =
+    platform::translatable("Core", "The room could not be created.");
+constexpr std::string_view kJoinFailedText =
+    platform::translatable("Core", "The room could not be joined.");
+// A room joined by its name (a code, an invitation): gone, or there but taking no one.
+constexpr std::string_view kRoomClosedText =
+    platform::translatable("Core", "That room has closed.");
+constexpr std::string_view kRoomFullOrPlayingText = platform::translatable(
+    "Core", "The room could not be joined. It may be full or already playing.");
+
+std::string_view joinFailureText(int code) {
+    switch (code) {
+        case platform::RealtimeFailure::NotFound:
+            return kRoomClosedText;
+        case platform::RealtimeFailure::Full:
+        case platform::RealtimeFailure::Closed:
+            return kRoomFullOrPlayingText;
+        default:
+            return kJoinFailedText;
+    }
+}
 
 }  // namespace
 
@@ -47,17 +67,26 @@ void TallyhubManager::JoinRoomAndStartGame() {
     creationAttempts_ = 0;
     if (realtime() == nullptr) {
         log("Random matchmaking refused: no realtime client");
-        tellRoomFailed(std::string(kJoinFailedText));
+        tellRoomFailed(kJoinFailedText);
         return;
     }
     const platform::Properties expected =
         expectedRandomRoomProperties(g.mode, g.type, g.payoutCoins);
     StopTask(kCreateRandomRoutine);
     whenInLobby(kJoinRandomRoutine, [this, expected] {
-        if (platform::RealtimeClient* client = realtime()) {
-            roomRequestSent();
-            client->joinRandomRoom(expected, 0);
+        platform::RealtimeClient* client = realtime();
+        if (client == nullptr) {
+            return;
         }
+        // Searching and creating as one step of the service: two phones pressing together meet
+        // instead of each making a room of its own.
+        if (client->offersJoinRandomOrCreate()) {
+            prepareRandomRoomCreation();
+            sendRandomRoomRequest(*client);
+            return;
+        }
+        roomRequestSent();
+        client->joinRandomRoom(expected, 0);
     });
 }
 
@@ -66,23 +95,39 @@ void TallyhubManager::OnJoinRandomFailed(int code, const std::string& message) {
     if (answerOfCancelledRequest()) {
         return;
     }
+    prepareRandomRoomCreation();
     const GameManager& g = gm();
-    creating_ = RoomCreation::Random;
-    creationAttempts_ = 0;
-    randomRoomOptions_ = randomRoomOptionsForCurrentSelection();
     log("Create Room: " + std::string(toString(g.mode)) + std::string(toString(g.type)) +
         std::to_string(g.payoutCoins));
     createRandomRoom();
 }
 
+void TallyhubManager::prepareRandomRoomCreation() {
+    creating_ = RoomCreation::Random;
+    creationAttempts_ = 0;
+    randomRoomOptions_ = randomRoomOptionsForCurrentSelection();
+}
+
 void TallyhubManager::createRandomRoom() {
-    ++creationAttempts_;
     whenInLobby(kCreateRandomRoutine, [this] {
         if (platform::RealtimeClient* client = realtime()) {
-            roomRequestSent();
-            client->createRoom(std::nullopt, randomRoomOptions_);
+            sendRandomRoomRequest(*client);
         }
     });
+}
+
+void TallyhubManager::sendRandomRoomRequest(platform::RealtimeClient& client) {
+    ++creationAttempts_;
+    roomRequestSent();
+    if (client.offersJoinRandomOrCreate()) {
+        // A retry searches again as well: a matching room may have opened meanwhile.
+        const GameManager& g = gm();
+        log("Join or create room: " + matchmakingKey(g.mode, g.type, g.payoutCoins));
+        client.joinRandomOrCreateRoom(expectedRandomRoomProperties(g.mode, g.type, g.payoutCoins),
+                                      0, randomRoomOptions_);
+    } else {
+        client.createRoom(std::nullopt, randomRoomOptions_);
+    }
 }
 
 void TallyhubManager::CreatePrivateRoom() {
@@ -104,7 +149,7 @@ void TallyhubManager::createPrivateRoomUnderNewCode() {
     if (client == nullptr) {
         log("Private room refused: no realtime client");
         creating_ = RoomCreation::None;
-        tellRoomFailed(std::string(kCreationFailedText));
+        tellRoomFailed(kCreationFailedText);
         return;
     }
     roomRequestSent();
@@ -152,16 +197,16 @@ void TallyhubManager::retryOrGiveUpCreation() {
     log("Room creation given up after " + std::to_string(creationAttempts_) + " attempts");
     creating_ = RoomCreation::None;
     creationAttempts_ = 0;
-    tellRoomFailed(std::string(kCreationFailedText));
+    tellRoomFailed(kCreationFailedText);
 }
 
-void TallyhubManager::tellRoomFailed(const std::string& text) {
+void TallyhubManager::tellRoomFailed(std::string_view text) {
     // Away from the room the phone may go to the background again without losing its sign-in.
     setBackgroundTimeout(StaticStrings::roomlinkDisconnectTimeoutLong);
     if (ControlAvatars* screen = matchmakingScreen()) {
         screen->ShowJoinFailed(text);
     } else {
-        log("No matchmaking screen to tell: " + text);
+        log("No matchmaking screen to tell: " + std::string(text));
     }
 }
 
@@ -191,7 +236,7 @@ void TallyhubManager::OnJoinRoomFailed(int code, const std::string& message) {
         }
         return;
     }
-    tellRoomFailed(std::string(kJoinFailedText));
+    tellRoomFailed(joinFailureText(code));
 }
 
 void TallyhubManager::leaveRoom() {

@@ -16,6 +16,18 @@ namespace ludo::platform {
 using PropertyValue = std::variant<std::int32_t, std::string>;
 using Properties = std::map<std::string, PropertyValue>;
 
+// The failure codes the join and create notifications carry.
+namespace RealtimeFailure {
+inline constexpr int NoMatch = 1;
+inline constexpr int NameTaken = 2;
+inline constexpr int NotFound = 3;  // no room of that name (any more)
+inline constexpr int Full = 4;
+inline constexpr int Closed = 5;
+inline constexpr int InRoom = 6;
+inline constexpr int ServerFull = 7;
+inline constexpr int Other = 9;
+}  // namespace RealtimeFailure
+
 // Event content: nothing, a 32-bit integer or a text.
 using EventContent = std::variant<std::monostate, std::int32_t, std::string>;
 
@@ -97,6 +109,13 @@ public:
     virtual void leaveLobby() = 0;
     // expectedMaxPlayers 0: any.
     virtual void joinRandomRoom(const Properties& expected, int expectedMaxPlayers = 0) = 0;
+    // Whether the service joins-or-creates in one step (the connected server lists it).
+    virtual bool offersJoinRandomOrCreate() const = 0;
+    // One step on the service: joins a room as joinRandomRoom would, or else creates `options`'s
+    // room (unnamed), so two phones searching at once meet. Told as OnJoinedRoom, preceded by
+    // OnCreatedRoom when the room was made; a refusal is OnCreateRoomFailed. Only when offered.
+    virtual void joinRandomOrCreateRoom(const Properties& expected, int expectedMaxPlayers,
+                                        const RoomOptions& options) = 0;
     // No name: the service picks one.
     virtual void createRoom(const std::optional<std::string>& name, const RoomOptions& options) = 0;
     virtual void joinRoom(const std::string& name) = 0;

@@ -11,6 +11,7 @@
 #include "match/GameGUIController.h"
 #include "menu/FacebookFriendsMenu.h"
 #include "menu/FortuneWheelManager.h"
+#include "online/ControlAvatars.h"
 #include "online/RoomlinkChatListener.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
@@ -100,6 +101,7 @@ TEST_F(TranslationWindowTest, MenuTextsShowTranslatedAroundUntouchedNames) {
         friends->addTallyhubFriends({"id-1"}, {"Bob"}, {});
         friends->updateFriendStatus(2, "id-1");
         friends->friendsObjects.front()->child("DeleteFriend")->click();
+        app_->findSceneComponent<ControlAvatars>()->ShowJoinFailed("That room has closed.");
     });
     ASSERT_TRUE(waitFor([&] { return engine_->find("RoomlinkChatListener")->active(); }));
     const std::string friendRow =
@@ -121,6 +123,8 @@ TEST_F(TranslationWindowTest, MenuTextsShowTranslatedAroundUntouchedNames) {
         {"InitMenuScript/shopWindow/AddChatBubbles/list/row0/chatName", marked("Motivate")},
         {"InitMenuScript/rewardDialogText", marked("1 Video = 250 Coins")},
         {"InitMenuScript/playerName", "Ada"},
+        {"InitMenuScript/MatchPlayersCanvas/ControlAvatars/FailedToJoinRoomWindow/Message",
+         marked("That room has closed.")},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(waitFor([&] { return shown(c.path) == c.text; }))

@@ -119,6 +119,45 @@ TEST_F(MatchmakingRequests, NoMatchingRoomCreatesARandomRoomWithKeyScheduleAndFi
     EXPECT_TRUE(logged("Create Room: ClassicFourPlayer500"));
 }
 
+TEST_F(MatchmakingRequests, AServiceThatJoinsOrCreatesInOneStepGetsOneRequestAndItsRetries) {
+    realtime->offersCombinedSearch = true;
+    manager->isInMaster = true;
+    manager->isInLobby = true;
+    run([&] {
+        app->state<GameManager>().requiredPlayers = 4;
+        app->state<GameManager>().type = MyGameType::FourPlayer;
+        manager->JoinRoomAndStartGame();
+    });
+    EXPECT_TRUE(realtime->randomJoins.empty()) << "no separate join";
+    EXPECT_TRUE(realtime->creations.empty()) << "no separate creation";
+    ASSERT_EQ(realtime->combinedSearches.size(), 1u);
+    const auto search = realtime->combinedSearches[0];  // a copy: the list grows
+    EXPECT_EQ(search.expected, (platform::Properties{{"m", std::string("ClassicFourPlayer500")}}));
+    EXPECT_EQ(search.options.maxPlayers, 4);
+    EXPECT_EQ(search.options.lobbyKeys, (std::vector<std::string>{"m", "v"}));
+    EXPECT_EQ(text(search.options.properties, "m"), "ClassicFourPlayer500");
+    EXPECT_TRUE(parseBotMoves(text(search.options.properties, "bt")).has_value());
+    EXPECT_TRUE(propertyInt(search.options.properties, "fp").has_value());
+    EXPECT_TRUE(logged("Join or create room: ClassicFourPlayer500"));
+
+    // A refused creation searches again too (the room in the way may take us now), with the
+    // same schedule, then gives up after the same number of attempts as a plain creation.
+    for (int refusal = 1; refusal < TallyhubManager::kRoomCreationAttempts; ++refusal) {
+        run([&] { manager->OnCreateRoomFailed(7, "server full"); });
+    }
+    ASSERT_EQ(realtime->combinedSearches.size(),
+              static_cast<std::size_t>(TallyhubManager::kRoomCreationAttempts));
+    for (const auto& again : realtime->combinedSearches) {
+        EXPECT_EQ(again.options.properties, search.options.properties);
+    }
+    run([&] { manager->OnCreateRoomFailed(7, "server full"); });
+    frames(0.5);
+    EXPECT_EQ(realtime->combinedSearches.size(),
+              static_cast<std::size_t>(TallyhubManager::kRoomCreationAttempts));
+    EXPECT_TRUE(logged("Room creation given up after 3 attempts"));
+    EXPECT_TRUE(realtime->creations.empty());
+}
+
 TEST_F(MatchmakingRequests, ARefusedRandomRoomIsTriedAgainAsTheSameRandomRoomThenThePlayerIsTold) {
     manager->isInMaster = true;
     manager->isInLobby = true;

@@ -10,6 +10,7 @@
 #include "online/EnumRoomlink.h"
 #include "online/GameConfigrationController.h"
 #include "online/RoomProperties.h"
+#include "online/RoomlinkChatListener.h"
 
 namespace ludo::test {
 namespace {
@@ -158,12 +159,56 @@ TEST_F(RoomScreens, WhenThePrivateRoomsCreatorLeavesTheOthersAreToldAndCanGoBack
     a.run([&] { screen(a).CancelWaitingForPlayer(); });
     const std::string window = std::string(kScreen) + "/FailedToJoinRoomWindow";
     ASSERT_TRUE(until([&] { return object(b, window).active(); }));
+    EXPECT_EQ(object(b, window + "/Message").text(), "The room's creator left.");
     ASSERT_TRUE(until([&] { return !b.client->inRoom(); }));
     EXPECT_TRUE(b.logged("OnLeftRoom called"));
     b.run([&] { EXPECT_TRUE(object(b, window + "/HideScreen").click()); });
     EXPECT_FALSE(object(b, "InitMenuScript/MatchPlayersCanvas").active()) << "back in the menu";
     settle(10);
     EXPECT_EQ(b.sceneLoads, 0);
+}
+
+TEST_F(RoomScreens, AnInvitationIntoARoomThatHasClosedOrIsPlayingSaysWhichInTheWindow) {
+    OnlinePhone& a = phone("device-a");
+    OnlinePhone& b = phone("device-b");
+    OnlinePhone& c = phone("device-c");
+    const std::string window = std::string(kScreen) + "/FailedToJoinRoomWindow";
+    auto acceptInvitation = [&](OnlinePhone& p, const std::string& code) {
+        p.run([&] {
+            auto* dialog = p.app->findSceneComponent<RoomlinkChatListener>();
+            ASSERT_NE(dialog, nullptr);
+            dialog->showInvitationDialog("", "Ana", "500", code, 0);
+            EXPECT_TRUE(dialog->acceptButton.click());
+        });
+    };
+    struct Case {
+        const char* name;
+        bool startFirst;  // the room's match starts instead of its creator leaving
+        const char* text;
+    };
+    const Case cases[] = {
+        {"the creator left: the room is gone", false, "That room has closed."},
+        {"the match started", true,
+         "The room could not be joined. It may be full or already playing."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string code = createPrivateRoom(a, 500);
+        if (k.startFirst) {
+            joinByCode(c, code);
+            ASSERT_TRUE(until([&] { return a.gm().currentPlayersCount == 2; }));
+            a.run([&] { screen(a).StartGamePrivate(); });
+            ASSERT_TRUE(until([&] { return a.sceneLoads == 1; }));
+        } else {
+            a.run([&] { screen(a).CancelWaitingForPlayer(); });
+            ASSERT_TRUE(until([&] { return !a.client->inRoom(); }));
+        }
+        acceptInvitation(b, code);
+        ASSERT_TRUE(until([&] { return object(b, window).active(); }));
+        EXPECT_EQ(object(b, window + "/Message").text(), k.text);
+        EXPECT_FALSE(b.client->inRoom());
+        b.run([&] { EXPECT_TRUE(object(b, window + "/HideScreen").click()); });
+    }
 }
 
 TEST_F(RoomScreens, AHumanWhoLeavesBeforeHisRecordArrivesFreesHisSlotAndBotsStillCome) {

@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "TestServer.h"
-#include "platform/App.h"
-#include "platform/headless/HeadlessEngine.h"
 #include "net/RealtimeLoopbackClient.h"
 #include "net/RealtimeWsClient.h"
+#include "platform/App.h"
+#include "platform/headless/HeadlessEngine.h"
 
 namespace ludo::test {
 namespace {
@@ -258,6 +258,48 @@ TEST_P(RealtimeBehaviour, SameSelectionMeetsInOneRoomAndAnotherFeeDoesNot) {
     EXPECT_TRUE(room.players[1].isLocal);
     EXPECT_TRUE(a.client->isMasterClient());
     EXPECT_FALSE(b.client->isMasterClient());
+}
+
+TEST_P(RealtimeBehaviour, SearchesSentInTheSameFrameMeetWhenTheServiceJoinsOrCreatesInOneStep) {
+    Phone& a = inLobby("AAAAAAAAAAAAAAA1");
+    Phone& b = inLobby("BBBBBBBBBBBBBBB2");
+    Phone& c = inLobby("CCCCCCCCCCCCCCC3");
+    for (Phone* p : {&a, &b, &c}) {
+        EXPECT_TRUE(p->client->offersJoinRandomOrCreate()) << p->userId;
+    }
+    a.run([&](auto& client) {
+        client.joinRandomOrCreateRoom({{"m", std::string("ClassicTwoPlayer500")}}, 0,
+                                      randomRoom("ClassicTwoPlayer500", 2));
+    });
+    b.run([&](auto& client) {
+        client.joinRandomOrCreateRoom({{"m", std::string("ClassicTwoPlayer500")}}, 0,
+                                      randomRoom("ClassicTwoPlayer500", 2));
+    });
+    c.run([&](auto& client) {
+        client.joinRandomOrCreateRoom({{"m", std::string("ClassicTwoPlayer2000")}}, 0,
+                                      randomRoom("ClassicTwoPlayer2000", 2));
+    });
+    ASSERT_TRUE(until([&] {
+        return a.recorder.saw("joinedRoom") && b.recorder.saw("joinedRoom") &&
+               c.recorder.saw("joinedRoom");
+    }));
+    EXPECT_EQ(roomName(a), roomName(b));
+    EXPECT_NE(a.recorder.saw("createdRoom"), b.recorder.saw("createdRoom"));
+    EXPECT_TRUE(c.recorder.saw("createdRoom"));
+    EXPECT_NE(roomName(c), roomName(a));
+    Phone& joiner = a.recorder.saw("createdRoom") ? b : a;
+    const auto room = joiner.client->currentRoom().value();
+    EXPECT_EQ(room.players.size(), 2u);
+    EXPECT_FALSE(room.isOpen) << "full";
+    EXPECT_EQ(std::get<std::string>(room.properties.at("bt")), "3,6,1;2.5,2.1");
+
+    // A refusal is told as a failed creation, never as a random join's failure.
+    c.run([&](auto& client) {
+        client.joinRandomOrCreateRoom({{"m", std::string("ClassicTwoPlayer2000")}}, 0,
+                                      randomRoom("ClassicTwoPlayer2000", 2));
+    });
+    ASSERT_TRUE(until([&] { return c.recorder.saw("createRoomFailed:6"); }));  // in a room
+    EXPECT_FALSE(c.recorder.saw("joinRandomFailed:9"));
 }
 
 TEST_P(RealtimeBehaviour, ARoomThatBecomesFullIsClosedAndLeavesTheLobbyList) {

@@ -28,6 +28,13 @@ public:
     std::vector<platform::Properties> randomJoins;
     std::vector<Creation> creations;
     std::vector<std::string> joinsByName;
+    // The one-step search, when the client is told to offer it.
+    bool offersCombinedSearch = false;
+    struct CombinedSearch {
+        platform::Properties expected;
+        platform::RoomOptions options;
+    };
+    std::vector<CombinedSearch> combinedSearches;
     double keepAlive = 0;
 
     void addListener(platform::RealtimeListener* l) override { listeners.push_back(l); }
@@ -45,6 +52,11 @@ public:
     void leaveLobby() override {}
     void joinRandomRoom(const platform::Properties& expected, int) override {
         randomJoins.push_back(expected);
+    }
+    bool offersJoinRandomOrCreate() const override { return offersCombinedSearch; }
+    void joinRandomOrCreateRoom(const platform::Properties& expected, int,
+                                const platform::RoomOptions& options) override {
+        combinedSearches.push_back({expected, options});
     }
     void createRoom(const std::optional<std::string>& name,
                     const platform::RoomOptions& options) override {

@@ -222,6 +222,7 @@ ZModal {
             title: qsTr("Could not join")
             cardHeight: 170
             ZText {
+                objectName: "Message"  // the game writes the reason here
                 width: parent.width; height: 90
                 text: qsTr("The room could not be joined. It may be full or already playing.")
                 wrapMode: Text.WordWrap
