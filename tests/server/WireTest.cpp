@@ -46,13 +46,14 @@ public:
     server::Server& server() { return server_; }
     std::string log() const { return log_.str(); }
 
-    std::string realtimeHello(const std::string& userId) const {
+    // A hello for `userId`, carrying the token of `tokenOwner` (by default his own).
+    std::string realtimeHello(const std::string& userId, std::string tokenOwner = {}) const {
         const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
         const std::string& appId = server_.config().realtimeAppId;
-        const std::string token =
-            server::mintAuthToken(server_.secret(), {userId, appId, now + 600});
+        const std::string token = server::mintAuthToken(
+            server_.secret(), {tokenOwner.empty() ? userId : tokenOwner, appId, now + 600});
         return json{{"op", "hello"},
                     {"v", 1},
                     {"appId", appId},
@@ -327,6 +328,27 @@ TEST(WebSocketWire, APeerThatStopsReadingIsShedThenDroppedAndItsSocketReleased) 
               1);
     EXPECT_TRUE(stuck->waitEndOfStream(20));
     EXPECT_TRUE(server.waitMetric("ludo_websocket_connections", [](double n) { return n == 1; }));
+}
+
+// The refusal a service queues just before it closes goes out before the close frame, also
+// when the request came in the same packet as the upgrade and the 101 was still being written.
+TEST(WebSocketWire, ARefusalQueuedBeforeTheCloseIsAlwaysWrittenFirst) {
+    WireServer server;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        RawSocket socket(server.port());
+        ASSERT_TRUE(socket.upgrade("/realtime", 10,
+                                   clientFrame(0x1, server.realtimeHello("MALLORY", "VICTIM"))));
+        const auto first = socket.readFrame();
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first->opcode, 0x1u) << "close " << first->closeCode() << " came alone";
+        const auto refusal = json::parse(first->payload);
+        EXPECT_EQ(refusal.value("op", ""), "authFailed");
+        EXPECT_EQ(refusal.value("code", ""), "token_wrong_player");
+        const auto close = socket.readClose();
+        ASSERT_TRUE(close);
+        EXPECT_EQ(close->closeCode(), 1008);
+    }
 }
 
 }  // namespace
