@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <limits>
 #include <sstream>
 
 #include "HouseAds.h"
@@ -116,6 +117,23 @@ std::int64_t steadyMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The game holds coins in a 32-bit integer.
+constexpr std::int64_t kMaxCoins = std::numeric_limits<std::int32_t>::max();
+
+// The stored balance plus the reward, within what the game can hold. A stored value that is not
+// a number, negative or beyond the game's range counts as the nearest value the game could have.
+std::int64_t creditedBalance(std::string_view stored, int reward) {
+    std::int64_t coins = 0;
+    const auto error = std::from_chars(stored.data(), stored.data() + stored.size(), coins).ec;
+    if (error == std::errc::result_out_of_range) {
+        coins = stored.starts_with('-') ? 0 : kMaxCoins;
+    } else if (error != std::errc{}) {
+        coins = 0;
+    }
+    coins = std::clamp<std::int64_t>(coins, 0, kMaxCoins);
+    return std::clamp<std::int64_t>(coins + reward, 0, kMaxCoins);
 }
 
 // Receipts stay refused for as long as one could still be valid: at most this many ids kept.
@@ -319,7 +337,7 @@ json AdSandbox::claimReward(const std::string& playerId, const json& body) {
         throw AdFailure{410, AdError::ReceiptExpired, "The receipt has expired"};
     }
     std::lock_guard lock(claimMutex_);
-    auto data = store_.readUserData(playerId, {"Coins", kLedgerKey});
+    auto data = store_.readUserData(playerId, {});  // every key: the record's size matters too
     if (!data) {
         throw AdFailure{404, AdError::PlayerNotFound, "No such player"};
     }
@@ -342,11 +360,17 @@ json AdSandbox::claimReward(const std::string& playerId, const json& body) {
             429, AdError::DailyVideoLimit,
             "At most " + std::to_string(config_.videoRewardsPerDay) + " videos are rewarded a day"};
     }
-    long long coins = 0;
-    if (auto it = data->find("Coins"); it != data->end()) {
-        const std::string& v = it->second.value;
-        std::from_chars(v.data(), v.data() + v.size(), coins);
+    // Both keys are written; a full record takes neither, rather than spend the receipt and
+    // answer a credit that was never stored.
+    const std::size_t newKeys =
+        (data->count("Coins") == 0 ? 1 : 0) + (data->count(kLedgerKey) == 0 ? 1 : 0);
+    if (data->size() + newKeys > config_.maxKeysPerPlayer) {
+        throw AdFailure{409, AdError::TooManyKeys, "The player's record is full"};
     }
+    const std::int64_t balance = creditedBalance(data->find("Coins") == data->end()
+                                                     ? std::string_view{}
+                                                     : std::string_view(data->at("Coins").value),
+                                                 config_.rewardCoins);
     ++ledger.count;
     ledger.claimed.push_back(claims->sessionId);
     if (ledger.claimed.size() > kClaimedIdsKept) {
@@ -362,9 +386,15 @@ json AdSandbox::claimReward(const std::string& playerId, const json& body) {
     if (spent == UserDataWrite::NoSuchPlayer) {
         throw AdFailure{404, AdError::PlayerNotFound, "No such player"};
     }
-    const long long balance = coins + config_.rewardCoins;
-    store_.writeUserData(playerId, {{"Coins", std::to_string(balance)}}, "Public", now,
-                         config_.maxKeysPerPlayer);
+    const auto credited = store_.writeUserData(playerId, {{"Coins", std::to_string(balance)}},
+                                               "Public", now, config_.maxKeysPerPlayer);
+    if (credited != UserDataWrite::Done) {
+        // Only a write racing this claim gets here: the credit is lost (the receipt is spent), and
+        // the player is told so.
+        log_(EventLevel::Error, "ads",
+             "video reward to " + playerId + " lost: the coins could not be written");
+        throw AdFailure{409, AdError::TooManyKeys, "The player's record is full"};
+    }
     log_(EventLevel::Info, "ads",
          "video reward of " + std::to_string(config_.rewardCoins) + " coins to " + playerId + " (" +
              std::to_string(ledger.count) + " today)");
