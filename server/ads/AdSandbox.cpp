@@ -136,9 +136,6 @@ std::int64_t creditedBalance(std::string_view stored, int reward) {
     return std::clamp<std::int64_t>(coins + reward, 0, kMaxCoins);
 }
 
-// Receipts stay refused for as long as one could still be valid: at most this many ids kept.
-constexpr std::size_t kClaimedIdsKept = 64;
-
 }  // namespace
 
 AdSandbox::AdSandbox(AdSandboxConfig config, Store& store, std::string_view serverSecret,
@@ -297,7 +294,11 @@ json AdSandbox::completeVideo(const std::string& playerId, const json& body) {
     return json{{"receipt", receipt}, {"coins", config_.rewardCoins}};
 }
 
-AdSandbox::Ledger AdSandbox::readLedger(const std::string& text) {
+// The ledger keeps each claimed session with its receipt's expiry, and forgets it once the
+// receipt could no longer be claimed anyway: however many videos a day are allowed, a receipt
+// is refused for as long as it is valid. Ids stored without an expiry (an older ledger) are kept
+// for a full receipt lifetime from now.
+AdSandbox::Ledger AdSandbox::readLedger(const std::string& text, std::int64_t now) const {
     Ledger ledger;
     std::istringstream in(text);
     std::string day;
@@ -309,9 +310,18 @@ AdSandbox::Ledger AdSandbox::readLedger(const std::string& text) {
     std::from_chars(day.data(), day.data() + day.size(), ledger.day);
     std::from_chars(count.data(), count.data() + count.size(), ledger.count);
     std::istringstream list(ids);
-    for (std::string id; std::getline(list, id, ',');) {
-        if (!id.empty()) {
-            ledger.claimed.push_back(id);
+    for (std::string entry; std::getline(list, entry, ',');) {
+        if (entry.empty()) {
+            continue;
+        }
+        Ledger::Claimed claimed{entry, now + config_.receiptTtlSeconds};
+        if (const auto colon = entry.find(':'); colon != std::string::npos) {
+            claimed.sessionId = entry.substr(0, colon);
+            std::from_chars(entry.data() + colon + 1, entry.data() + entry.size(),
+                            claimed.expiresAt);
+        }
+        if (claimed.expiresAt > now) {
+            ledger.claimed.push_back(std::move(claimed));
         }
     }
     return ledger;
@@ -320,7 +330,8 @@ AdSandbox::Ledger AdSandbox::readLedger(const std::string& text) {
 std::string AdSandbox::writeLedger(const Ledger& ledger) {
     std::string text = std::to_string(ledger.day) + ";" + std::to_string(ledger.count) + ";";
     for (std::size_t i = 0; i < ledger.claimed.size(); ++i) {
-        text += (i == 0 ? "" : ",") + ledger.claimed[i];
+        text += (i == 0 ? "" : ",") + ledger.claimed[i].sessionId + ":" +
+                std::to_string(ledger.claimed[i].expiresAt);
     }
     return text;
 }
@@ -343,10 +354,10 @@ json AdSandbox::claimReward(const std::string& playerId, const json& body) {
     }
     Ledger ledger;
     if (auto it = data->find(kLedgerKey); it != data->end()) {
-        ledger = readLedger(it->second.value);
+        ledger = readLedger(it->second.value, now);
     }
-    if (std::find(ledger.claimed.begin(), ledger.claimed.end(), claims->sessionId) !=
-        ledger.claimed.end()) {
+    if (std::any_of(ledger.claimed.begin(), ledger.claimed.end(),
+                    [&](const Ledger::Claimed& c) { return c.sessionId == claims->sessionId; })) {
         log_(EventLevel::Warning, "ads", "a used receipt again from " + playerId);
         throw AdFailure{409, AdError::ReceiptAlreadyUsed, "The receipt was used already"};
     }
@@ -372,10 +383,7 @@ json AdSandbox::claimReward(const std::string& playerId, const json& body) {
                                                      : std::string_view(data->at("Coins").value),
                                                  config_.rewardCoins);
     ++ledger.count;
-    ledger.claimed.push_back(claims->sessionId);
-    if (ledger.claimed.size() > kClaimedIdsKept) {
-        ledger.claimed.erase(ledger.claimed.begin());
-    }
+    ledger.claimed.push_back({claims->sessionId, claims->expiresAt});
     // The receipt is spent before the coins are written: a failure between the two loses a
     // credit, never pays one twice.
     const auto spent = store_.writeUserData(playerId, {{kLedgerKey, writeLedger(ledger)}},

@@ -1,6 +1,7 @@
 // The ad sandbox and the video reward credit over the backend's real SQLite store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -314,6 +315,36 @@ TEST_F(AdSandboxTest, AClaimOnAFullRecordStoresNothingAndSaysSo) {
     EXPECT_NE(log.all().find("TooManyKeys"), std::string::npos);
     // Not spent: asked again, the answer is the same, not "used already".
     EXPECT_EQ(errorName(claim(p, receipt)), "TooManyKeys");
+}
+
+// However many videos a day the operator allows, a receipt stays spent for as long as it is
+// valid; the ledger forgets receipts only once they expired.
+TEST_F(AdSandboxTest, AReceiptStaysSpentWhileValidWhateverTheDailyLimit) {
+    now = 86400LL * 20000 + 3600;
+    AdSandboxConfig config;
+    config.videoRewardsPerDay = 1000;
+    openSandbox(config);
+    const Login p = player("binge", 0);
+    std::vector<std::string> receipts;
+    for (int i = 0; i < 120; ++i) {
+        receipts.push_back(watchedReceipt(p));
+        ASSERT_EQ(claim(p, receipts.back()).status, 200) << i;
+    }
+    for (std::size_t i = 0; i < receipts.size(); ++i) {
+        SCOPED_TRACE("replay " + std::to_string(i));
+        Reply again = claim(p, receipts[i]);
+        EXPECT_EQ(again.status, 409);
+        EXPECT_EQ(errorName(again), "ReceiptAlreadyUsed");
+    }
+    EXPECT_EQ(storedCoins(p), std::to_string(120 * 250));
+
+    now += 3601;  // every receipt above has expired: the ledger holds only the new one
+    ASSERT_EQ(claim(p, watchedReceipt(p)).status, 200);
+    const auto ledger = store->readUserData(p.playerId, {"VideoRewards"});
+    ASSERT_TRUE(ledger && ledger->count("VideoRewards"));
+    const std::string& text = ledger->at("VideoRewards").value;
+    EXPECT_EQ(std::count(text.begin(), text.end(), ','), 0) << text;
+    EXPECT_EQ(errorName(claim(p, receipts.front())), "ReceiptExpired");
 }
 
 TEST_F(AdSandboxTest, HouseAdPicturesArePngsOfOurOwn) {
