@@ -47,7 +47,8 @@ public:
           listener_(std::move(listener)),
           id_(listener_->nextConnectionId()),
           remote_(std::move(remote)),
-          parser_(listener_->limits().maxWsMessageBytes) {}
+          parser_(service_->maxMessageBytes() != 0 ? service_->maxMessageBytes()
+                                                   : listener_->limits().maxWsMessageBytes) {}
 
     ~WsSession() override { listener_->connectionClosed(); }
 
