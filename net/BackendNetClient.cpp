@@ -1,7 +1,11 @@
 #include "BackendNetClient.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <set>
 
 namespace ludo::platform::net {
 
@@ -197,26 +201,113 @@ void BackendNetClient::updateDisplayName(const std::string& displayName, OnDone 
         [ok = orNothing(std::move(ok))](const json&) { ok(); }, std::move(fail));
 }
 
+namespace {
+
+UserData userDataFrom(const json& records) {
+    UserData data;
+    if (records.is_object()) {
+        for (const auto& item : records.items()) {
+            const json& record = item.value();
+            data[item.key()] =
+                UserDataRecord{record.value("value", std::string{}),
+                               wholeNumber(record, "lastUpdated", std::int64_t{0}),
+                               record.value("permission", std::string("Public")) == "Public"};
+        }
+    }
+    return data;
+}
+
+constexpr std::size_t kPlayersPerRead = 100;  // the server's user-data/read-many limit
+
+}  // namespace
+
 void BackendNetClient::getUserData(const std::string& playerId, OnSuccess<UserData> ok,
                                    OnFailure fail) {
+    // One's own record goes alone and at once: it must not pass a write made after it.
+    if (playerId_.empty() || playerId == playerId_) {
+        readOne(playerId, std::move(ok), std::move(fail));
+        return;
+    }
+    queueRead({playerId, std::move(ok), std::move(fail)});
+}
+
+void BackendNetClient::readOne(const std::string& playerId, OnSuccess<UserData> ok,
+                               OnFailure fail) {
     post(
         "user-data/read", {{"playerId", playerId}},
         [ok = std::move(ok)](const json& reply) {
-            UserData data;
-            if (reply.contains("data") && reply["data"].is_object()) {
-                for (const auto& item : reply["data"].items()) {
-                    const json& record = item.value();
-                    data[item.key()] = UserDataRecord{
-                        record.value("value", std::string{}),
-                        wholeNumber(record, "lastUpdated", std::int64_t{0}),
-                        record.value("permission", std::string("Public")) == "Public"};
-                }
-            }
+            UserData data = userDataFrom(reply.contains("data") ? reply["data"] : json());
             if (ok) {
                 ok(data);
             }
         },
         std::move(fail));
+}
+
+void BackendNetClient::queueRead(PendingRead read) {
+    pendingReads_.push_back(std::move(read));
+    if (pendingReads_.size() == 1) {
+        // Runs on the main thread after the current turn: every read asked for meanwhile joins.
+        delivery_.queue()->push([this] { sendPendingReads(); });
+    }
+}
+
+void BackendNetClient::sendPendingReads() {
+    std::vector<PendingRead> reads;
+    reads.swap(pendingReads_);
+    if (reads.size() == 1) {
+        readOne(reads.front().playerId, std::move(reads.front().ok), std::move(reads.front().fail));
+        return;
+    }
+    for (std::size_t from = 0; from < reads.size(); from += kPlayersPerRead) {
+        const auto end = reads.begin() + static_cast<std::ptrdiff_t>(
+                                             std::min(reads.size(), from + kPlayersPerRead));
+        readMany({std::make_move_iterator(reads.begin() + static_cast<std::ptrdiff_t>(from)),
+                  std::make_move_iterator(end)});
+    }
+}
+
+void BackendNetClient::readMany(std::vector<PendingRead> reads) {
+    json ids = json::array();
+    for (const PendingRead& read : reads) {
+        ids.push_back(read.playerId);
+    }
+    auto shared = std::make_shared<std::vector<PendingRead>>(std::move(reads));
+    post(
+        "user-data/read-many", {{"playerIds", ids}},
+        [this, shared](const json& reply) {
+            const json& players = reply.contains("players") ? reply["players"] : json();
+            std::set<std::string> unread;
+            if (reply.contains("unread") && reply["unread"].is_array()) {
+                for (const auto& id : reply["unread"]) {
+                    if (id.is_string()) {
+                        unread.insert(id.get<std::string>());
+                    }
+                }
+            }
+            for (PendingRead& read : *shared) {
+                if (players.is_object() && players.contains(read.playerId)) {
+                    if (read.ok) {
+                        read.ok(userDataFrom(players[read.playerId]));
+                    }
+                } else if (unread.count(read.playerId) != 0) {
+                    queueRead(std::move(read));  // the reply was full: asked again
+                } else if (read.fail) {
+                    read.fail(BackendError{"No such player", 1020, "PlayerNotFound", {}});
+                }
+            }
+        },
+        [this, shared](const BackendError& error) {
+            // A server without the request: one read each, as before.
+            const bool unknownRequest = error.codeName == "NotFound";
+            for (PendingRead& read : *shared) {
+                if (unknownRequest) {
+                    readOne(read.playerId, std::move(read.ok), std::move(read.fail));
+                } else if (read.fail) {
+                    read.fail(error);
+                }
+            }
+        });
 }
 
 void BackendNetClient::updateUserData(const std::map<std::string, std::string>& changes, OnDone ok,

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -61,6 +62,20 @@ private:
     static OnDone orNothing(OnDone done);
     // False, with `fail` told on the main thread, when a password may not be sent.
     bool passwordMayBeSent(const OnFailure& fail);
+
+    // Reads of other players' records asked for in one main-thread turn (a friend list's rows)
+    // go out together as user-data/read-many, so a long list costs a few requests, not one
+    // (or two) per friend.
+    struct PendingRead {
+        std::string playerId;
+        OnSuccess<UserData> ok;
+        OnFailure fail;
+    };
+    void readOne(const std::string& playerId, OnSuccess<UserData> ok, OnFailure fail);
+    void queueRead(PendingRead read);
+    void sendPendingReads();
+    void readMany(std::vector<PendingRead> reads);
+    std::vector<PendingRead> pendingReads_;
 
     std::unique_ptr<HttpTransport> transport_;
     MainThreadDelivery delivery_;

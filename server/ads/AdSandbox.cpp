@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <limits>
 #include <sstream>
 
 #include "HouseAds.h"
@@ -118,8 +119,22 @@ std::int64_t steadyMillis() {
         .count();
 }
 
-// Receipts stay refused for as long as one could still be valid: at most this many ids kept.
-constexpr std::size_t kClaimedIdsKept = 64;
+// The game holds coins in a 32-bit integer.
+constexpr std::int64_t kMaxCoins = std::numeric_limits<std::int32_t>::max();
+
+// The stored balance plus the reward, within what the game can hold. A stored value that is not
+// a number, negative or beyond the game's range counts as the nearest value the game could have.
+std::int64_t creditedBalance(std::string_view stored, int reward) {
+    std::int64_t coins = 0;
+    const auto error = std::from_chars(stored.data(), stored.data() + stored.size(), coins).ec;
+    if (error == std::errc::result_out_of_range) {
+        coins = stored.starts_with('-') ? 0 : kMaxCoins;
+    } else if (error != std::errc{}) {
+        coins = 0;
+    }
+    coins = std::clamp<std::int64_t>(coins, 0, kMaxCoins);
+    return std::clamp<std::int64_t>(coins + reward, 0, kMaxCoins);
+}
 
 }  // namespace
 
@@ -279,7 +294,11 @@ json AdSandbox::completeVideo(const std::string& playerId, const json& body) {
     return json{{"receipt", receipt}, {"coins", config_.rewardCoins}};
 }
 
-AdSandbox::Ledger AdSandbox::readLedger(const std::string& text) {
+// The ledger keeps each claimed session with its receipt's expiry, and forgets it once the
+// receipt could no longer be claimed anyway: however many videos a day are allowed, a receipt
+// is refused for as long as it is valid. Ids stored without an expiry (an older ledger) are kept
+// for a full receipt lifetime from now.
+AdSandbox::Ledger AdSandbox::readLedger(const std::string& text, std::int64_t now) const {
     Ledger ledger;
     std::istringstream in(text);
     std::string day;
@@ -291,9 +310,18 @@ AdSandbox::Ledger AdSandbox::readLedger(const std::string& text) {
     std::from_chars(day.data(), day.data() + day.size(), ledger.day);
     std::from_chars(count.data(), count.data() + count.size(), ledger.count);
     std::istringstream list(ids);
-    for (std::string id; std::getline(list, id, ',');) {
-        if (!id.empty()) {
-            ledger.claimed.push_back(id);
+    for (std::string entry; std::getline(list, entry, ',');) {
+        if (entry.empty()) {
+            continue;
+        }
+        Ledger::Claimed claimed{entry, now + config_.receiptTtlSeconds};
+        if (const auto colon = entry.find(':'); colon != std::string::npos) {
+            claimed.sessionId = entry.substr(0, colon);
+            std::from_chars(entry.data() + colon + 1, entry.data() + entry.size(),
+                            claimed.expiresAt);
+        }
+        if (claimed.expiresAt > now) {
+            ledger.claimed.push_back(std::move(claimed));
         }
     }
     return ledger;
@@ -302,7 +330,8 @@ AdSandbox::Ledger AdSandbox::readLedger(const std::string& text) {
 std::string AdSandbox::writeLedger(const Ledger& ledger) {
     std::string text = std::to_string(ledger.day) + ";" + std::to_string(ledger.count) + ";";
     for (std::size_t i = 0; i < ledger.claimed.size(); ++i) {
-        text += (i == 0 ? "" : ",") + ledger.claimed[i];
+        text += (i == 0 ? "" : ",") + ledger.claimed[i].sessionId + ":" +
+                std::to_string(ledger.claimed[i].expiresAt);
     }
     return text;
 }
@@ -319,16 +348,16 @@ json AdSandbox::claimReward(const std::string& playerId, const json& body) {
         throw AdFailure{410, AdError::ReceiptExpired, "The receipt has expired"};
     }
     std::lock_guard lock(claimMutex_);
-    auto data = store_.readUserData(playerId, {"Coins", kLedgerKey});
+    auto data = store_.readUserData(playerId, {});  // every key: the record's size matters too
     if (!data) {
         throw AdFailure{404, AdError::PlayerNotFound, "No such player"};
     }
     Ledger ledger;
     if (auto it = data->find(kLedgerKey); it != data->end()) {
-        ledger = readLedger(it->second.value);
+        ledger = readLedger(it->second.value, now);
     }
-    if (std::find(ledger.claimed.begin(), ledger.claimed.end(), claims->sessionId) !=
-        ledger.claimed.end()) {
+    if (std::any_of(ledger.claimed.begin(), ledger.claimed.end(),
+                    [&](const Ledger::Claimed& c) { return c.sessionId == claims->sessionId; })) {
         log_(EventLevel::Warning, "ads", "a used receipt again from " + playerId);
         throw AdFailure{409, AdError::ReceiptAlreadyUsed, "The receipt was used already"};
     }
@@ -342,16 +371,19 @@ json AdSandbox::claimReward(const std::string& playerId, const json& body) {
             429, AdError::DailyVideoLimit,
             "At most " + std::to_string(config_.videoRewardsPerDay) + " videos are rewarded a day"};
     }
-    long long coins = 0;
-    if (auto it = data->find("Coins"); it != data->end()) {
-        const std::string& v = it->second.value;
-        std::from_chars(v.data(), v.data() + v.size(), coins);
+    // Both keys are written; a full record takes neither, rather than spend the receipt and
+    // answer a credit that was never stored.
+    const std::size_t newKeys =
+        (data->count("Coins") == 0 ? 1 : 0) + (data->count(kLedgerKey) == 0 ? 1 : 0);
+    if (data->size() + newKeys > config_.maxKeysPerPlayer) {
+        throw AdFailure{409, AdError::TooManyKeys, "The player's record is full"};
     }
+    const std::int64_t balance = creditedBalance(data->find("Coins") == data->end()
+                                                     ? std::string_view{}
+                                                     : std::string_view(data->at("Coins").value),
+                                                 config_.rewardCoins);
     ++ledger.count;
-    ledger.claimed.push_back(claims->sessionId);
-    if (ledger.claimed.size() > kClaimedIdsKept) {
-        ledger.claimed.erase(ledger.claimed.begin());
-    }
+    ledger.claimed.push_back({claims->sessionId, claims->expiresAt});
     // The receipt is spent before the coins are written: a failure between the two loses a
     // credit, never pays one twice.
     const auto spent = store_.writeUserData(playerId, {{kLedgerKey, writeLedger(ledger)}},
@@ -362,9 +394,15 @@ json AdSandbox::claimReward(const std::string& playerId, const json& body) {
     if (spent == UserDataWrite::NoSuchPlayer) {
         throw AdFailure{404, AdError::PlayerNotFound, "No such player"};
     }
-    const long long balance = coins + config_.rewardCoins;
-    store_.writeUserData(playerId, {{"Coins", std::to_string(balance)}}, "Public", now,
-                         config_.maxKeysPerPlayer);
+    const auto credited = store_.writeUserData(playerId, {{"Coins", std::to_string(balance)}},
+                                               "Public", now, config_.maxKeysPerPlayer);
+    if (credited != UserDataWrite::Done) {
+        // Only a write racing this claim gets here: the credit is lost (the receipt is spent), and
+        // the player is told so.
+        log_(EventLevel::Error, "ads",
+             "video reward to " + playerId + " lost: the coins could not be written");
+        throw AdFailure{409, AdError::TooManyKeys, "The player's record is full"};
+    }
     log_(EventLevel::Info, "ads",
          "video reward of " + std::to_string(config_.rewardCoins) + " coins to " + playerId + " (" +
              std::to_string(ledger.count) + " today)");

@@ -58,7 +58,11 @@ private:
     struct Ledger {
         std::int64_t day = 0;
         std::size_t count = 0;
-        std::vector<std::string> claimed;  // recent session ids, newest last
+        struct Claimed {
+            std::string sessionId;
+            std::int64_t expiresAt = 0;  // of its receipt: until then it must stay refused
+        };
+        std::vector<Claimed> claimed;  // every receipt claimed that is still valid
     };
 
     nlohmann::json interstitial(const nlohmann::json& body);
@@ -70,7 +74,7 @@ private:
     std::string authenticate(const HttpRequest& request) const;
     bool fills(const std::string& network) const;
     void dropExpiredSessions(std::int64_t now);
-    static Ledger readLedger(const std::string& text);
+    Ledger readLedger(const std::string& text, std::int64_t now) const;
     static std::string writeLedger(const Ledger& ledger);
 
     AdSandboxConfig config_;

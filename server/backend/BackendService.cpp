@@ -198,6 +198,7 @@ BackendService::BackendService(BackendConfig config, BackendDependencies depende
         {"account/link-social", {&BackendService::linkSocial, true}},
         {"account/display-name", {&BackendService::updateDisplayName, true}},
         {"user-data/read", {&BackendService::readUserData, true}},
+        {"user-data/read-many", {&BackendService::readManyUserData, true}},
         {"user-data/update", {&BackendService::updateUserData, true}},
         {"friends/list", {&BackendService::friendList, true}},
         {"friends/add", {&BackendService::addFriend, true}},
@@ -628,6 +629,54 @@ json BackendService::readUserData(const Call& call) {
                         {"permission", record.visibility}};
     }
     return json{{"playerId", playerId}, {"data", records}};
+}
+
+// The records of many players, such as a friend list's names and pictures: one request, not
+// one per friend, which a long list would spend the player's request allowance on. A reply
+// stops growing past maxManyReadReplyBytes; the players left are named in "unread".
+json BackendService::readManyUserData(const Call& call) {
+    requireFields(call.body,
+                  {{"playerIds", JsonKind::StringArray, true, config_.maxPlayersPerRead, 1},
+                   {"keys", JsonKind::StringArray, false, config_.maxKeysPerPlayer}});
+    std::vector<std::string> ids;
+    for (const auto& item : call.body["playerIds"]) {
+        std::string id = item.get<std::string>();
+        if (!isPlayerId(id)) {
+            throw invalidParams({{"playerIds", "must be 16 upper-case hexadecimal characters"}});
+        }
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            ids.push_back(std::move(id));
+        }
+    }
+    std::vector<std::string> keys;
+    if (call.body.contains("keys")) {
+        keys = call.body["keys"].get<std::vector<std::string>>();
+    }
+    json players = json::object();
+    json unread = json::array();
+    std::size_t replyBytes = 0;
+    for (const std::string& id : ids) {
+        if (replyBytes > config_.maxManyReadReplyBytes) {
+            unread.push_back(id);
+            continue;
+        }
+        auto data = deps_.store.readUserData(id, keys);
+        if (!data) {
+            continue;  // no such player: left out
+        }
+        const bool own = id == call.session->playerId;
+        json records = json::object();
+        for (const auto& [key, record] : *data) {
+            if (own || record.visibility == "Public") {
+                replyBytes += key.size() + record.value.size() + 64;
+                records[key] = {{"value", record.value},
+                                {"lastUpdated", record.updatedAt * 1000},
+                                {"permission", record.visibility}};
+            }
+        }
+        players[id] = std::move(records);
+    }
+    return json{{"players", players}, {"unread", unread}};
 }
 
 json BackendService::updateUserData(const Call& call) {

@@ -45,6 +45,10 @@ struct BackendConfig {
     std::size_t maxKeyBytes = 64;
     std::size_t maxValueBytes = 16 * 1024;
     std::size_t maxFriends = 500;
+    // user-data/read-many: players of one request, and the reply size past which the rest are
+    // left for another request.
+    std::size_t maxPlayersPerRead = 100;
+    std::size_t maxManyReadReplyBytes = 256 * 1024;
     // Keys only the server writes (the video reward ledger); a player's update of one is refused.
     std::vector<std::string> serverOwnedKeys{"VideoRewards"};
 
@@ -137,6 +141,7 @@ private:
     nlohmann::json resetPassword(const Call& call);
     nlohmann::json updateDisplayName(const Call& call);
     nlohmann::json readUserData(const Call& call);
+    nlohmann::json readManyUserData(const Call& call);
     nlohmann::json updateUserData(const Call& call);
     nlohmann::json friendList(const Call& call);
     nlohmann::json addFriend(const Call& call);

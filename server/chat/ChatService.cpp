@@ -86,6 +86,14 @@ std::vector<std::shared_ptr<WsConnection>> ChatService::staleUnauthenticated() {
     return stale;
 }
 
+bool ChatService::isLargeFriendsFrame(const json& frame, std::size_t bytes) const {
+    if (bytes > config_.maxFriendsFrameBytes || !frame.is_object()) {
+        return false;
+    }
+    const auto op = frame.find("op");
+    return op != frame.end() && op->is_string() && (*op == "addFriends" || *op == "removeFriends");
+}
+
 void ChatService::onMessage(const std::shared_ptr<WsConnection>& connection,
                             std::string_view text) {
     Outbox out;
@@ -103,16 +111,19 @@ void ChatService::onMessage(const std::shared_ptr<WsConnection>& connection,
             } else {
                 out.emplace_back(connection, errorFrame("RateLimited", "Too many messages", ""));
             }
-        } else if (text.size() > config_.maxFrameBytes) {
-            out.emplace_back(
-                connection,
-                errorFrame("FrameTooLarge",
-                           "Frame larger than " + std::to_string(config_.maxFrameBytes) + " bytes",
-                           ""));
         } else {
             json frame = parseClientJson(text);
-            if (frame.is_discarded() || !frame.is_object() || !frame.contains("op") ||
-                !frame["op"].is_string()) {
+            if (text.size() > config_.maxFrameBytes && !isLargeFriendsFrame(frame, text.size())) {
+                log_(EventLevel::Info, "chat",
+                     "refused a frame of " + std::to_string(text.size()) + " bytes from " +
+                         client.userId);
+                out.emplace_back(connection,
+                                 errorFrame("FrameTooLarge",
+                                            "Frame larger than " +
+                                                std::to_string(config_.maxFrameBytes) + " bytes",
+                                            ""));
+            } else if (frame.is_discarded() || !frame.is_object() || !frame.contains("op") ||
+                       !frame["op"].is_string()) {
                 out.emplace_back(connection, errorFrame("InvalidFrame",
                                                         "A frame is a JSON object with an op", ""));
             } else {

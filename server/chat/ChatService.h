@@ -23,6 +23,8 @@ struct ChatConfig {
     std::string appId = "b3e9f1d2-6a4c-4f0b-8e7d-5c2a9f3e1b74";
     std::string appVersion = "1.4";
     std::size_t maxFrameBytes = 8 * 1024;
+    // addFriends and removeFriends carry up to maxFollowedPerConnection ids of up to 64 bytes.
+    std::size_t maxFriendsFrameBytes = 72 * 1024;
     std::size_t maxMessageBytes = 2 * 1024;
     std::size_t maxChannelsPerConnection = 16;
     std::size_t maxChannelNameBytes = 64;
@@ -61,6 +63,7 @@ public:
     void onOpen(const std::shared_ptr<WsConnection>& connection) override;
     void onMessage(const std::shared_ptr<WsConnection>& connection, std::string_view text) override;
     void onClose(const std::shared_ptr<WsConnection>& connection) override;
+    std::size_t maxMessageBytes() const override { return config_.maxFriendsFrameBytes; }
 
     std::size_t onlineUsers() const;
 
@@ -76,6 +79,9 @@ public:
     void onRelayTick();
 
 private:
+    // A friends list change up to maxFriendsFrameBytes: the one request allowed past
+    // maxFrameBytes.
+    bool isLargeFriendsFrame(const nlohmann::json& frame, std::size_t bytes) const;
     struct Client {
         std::weak_ptr<WsConnection> connection;
         std::string userId;  // empty until authenticated

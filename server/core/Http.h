@@ -68,6 +68,9 @@ public:
                            std::string_view text) = 0;
     // Called once per opened connection, whatever ended it.
     virtual void onClose(const std::shared_ptr<WsConnection>& connection) = 0;
+    // The largest message this endpoint takes; a larger one closes with 1009. 0: the
+    // listener's (max-frame).
+    virtual std::size_t maxMessageBytes() const { return 0; }
 };
 
 // What the server program hands to each service at start-up.

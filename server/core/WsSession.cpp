@@ -47,7 +47,8 @@ public:
           listener_(std::move(listener)),
           id_(listener_->nextConnectionId()),
           remote_(std::move(remote)),
-          parser_(listener_->limits().maxWsMessageBytes) {}
+          parser_(service_->maxMessageBytes() != 0 ? service_->maxMessageBytes()
+                                                   : listener_->limits().maxWsMessageBytes) {}
 
     ~WsSession() override { listener_->connectionClosed(); }
 
@@ -163,7 +164,8 @@ private:
                                             executor = socket_.get_executor()] {
             net::post(executor, [weak] {
                 if (auto self = weak.lock(); self && self->idleTicket_.load() != 0) {
-                    self->beginClose(kTryAgainLater, "server busy: making room for another client");
+                    self->beginClose(kTryAgainLater, "server busy: making room for another client",
+                                     Queued::Drop);
                 }
             });
         });
@@ -377,7 +379,7 @@ private:
 
     void refuseSlowConsumer() {
         listener_->refuse("slow_consumer");
-        beginClose(kTryAgainLater, "too much unread data");
+        beginClose(kTryAgainLater, "too much unread data", Queued::Drop);
     }
 
     void queueFrame(std::string frame, bool text = false) {
@@ -442,17 +444,28 @@ private:
         }
     }
 
-    void beginClose(std::uint16_t code, const std::string& reason) {
+    // What was queued before the close (a refusal, an error) goes out before the close frame;
+    // only a peer that does not read (`Queued::Drop`) loses its backlog, which is the problem.
+    enum class Queued { Keep, Drop };
+    void beginClose(std::uint16_t code, const std::string& reason, Queued queued = Queued::Keep) {
         if (closeSent_ || finished_) {
             return;
         }
-        closeSent_ = true;
-        // Drop what is not yet on the wire; the close frame goes next. The rest of a frame the
-        // kernel took in part is on the wire already and must be completed first.
-        dropOutbox();
-        for (const std::string& frame : inflight_) {
-            queuedBytes_ += frame.size();
+        if (queued == Queued::Keep) {
+            takePosted();  // may itself find the backlog too large and close
+            if (closeSent_ || finished_) {
+                return;
+            }
         }
+        closeSent_ = true;
+        if (queued == Queued::Drop) {
+            dropOutbox();
+            for (const std::string& frame : inflight_) {
+                queuedBytes_ += frame.size();
+            }
+        }
+        // The rest of a frame the kernel took in part is on the wire already and must be
+        // completed first.
         stopDirect();
         queueFrame(WsFrameParser::encode(0x8, WsFrameParser::closePayload(code, reason)));
         // The peer gets a bounded time to take the close frame and answer, also when it reads

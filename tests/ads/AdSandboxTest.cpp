@@ -1,6 +1,7 @@
 // The ad sandbox and the video reward credit over the backend's real SQLite store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -268,6 +269,82 @@ TEST_F(AdSandboxTest, TheDailyLimitIsASetting) {
     const Login p = player("one-a-day", 0);
     EXPECT_EQ(claim(p, watchedReceipt(p)).status, 200);
     EXPECT_EQ(errorName(claim(p, watchedReceipt(p))), "DailyVideoLimit");
+}
+
+// A hostile stored balance never wraps: the credit stays within the game's 32-bit coins.
+TEST_F(AdSandboxTest, ACreditOnAHostileBalanceStaysWithinTheGamesCoins) {
+    struct Case {
+        std::string stored;
+        long long credited;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", 2147483647},   // the largest 64-bit value
+        {"99999999999999999999", 2147483647},  // beyond 64 bits
+        {"2147483500", 2147483647},            // near the top: capped, not wrapped
+        {"-9223372036854775808", 250},        {"-40", 250}, {"lots", 250},
+    };
+    int device = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const Login p = guest("hostile-" + std::to_string(device++));
+        ASSERT_EQ(store->writeUserData(p.playerId, {{"Coins", c.stored}}, "Public", now, 300),
+                  UserDataWrite::Done);
+        Reply credited = claim(p, watchedReceipt(p));
+        ASSERT_EQ(credited.status, 200) << credited.body.dump();
+        EXPECT_EQ(credited.body["coins"].get<long long>(), c.credited);
+        EXPECT_EQ(storedCoins(p), std::to_string(c.credited));
+    }
+}
+
+// With the record one key short of full, the claim could store its ledger but not the coins: it
+// stores neither and says so, and the receipt is not spent.
+TEST_F(AdSandboxTest, AClaimOnAFullRecordStoresNothingAndSaysSo) {
+    const Login p = guest("full-record");
+    std::map<std::string, std::string> keys;
+    for (int i = 0; i < 299; ++i) {
+        keys["k" + std::to_string(i)] = "v";
+    }
+    ASSERT_EQ(store->writeUserData(p.playerId, keys, "Public", now, 300), UserDataWrite::Done);
+    const std::string receipt = watchedReceipt(p);
+    Reply refused = claim(p, receipt);
+    EXPECT_EQ(refused.status, 409) << refused.body.dump();
+    EXPECT_EQ(errorName(refused), "TooManyKeys");
+    const auto stored = store->readUserData(p.playerId, {"Coins", "VideoRewards"});
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->empty());
+    EXPECT_NE(log.all().find("TooManyKeys"), std::string::npos);
+    // Not spent: asked again, the answer is the same, not "used already".
+    EXPECT_EQ(errorName(claim(p, receipt)), "TooManyKeys");
+}
+
+// However many videos a day the operator allows, a receipt stays spent for as long as it is
+// valid; the ledger forgets receipts only once they expired.
+TEST_F(AdSandboxTest, AReceiptStaysSpentWhileValidWhateverTheDailyLimit) {
+    now = 86400LL * 20000 + 3600;
+    AdSandboxConfig config;
+    config.videoRewardsPerDay = 1000;
+    openSandbox(config);
+    const Login p = player("binge", 0);
+    std::vector<std::string> receipts;
+    for (int i = 0; i < 120; ++i) {
+        receipts.push_back(watchedReceipt(p));
+        ASSERT_EQ(claim(p, receipts.back()).status, 200) << i;
+    }
+    for (std::size_t i = 0; i < receipts.size(); ++i) {
+        SCOPED_TRACE("replay " + std::to_string(i));
+        Reply again = claim(p, receipts[i]);
+        EXPECT_EQ(again.status, 409);
+        EXPECT_EQ(errorName(again), "ReceiptAlreadyUsed");
+    }
+    EXPECT_EQ(storedCoins(p), std::to_string(120 * 250));
+
+    now += 3601;  // every receipt above has expired: the ledger holds only the new one
+    ASSERT_EQ(claim(p, watchedReceipt(p)).status, 200);
+    const auto ledger = store->readUserData(p.playerId, {"VideoRewards"});
+    ASSERT_TRUE(ledger && ledger->count("VideoRewards"));
+    const std::string& text = ledger->at("VideoRewards").value;
+    EXPECT_EQ(std::count(text.begin(), text.end(), ','), 0) << text;
+    EXPECT_EQ(errorName(claim(p, receipts.front())), "ReceiptExpired");
 }
 
 TEST_F(AdSandboxTest, HouseAdPicturesArePngsOfOurOwn) {

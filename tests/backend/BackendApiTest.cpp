@@ -182,6 +182,45 @@ TEST_F(BackendApiTest, OtherPlayersSeeOnlyPublicRecords) {
     EXPECT_TRUE(seen.body["data"].contains("Coins"));
 }
 
+class SmallManyReads : public ServiceFixture {
+    void adjust(BackendConfig& config) override { config.maxManyReadReplyBytes = 100; }
+};
+
+// Many players' records in one request: the same visibility as one by one, unknown players left
+// out, and a reply that grew past its limit names the players still to ask for.
+TEST_F(SmallManyReads, ManyPlayersRecordsInOneRequestAsOneByOne) {
+    Login owner = guest("owner");
+    Login other = guest("other");
+    Login third = guest("third");
+    call("/api/v1/user-data/update", json{{"data", {{"PlayerName", std::string(200, 'o')}}}},
+         owner.ticket);
+    call("/api/v1/user-data/update", json{{"data", {{"Diary", "x"}}}, {"permission", "Private"}},
+         owner.ticket);
+    call("/api/v1/user-data/update", json{{"data", {{"PlayerName", "Third"}}}}, third.ticket);
+    const json ids = {owner.playerId, "F0000000DEADBEEF", owner.playerId, third.playerId};
+    Reply seen = call("/api/v1/user-data/read-many", json{{"playerIds", ids}}, other.ticket);
+    ASSERT_EQ(seen.status, 200) << seen.body.dump();
+    EXPECT_EQ(seen.body["players"].size(), 1u);
+    EXPECT_EQ(seen.body["players"][owner.playerId].size(), 1u);  // not the private diary
+    EXPECT_EQ(seen.body["unread"], json::array({"F0000000DEADBEEF", third.playerId}));
+    Reply rest =
+        call("/api/v1/user-data/read-many",
+             json{{"playerIds", seen.body["unread"]}, {"keys", {"PlayerName"}}}, other.ticket);
+    EXPECT_EQ(rest.body["players"].size(), 1u);
+    EXPECT_EQ(rest.body["players"][third.playerId]["PlayerName"]["value"], "Third");
+    Reply own =
+        call("/api/v1/user-data/read-many", json{{"playerIds", {owner.playerId}}}, owner.ticket);
+    EXPECT_EQ(own.body["players"][owner.playerId].size(), 2u);
+
+    for (const json& bad : {json{{"playerIds", json::array()}}, json{{"playerIds", {"../x"}}},
+                            json{{"playerIds", std::vector<std::string>(101, owner.playerId)}}}) {
+        SCOPED_TRACE(bad.dump());
+        Reply refused = call("/api/v1/user-data/read-many", bad, other.ticket);
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_EQ(refused.body["error"]["name"], "InvalidParams");
+    }
+}
+
 TEST_F(BackendApiTest, SqlLikeTextIsStoredVerbatim) {
     const std::string nasty = "x'); DROP TABLE user_data; --";
     Login player = guest(nasty);

@@ -102,6 +102,50 @@ protected:
     Scheduler scheduler;
 };
 
+// A friend list of hundreds reads every friend's record in the same frame: the reads share a
+// few requests, so none is refused for the player's request rate and every row gets its name.
+TEST_F(RealSocketTest, HundredsOfFriendsRecordsAreReadInAFewRequests) {
+    auto phone = client();
+    std::string me;
+    phone->loginWithCustomId(
+        "many-friends", true, [&](const LoginResult& r) { me = r.playerId; }, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !me.empty(); }));
+    constexpr int kFriends = 460;
+    std::vector<std::string> friends;
+    for (int i = 0; i < kFriends; ++i) {
+        char id[17];
+        std::snprintf(id, sizeof id, "F%015X", static_cast<unsigned>(i));
+        const auto made = store->loginOrCreate(
+            LoginKind::CustomId, "friend-" + std::to_string(i), true,
+            [id] { return std::string(id); }, now);
+        ASSERT_EQ(made.playerId, id);
+        ASSERT_EQ(store->writeUserData(id, {{"PlayerName", "Friend " + std::to_string(i)}},
+                                       "Public", now, 300),
+                  UserDataWrite::Done);
+        friends.push_back(id);
+    }
+    friends.push_back("F0000000DEADBEEF");  // no such account: that read alone fails
+
+    std::map<std::string, std::string> names;
+    std::vector<std::string> failures;
+    for (const std::string& id : friends) {
+        phone->getUserData(
+            id,
+            [&names, id](const platform::UserData& data) {
+                names[id] = data.count("PlayerName") ? data.at("PlayerName").value : "?";
+            },
+            [&failures, id](const platform::BackendError& e) {
+                failures.push_back(id + " " + e.codeName);
+            });
+    }
+    ASSERT_TRUE(waitFor([&] { return names.size() + failures.size() == friends.size(); }));
+    EXPECT_EQ(failures, std::vector<std::string>{"F0000000DEADBEEF PlayerNotFound"});
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(kFriends));
+    EXPECT_EQ(names.at(friends[0]), "Friend 0");
+    EXPECT_EQ(names.at(friends[kFriends - 1]), "Friend " + std::to_string(kFriends - 1));
+    EXPECT_EQ(log.all().find("RateLimited"), std::string::npos);
+}
+
 TEST_F(RealSocketTest, AccountsDataAndFriendsOverHttp) {
     auto phone = client();
     std::optional<LoginResult> login;

@@ -94,11 +94,15 @@ public:
     RawSocket(const RawSocket&) = delete;
     RawSocket& operator=(const RawSocket&) = delete;
 
-    // Sends the upgrade and reads the answer's head; true on 101.
-    bool upgrade(const std::string& path, double seconds = 10) {
-        send("GET " + path +
-             " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    static std::string upgradeRequest(const std::string& path) {
+        return "GET " + path +
+               " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    }
+
+    // Sends the upgrade (and `after` in the same write) and reads the answer's head; true on 101.
+    bool upgrade(const std::string& path, double seconds = 10, const std::string& after = {}) {
+        send(upgradeRequest(path) + after);
         const auto head = readUntil("\r\n\r\n", seconds);
         return head && head->rfind("HTTP/1.1 101", 0) == 0;
     }

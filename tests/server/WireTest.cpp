@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -46,18 +47,33 @@ public:
     server::Server& server() { return server_; }
     std::string log() const { return log_.str(); }
 
-    std::string realtimeHello(const std::string& userId) const {
+    // A hello for `userId`, carrying the token of `tokenOwner` (by default his own).
+    std::string realtimeHello(const std::string& userId, std::string tokenOwner = {}) const {
         const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
         const std::string& appId = server_.config().realtimeAppId;
-        const std::string token =
-            server::mintAuthToken(server_.secret(), {userId, appId, now + 600});
+        const std::string token = server::mintAuthToken(
+            server_.secret(), {tokenOwner.empty() ? userId : tokenOwner, appId, now + 600});
         return json{{"op", "hello"},
                     {"v", 1},
                     {"appId", appId},
                     {"userId", userId},
                     {"params", {{"username", userId}, {"Token", token}}}}
+            .dump();
+    }
+
+    std::string chatAuth(const std::string& userId) const {
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        const std::string& appId = server_.config().chatAppId;
+        const std::string token =
+            server::mintAuthToken(server_.secret(), {userId, appId, now + 600});
+        return json{
+            {"op", "auth"},         {"userId", userId},
+            {"appId", appId},       {"appVersion", server_.config().chatAppVersion},
+            {"authType", "custom"}, {"authParameters", {{"username", userId}, {"Token", token}}}}
             .dump();
     }
 
@@ -176,10 +192,6 @@ TEST(WebSocketWire, MalformedFramesCloseWithTheirCode) {
     const std::vector<Case> cases = {
         {"64-bit length with the top bit set", clientFrame(0x1, "x", true, 1ull << 63), 1002},
         {"huge but legal length", clientFrame(0x1, "x", true, 1ull << 62), 1009},
-        {"length just over the limit, in one fragment", clientFrame(0x1, "x", true, 16 * 1024 + 1),
-         1009},
-        {"fragments summing over the limit",
-         clientFrame(0x1, std::string(16 * 1024, 'a'), false) + clientFrame(0x0, "b"), 1009},
         {"unmasked", clientFrame(0x1, "{}", true, std::nullopt, false), 1002},
         {"reserved bit", clientFrame(0x1, "{}", true, std::nullopt, true, 4), 1002},
         {"control frame over 125 bytes", clientFrame(0x9, std::string(126, 'p')), 1002},
@@ -200,8 +212,18 @@ TEST(WebSocketWire, MalformedFramesCloseWithTheirCode) {
          1000},
         {"close with an application code", clientFrame(0x8, "\x0F\xA0"), 4000},
     };
+    // Chat takes friend lists of 1,000 ids; realtime messages are max-frame at most.
+    const std::map<std::string, std::size_t> limits = {{"/realtime", 16 * 1024},
+                                                       {"/chat", 72 * 1024}};
     for (const std::string& path : kEndpoints) {
-        for (const Case& c : cases) {
+        const std::size_t limit = limits.at(path);
+        std::vector<Case> all = cases;
+        all.push_back({"length just over the limit, in one fragment",
+                       clientFrame(0x1, "x", true, limit + 1), 1009});
+        all.push_back({"fragments summing over the limit",
+                       clientFrame(0x1, std::string(limit, 'a'), false) + clientFrame(0x0, "b"),
+                       1009});
+        for (const Case& c : all) {
             SCOPED_TRACE(path + ": " + c.name);
             auto socket = upgraded(server, path);
             socket->send(c.bytes);
@@ -327,6 +349,65 @@ TEST(WebSocketWire, APeerThatStopsReadingIsShedThenDroppedAndItsSocketReleased) 
               1);
     EXPECT_TRUE(stuck->waitEndOfStream(20));
     EXPECT_TRUE(server.waitMetric("ludo_websocket_connections", [](double n) { return n == 1; }));
+}
+
+// The refusal a service queues just before it closes goes out before the close frame, also
+// when the request came in the same packet as the upgrade and the 101 was still being written.
+TEST(WebSocketWire, ARefusalQueuedBeforeTheCloseIsAlwaysWrittenFirst) {
+    WireServer server;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        RawSocket socket(server.port());
+        ASSERT_TRUE(socket.upgrade("/realtime", 10,
+                                   clientFrame(0x1, server.realtimeHello("MALLORY", "VICTIM"))));
+        const auto first = socket.readFrame();
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first->opcode, 0x1u) << "close " << first->closeCode() << " came alone";
+        const auto refusal = json::parse(first->payload);
+        EXPECT_EQ(refusal.value("op", ""), "authFailed");
+        EXPECT_EQ(refusal.value("code", ""), "token_wrong_player");
+        const auto close = socket.readClose();
+        ASSERT_TRUE(close);
+        EXPECT_EQ(close->closeCode(), 1008);
+    }
+}
+
+// The documented friend list of 1,000 ids of the longest length fits in one addFriends, far
+// past the other chat frames' limit; anything else that large is still refused.
+TEST(WebSocketWire, AChatFriendListOfAThousandLongIdsIsOneFrame) {
+    WireServer server;
+    auto socket = upgraded(server, "/chat");
+    socket->send(clientFrame(0x1, server.chatAuth("FRIENDLY")));
+    ASSERT_TRUE(waitOp(*socket, "connected"));
+    json users = json::array();
+    for (int i = 0; i < 1000; ++i) {
+        std::string id = std::to_string(i);
+        users.push_back(std::string(64 - id.size(), 'F') + id);
+    }
+    const std::string frame = json{{"op", "addFriends"}, {"users", users}}.dump();
+    ASSERT_GT(frame.size(), 64u * 1000);
+    socket->send(clientFrame(0x1, frame));
+    int statuses = 0;
+    while (statuses < 1000) {
+        auto reply = socket->readFrame();
+        ASSERT_TRUE(reply) << statuses << " statuses";
+        ASSERT_EQ(reply->opcode, 0x1u) << "closed " << reply->closeCode();
+        const auto message = json::parse(reply->payload);
+        ASSERT_EQ(message.value("op", ""), "status") << message.dump();
+        ++statuses;
+    }
+
+    socket->send(clientFrame(
+        0x1, json{{"op", "setStatus"}, {"status", 1}, {"message", std::string(9000, 'm')}}.dump()));
+    const auto refused = waitOp(*socket, "error");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->value("code", ""), "FrameTooLarge");
+    socket->send(clientFrame(
+        0x1, json{{"op", "addFriends"}, {"users", users}, {"padding", std::string(16 * 1024, 'p')}}
+                 .dump()));
+    const auto close = socket->readClose();
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->closeCode(), 1009);
 }
 
 }  // namespace
