@@ -133,6 +133,10 @@ void GameGUIController::payout(int place) {
         log("No player record: the prize for place " + std::to_string(place) + " is not paid");
         return;
     }
+    if (entryFeeRefused_) {
+        log("No prize for place " + std::to_string(place) + ": the entry fee was not paid");
+        return;
+    }
     const int prize = place == 1 ? firstPlacePrize : secondPlacePrize;
     prizeWon_ = prize;
     MyPlayerData::Changes changes{

@@ -12,6 +12,7 @@
 #include "menu/WindowTransitionController.h"
 #include "online/ConnectionLostController.h"
 #include "online/GameConfigrationController.h"
+#include "online/SetupShared.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
@@ -262,12 +263,28 @@ void InitMenuScript::startOfflineTable() {
     }
 }
 
+int InitMenuScript::quickGameFee() const {
+    const auto& gm = app().state<GameManager>();
+    const int chosen = gm.setupFeeChosen;
+    return chosen > 0 && playerCoins(gm) >= chosen ? chosen : StaticStrings::bidValues[0];
+}
+
 void InitMenuScript::startQuickGame() {
-    startRandomGame();
+    startRandomGameAt(quickGameFee());
 }
 
 void InitMenuScript::startQuickGameTableNumer(int /*tableNumer*/, int fee) {
-    GameManager::Instance().payoutCoins = fee;
+    startRandomGameAt(fee);
+}
+
+void InitMenuScript::startRandomGameAt(int fee) {
+    auto& gm = app().state<GameManager>();
+    log("Fee: " + std::to_string(fee) + "  Coins: " + std::to_string(playerCoins(gm)));
+    if (playerCoins(gm) < fee) {
+        showNotEnoughCoins(gm);
+        return;
+    }
+    gm.payoutCoins = fee;
     startRandomGame();
 }
 

@@ -103,6 +103,11 @@ private:
     void startOfflineTable();
     void sendNewName(const std::string& name);
     void startRandomGame();
+    // Quick game's fee: the one last started from the game setup while the coins cover it,
+    // else the first table's.
+    int quickGameFee() const;
+    // A random search at `fee`, or the not-enough-coins dialog when the coins fall short.
+    void startRandomGameAt(int fee);
     void showVideoOutcome(platform::VideoAdResult result, const platform::VideoReward& reward);
     FacebookManager* facebookManager() const;
 

@@ -125,6 +125,10 @@ void GameConfigrationController::startGame() {
         showNotEnoughCoins(gm);
         return;
     }
+    // A joined room's fee is its creator's choice, not this player's.
+    if (gm.type != MyGameType::Private || !gm.JoinedByID) {
+        gm.setupFeeChosen = gm.payoutCoins;
+    }
     if (gm.type != MyGameType::Private) {
         startRandomMatchmaking(app());
         return;

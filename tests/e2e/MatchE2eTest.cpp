@@ -89,6 +89,19 @@ TEST_F(OnlineMatch, TwoPhonesMeetAtTwoPlayersClassicPlayToTheEndAndArePaidByTheP
     EXPECT_EQ(outcomes.count("You won"), 1U);
 }
 
+TEST_F(OnlineMatch, ANewGuestsQuickGameIsTwoPlayersClassicAtTheFirstFeeAndPaysByIt) {
+    auto solo = phone("quick-game-new.phone", "solo");
+    const auto result = solo->wait(seconds(270));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(readFile(log("solo")).find("Create Room: ClassicTwoPlayer500\n"), std::string::npos)
+        << readFile(log("solo"));
+    const bool won = saved("outcome-solo") == "You won";
+    const long long expected = kStartCoins - kFee + (won ? 2 * kFee : 0);
+    EXPECT_EQ(resultCoins(saved("result-solo")), expected - kStartCoins);
+    EXPECT_EQ(saved("coins-solo"), menuCoins(expected));
+    EXPECT_EQ(storedCoins(server.dataDir()).at(saved("name-solo")), expected);
+}
+
 TEST_F(OnlineMatch, APrivateRoomJoinedByItsCodeIsStartedByItsCreatorAndPlayedToTheEnd) {
     auto a = phone("private-match-create.phone", "a");
     auto b = phone("private-match-join.phone", "b");

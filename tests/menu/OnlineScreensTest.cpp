@@ -152,6 +152,56 @@ TEST_F(OnlineScreensTest, ASetupStartFindsARoomThatBotsFillAndStartsTheMatch) {
     EXPECT_TRUE(until([&] { return app->sceneName() == "GameScene"; })) << lastLog();
 }
 
+TEST_F(OnlineScreensTest, QuickGameOnAFreshStartSearchesTwoPlayersClassicAtTheFirstFee) {
+    signInGuest("menu-device", true);
+    openMenu();
+    ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby; }));
+    press("InitMenuScript/startQuickGame");
+    EXPECT_TRUE(object("InitMenuScript/MatchPlayersCanvas").active());
+    ASSERT_TRUE(until([&] { return realtime->inRoom(); })) << lastLog();
+    EXPECT_EQ(realtime->currentRoom()->properties.at("m"),
+              platform::PropertyValue(std::string("ClassicTwoPlayer500")));
+    EXPECT_EQ(gm().payoutCoins, 500);
+}
+
+TEST_F(OnlineScreensTest, QuickGameTakesTheLastSetupFeeOnlyWhileTheCoinsCoverIt) {
+    openMenuWithCoins(15000);
+    // The setup starts a search at 10k; the player leaves it.
+    press("InitMenuScript/ShowGameConfiguration/0");
+    press(kSetup + "/PlusButton");
+    press(kSetup + "/PlusButton");
+    press(kSetup + "/startGame");
+    press(kSetup + "/HideThisScreen");
+    const auto leaveSearch = [&] {
+        ASSERT_TRUE(object("InitMenuScript/MatchPlayersCanvas").active());
+        press(kScreen + "/cancelGameButton");
+        ASSERT_TRUE(
+            until([&] { return !object("InitMenuScript/MatchPlayersCanvas").active(); }, 5));
+    };
+    leaveSearch();
+
+    struct Case {
+        int coins;
+        int fee;  // 0: the not-enough-coins dialog
+    };
+    const Case cases[] = {{15000, 10000}, {10000, 10000}, {9999, 500}, {500, 500}, {499, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coins);
+        writeRecord({{"Coins", std::to_string(c.coins)}});
+        loadRecord();
+        press("InitMenuScript/startQuickGame");
+        if (c.fee == 0) {
+            EXPECT_TRUE(object("InitMenuScript/dialog").active());
+            EXPECT_FALSE(object("InitMenuScript/MatchPlayersCanvas").active());
+            continue;
+        }
+        EXPECT_EQ(gm().payoutCoins, c.fee);
+        EXPECT_TRUE(
+            logged("Fee: " + std::to_string(c.fee) + "  Coins: " + std::to_string(c.coins)));
+        leaveSearch();
+    }
+}
+
 TEST_F(OnlineScreensTest, ACreatedPrivateRoomShowsItsCodeAndItsCreatorKeepsTheLongTimeout) {
     signInGuest("menu-device", true);
     openMenu();

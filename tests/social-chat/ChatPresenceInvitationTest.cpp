@@ -138,6 +138,22 @@ TEST_F(InvitationTest, AcceptingWhileWaitingInARandomRoomLeavesItAndJoinsOnce) {
     EXPECT_EQ(ana->room()->players.size(), 2u);
 }
 
+TEST_F(InvitationTest, AcceptingAFeeBeyondTheCoinsShowsTheCoinsDialogAndKeepsTheSearch) {
+    bo->run([&] { bo->manager->JoinRoomAndStartGame(); });
+    ASSERT_TRUE(until([&] { return bo->room().has_value(); }));
+    const std::string randomRoom = bo->room()->name;
+    invite(invitationText("Ana", 1000000, code));
+    ASSERT_TRUE(until([&] { return dialogShown(*bo); }));
+    bo->run([&] { dialogOf(*bo)->acceptButton.click(); });
+    settle(1);
+    ASSERT_NE(bo->gm().dialog, nullptr);
+    EXPECT_TRUE(bo->gm().dialog->active());
+    ASSERT_TRUE(bo->room().has_value());
+    EXPECT_EQ(bo->room()->name, randomRoom);
+    expectBoSelectionUnchanged();
+    EXPECT_FALSE(bo->logged("Trying to join room: " + code));
+}
+
 TEST_F(InvitationTest, AnyOtherAnswerClosesTheDialogAndChangesNoRoom) {
     bo->run([&] { bo->manager->JoinRoomAndStartGame(); });
     ASSERT_TRUE(until([&] { return bo->room().has_value(); }));
