@@ -248,7 +248,6 @@ void InitMenuScript::startOfflineTable() {
     const int fee = hasRecord ? kOfflineTableFee : 0;
     gm.GameScene = "GameScene";
     gm.requiredPlayers = seats;
-    gm.type = seats == 4 ? MyGameType::FourPlayer : MyGameType::TwoPlayer;
     log("Fee: " + std::to_string(fee) + "  Coins: " + std::to_string(coins));
     if (coins < fee) {
         gm.offlineMode = false;  // still in the menu
@@ -256,7 +255,8 @@ void InitMenuScript::startOfflineTable() {
         showWindow(dialog);
         return;
     }
-    gm.payoutCoins = fee;
+    selectMatch(gm, seats == 4 ? MyGameType::FourPlayer : MyGameType::TwoPlayer,
+                MyGameMode::Classic, fee);
     if (!gm.gameSceneStarted) {
         gm.gameSceneStarted = true;
         app().loadScene(gm.GameScene);
@@ -270,21 +270,22 @@ int InitMenuScript::quickGameFee() const {
 }
 
 void InitMenuScript::startQuickGame() {
-    startRandomGameAt(quickGameFee());
+    startRandomGameAt(MyGameType::TwoPlayer, quickGameFee());
 }
 
-void InitMenuScript::startQuickGameTableNumer(int /*tableNumer*/, int fee) {
-    startRandomGameAt(fee);
+void InitMenuScript::startQuickGameTableNumer(int tableNumer, int fee) {
+    startRandomGameAt(tableNumer == 4 ? MyGameType::FourPlayer : MyGameType::TwoPlayer, fee);
 }
 
-void InitMenuScript::startRandomGameAt(int fee) {
+void InitMenuScript::startRandomGameAt(MyGameType type, int fee) {
     auto& gm = app().state<GameManager>();
     log("Fee: " + std::to_string(fee) + "  Coins: " + std::to_string(playerCoins(gm)));
     if (playerCoins(gm) < fee) {
         showNotEnoughCoins(gm);
         return;
     }
-    gm.payoutCoins = fee;
+    gm.offlineMode = false;
+    selectMatch(gm, type, MyGameMode::Classic, fee);
     startRandomGame();
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/Component.h"
 #include "platform/DeviceServices.h"
+#include "state/Enums.h"
 
 namespace ludo {
 
@@ -106,8 +107,9 @@ private:
     // Quick game's fee: the one last started from the game setup while the coins cover it,
     // else the first table's.
     int quickGameFee() const;
-    // A random search at `fee`, or the not-enough-coins dialog when the coins fall short.
-    void startRandomGameAt(int fee);
+    // A random Classic search of `type` at `fee`, or the not-enough-coins dialog when the
+    // coins fall short.
+    void startRandomGameAt(MyGameType type, int fee);
     void showVideoOutcome(platform::VideoAdResult result, const platform::VideoReward& reward);
     FacebookManager* facebookManager() const;
 

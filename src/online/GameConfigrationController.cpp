@@ -54,6 +54,8 @@ void GameConfigrationController::OnEnable() {
     auto& gm = app().state<GameManager>();
     object().setActive(true);
     listening_ = true;
+    // The join-by-code dialog marks a join again when it is used.
+    gm.JoinedByID = false;
     currentBidIndex = 0;
     UpdateBid(true);
     SelectToggle(0);

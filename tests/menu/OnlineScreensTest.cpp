@@ -202,6 +202,49 @@ TEST_F(OnlineScreensTest, QuickGameTakesTheLastSetupFeeOnlyWhileTheCoinsCoverIt)
     }
 }
 
+TEST_F(OnlineScreensTest, RandomRoadsAfterAPrivateMatchSetTheirOwnTypeModeAndFee) {
+    signInGuest("menu-device", true);
+    openMenu();
+    struct Road {
+        std::vector<std::string> presses;
+        const char* key;
+        int seats;
+    };
+    const Road roads[] = {
+        {{"InitMenuScript/startQuickGame"}, "ClassicTwoPlayer500", 2},
+        {{"InitMenuScript/showSelectTableScene", "InitMenuScript/tablesCanvas/Tables/5"},
+         "ClassicFourPlayer2000",
+         4},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.key);
+        ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby; }));
+        // What the creator of a private Master room at 10k keeps after its match.
+        app->run([&] {
+            gm().type = MyGameType::Private;
+            gm().mode = MyGameMode::Master;
+            gm().JoinedByID = false;
+            gm().payoutCoins = 10000;
+        });
+        for (const auto& path : road.presses) {
+            press(path);
+        }
+        EXPECT_TRUE(object("InitMenuScript/MatchPlayersCanvas").active());
+        EXPECT_FALSE(object(kScreen + "/RoomIDObject").active());
+        EXPECT_EQ(realtime->keepAliveInBackground(), StaticStrings::roomlinkDisconnectTimeout);
+        EXPECT_EQ(gm().requiredPlayers, road.seats);
+        ASSERT_TRUE(until([&] { return realtime->inRoom(); })) << lastLog();
+        EXPECT_EQ(realtime->currentRoom()->properties.at("m"),
+                  platform::PropertyValue(std::string(road.key)));
+        app->run([&] {
+            realtime->leaveRoom();
+            object("InitMenuScript/MatchPlayersCanvas").setActive(false);
+            menuScript().backToMenuFromTableSelect();
+        });
+        ASSERT_TRUE(until([&] { return !realtime->inRoom(); }));
+    }
+}
+
 TEST_F(OnlineScreensTest, ACreatedPrivateRoomShowsItsCodeAndItsCreatorKeepsTheLongTimeout) {
     signInGuest("menu-device", true);
     openMenu();
