@@ -53,7 +53,7 @@ TEST_F(ChatPresenceTest, AStrangersPresenceStaysOffline) {
 
 class InvitationTest : public ChatPhones {
 protected:
-    // Ana, who has created a private room for `fee`, and Bo, who is invited to it.
+    // Ana, who has created a private Master room for `fee`, and Bo, who is invited to it.
     void SetUp() override {
         ChatPhones::SetUp();
         if (IsSkipped()) {
@@ -61,7 +61,7 @@ protected:
         }
         ana = &chatPhone("ana-device");
         bo = &chatPhone("bo-device");
-        select(*ana, MyGameType::Private, MyGameMode::Classic, kFee);
+        select(*ana, MyGameType::Private, MyGameMode::Master, kFee);
         ana->run([&] { ana->manager->CreatePrivateRoom(); });
         ASSERT_TRUE(until([&] { return ana->room().has_value(); }));
         code = ana->room()->name;
@@ -111,6 +111,8 @@ TEST_F(InvitationTest, TheInviteeSeesTheDialogAndAcceptingJoinsTheRoom) {
     EXPECT_EQ(bo->gm().payoutCoins, kFee);
     EXPECT_EQ(bo->gm().type, MyGameType::Private);
     EXPECT_TRUE(bo->gm().JoinedByID);
+    // The room's rules, not Bo's last selection.
+    EXPECT_EQ(bo->gm().mode, MyGameMode::Master);
     EXPECT_EQ(dialog.animator.currentAnimation(), "InvitationDialogHide");
     EXPECT_TRUE(bo->logged("Joined by id!"));
 }
