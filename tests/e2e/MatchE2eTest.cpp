@@ -121,6 +121,14 @@ TEST_F(OnlineMatch, APrivateRoomJoinedByItsCodeIsStartedByItsCreatorAndPlayedToT
     expectTwoSeatPayout("a", "b", true);
     const std::set<std::string> outcomes{saved("outcome-a"), saved("outcome-b")};
     EXPECT_EQ(outcomes.count("You won"), 1U);
+    // The statistics count the private match, its win as a two-player one.
+    for (const auto* who : {"a", "b"}) {
+        SCOPED_TRACE(who);
+        const std::string wins = saved(std::string("outcome-") + who) == "You won" ? "1" : "0";
+        EXPECT_EQ(saved(std::string("played-") + who), "1");
+        EXPECT_EQ(saved(std::string("won-") + who), wins);
+        EXPECT_EQ(saved(std::string("two-wins-") + who), wins);
+    }
 }
 
 TEST_F(OnlineMatch, AfterAPrivateMatchBothPlayersQuickGameMeetsInATwoPlayerClassicRoom) {

@@ -220,8 +220,10 @@ INSTANTIATE_TEST_SUITE_P(PlacesAndTypes, Payout,
                                            PayoutCase{MyGameType::FourPlayer, 4, 2, 1000, "0", "0"},
                                            PayoutCase{MyGameType::FourPlayer, 4, 3, 0, "0", "0"},
                                            PayoutCase{MyGameType::FourPlayer, 4, 4, 0, "0", "0"},
-                                           PayoutCase{MyGameType::Private, 3, 1, 2000, "0", "0"},
-                                           PayoutCase{MyGameType::Private, 3, 2, 1000, "0", "0"}));
+                                           PayoutCase{MyGameType::Private, 2, 1, 2000, "1", "0"},
+                                           PayoutCase{MyGameType::Private, 3, 1, 2000, "0", "1"},
+                                           PayoutCase{MyGameType::Private, 3, 2, 1000, "0", "0"},
+                                           PayoutCase{MyGameType::Private, 4, 1, 3000, "0", "1"}));
 
 TEST_F(Match, FinishingWithOnlyABotLeftClosesTheMatchWithTheBotPlaced) {
     Phone& a = phone(kA);
