@@ -9,6 +9,7 @@
 #include "menu/FacebookFriendsMenu.h"
 #include "menu/FortuneWheelManager.h"
 #include "menu/PlayerNameRule.h"
+#include "menu/UpdateCoinsFrameValue.h"
 #include "menu/WindowTransitionController.h"
 #include "online/ConnectionLostController.h"
 #include "online/GameConfigrationController.h"
@@ -61,7 +62,9 @@ InitMenuScript::InitMenuScript(platform::App& app, platform::UiObject& object)
       FourPlayerMenuButton(wire("FourPlayerMenuButton")),
       nameErrorText(wire("nameErrorText")),
       comingSoon(wire("comingSoon")),
-      comingSoonText(wire("comingSoon/message")) {}
+      comingSoonText(wire("comingSoon/message")),
+      switchUserConfirm(wire("switchUserConfirm")),
+      switchUserConfirmText(wire("switchUserConfirm/message")) {}
 
 InitMenuScript::~InitMenuScript() {
     auto& gm = app().state<GameManager>();
@@ -332,6 +335,32 @@ void InitMenuScript::LinkToFacebook() {
 // --- account
 
 void InitMenuScript::switchUser() {
+    // Only a guest's login is this device's alone; an e-mail or social account signs in again.
+    if (app().preferences().getString(LocalPreferences::LoggedType) !=
+        LocalPreferences::LoggedTypeGuest) {
+        forgetAccountAndSignOut();
+        return;
+    }
+    const auto& gm = app().state<GameManager>();
+    switchUserConfirmText.setText(platform::fillPlaceholders(
+        translate("Core",
+                  "Your guest account is kept on this device only. Forgetting it loses its name "
+                  "and its %1 coins for good: link your account first to keep your coins."),
+        {UpdateCoinsFrameValue::FormatCoins(playerCoins(gm))}));
+    showWindow(switchUserConfirm);
+}
+
+void InitMenuScript::keepAccount() {
+    hideWindow(switchUserConfirm);
+}
+
+void InitMenuScript::confirmSwitchUser() {
+    log("Guest account forgotten on this device");
+    switchUserConfirm.setActive(false);
+    forgetAccountAndSignOut();
+}
+
+void InitMenuScript::forgetAccountAndSignOut() {
     log("Switch user");
     auto& gm = GameManager::Instance();
     if (gm.tallyhubManager != nullptr) {

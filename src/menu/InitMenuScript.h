@@ -38,7 +38,11 @@ public:
     void startQuickGameTableNumer(int tableNumer, int fee);
     void showFacebookFriends();
     void LinkToFacebook();
+    // Signs out, forgetting this device's login. A guest's account lives only on this device, so
+    // for a guest it asks first, saying what is lost; the others sign in again elsewhere.
     void switchUser();
+    void confirmSwitchUser();
+    void keepAccount();
     void showChangeDialog();
     void changeUserName();
     void QuitApp();
@@ -95,6 +99,8 @@ public:
     platform::UiObject& nameErrorText;
     platform::UiObject& comingSoon;
     platform::UiObject& comingSoonText;
+    platform::UiObject& switchUserConfirm;
+    platform::UiObject& switchUserConfirmText;
 
 private:
     void applySoundSetting();
@@ -110,6 +116,7 @@ private:
     // A random Classic search of `type` at `fee`, or the not-enough-coins dialog when the
     // coins fall short.
     void startRandomGameAt(MyGameType type, int fee);
+    void forgetAccountAndSignOut();
     void showVideoOutcome(platform::VideoAdResult result, const platform::VideoReward& reward);
     FacebookManager* facebookManager() const;
 

@@ -30,8 +30,8 @@ const std::string kInfo = "PlayerInfoController";
 const std::string kFriends = "InitMenuScript/fbFriendsMenu";
 
 // Windows start hidden and open on request.
-const char* const kMenuWindows[] = {"rateWindow", "changeDialog", "dialog", "comingSoon",
-                                    "shopWindow"};
+const char* const kMenuWindows[] = {"rateWindow", "changeDialog",      "dialog",
+                                    "comingSoon", "switchUserConfirm", "shopWindow"};
 
 platform::UiObject& control(platform::App& app, const std::string& path) {
     platform::UiObject* found = app.engine().find(path);
@@ -65,6 +65,8 @@ void bindMenuActions(platform::App& app, InitMenuScript& menu) {
         {"startQuickGame", &InitMenuScript::startQuickGame},
         {"showFacebookFriends", &InitMenuScript::showFacebookFriends},
         {"switchUser", &InitMenuScript::switchUser},
+        {"switchUserConfirm/confirmSwitchUser", &InitMenuScript::confirmSwitchUser},
+        {"switchUserConfirm/keepAccount", &InitMenuScript::keepAccount},
         {"showChangeDialog", &InitMenuScript::showChangeDialog},
         {"changeUserName", &InitMenuScript::changeUserName},
         {"QuitApp", &InitMenuScript::QuitApp},
