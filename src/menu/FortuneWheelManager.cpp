@@ -162,7 +162,24 @@ void FortuneWheelManager::Start() {
 
 void FortuneWheelManager::OnShown() {
     DeltaCoinsText.setActive(false);
-    CurrentCoinsText.setText(UpdateCoinsFrameValue::FormatCoins(_currentCoinsAmount));
+    if (platform::UiObject* reset = engine().find(object().path() + "/ResetTimer")) {
+        reset->setActive(LocalPreferences::DeveloperControlsShown(app().preferences()));
+    }
+    FollowBalance();
+}
+
+void FortuneWheelManager::FollowBalance() {
+    // The record is the one balance; between spins the wheel shows whatever it holds now (a
+    // bonus, a purchase or a match may have changed it since the menu opened).
+    if (_isStarted || counterRunning_ || !app().state<GameManager>().myPlayerData) {
+        return;
+    }
+    _currentCoinsAmount = PlayerCoins();
+    _previousCoinsAmount = _currentCoinsAmount;
+    const std::string shown = UpdateCoinsFrameValue::FormatCoins(_currentCoinsAmount);
+    if (CurrentCoinsText.text() != shown) {
+        CurrentCoinsText.setText(shown);
+    }
 }
 
 void FortuneWheelManager::RefuseLayout() {
@@ -238,6 +255,10 @@ void FortuneWheelManager::ArmReminder() {
 }
 
 void FortuneWheelManager::ResetTimer() {
+    if (!LocalPreferences::DeveloperControlsShown(app().preferences())) {
+        log("Reset timer refused: a developer control");
+        return;
+    }
     app().preferences().deleteKey(kLastFreeTurnPreference);
     app().preferences().save();
 }
@@ -252,6 +273,7 @@ void FortuneWheelManager::Update(double delta) {
     if (_isStarted) {
         AdvanceSpin(delta);
     }
+    FollowBalance();
     if (counterRunning_) {
         counterElapsed_ += delta;
         if (counterElapsed_ >= kCounterSeconds) {
