@@ -236,6 +236,13 @@ void FortuneWheelManager::ArmReminder() {
         log("Notification disabled");
         return;
     }
+    // Armed for when the free spin falls due, not a full interval from every menu start.
+    const std::int64_t dueMs =
+        (_nextFreeTurnTime - engine().localTicks()) / (kTicksPerSecond / 1000);
+    if (dueMs <= 0) {
+        log("Free spin ready: no reminder");
+        return;
+    }
     log("Start notification");
     if (notifications == nullptr) {
         log("No notification service: the reminder is not scheduled");
@@ -243,7 +250,7 @@ void FortuneWheelManager::ArmReminder() {
     }
     platform::NotificationRequest request;
     request.id = kReminderId;
-    request.delayMs = IntervalSeconds() * 1000;
+    request.delayMs = dueMs;
     request.title = std::string(StaticStrings::notificationTitle);
     request.message = translate("Core", StaticStrings::notificationMessage);
     request.colorArgb = Argb(kReminderColour);

@@ -222,12 +222,14 @@ TEST_F(FortuneWheelTest, PaidSpinCostsOnceAndItsButtonWaitsForTheWheelAndTheCoin
     EXPECT_EQ(storedCoins(), 299);
 }
 
-TEST_F(FortuneWheelTest, ReminderCarriesTheTextsAndTheFullInterval) {
+TEST_F(FortuneWheelTest, ReminderCarriesTheTextsAndFallsWhenTheFreeSpinIsDue) {
     openWheel(1);
     ASSERT_EQ(notifications->scheduled.size(), 1U);
     const auto& r = notifications->scheduled[0];
     EXPECT_EQ(r.id, 1);
-    EXPECT_EQ(r.delayMs, 4LL * 3600 * 1000);
+    // One hour of the four is gone: the reminder comes in three, not four from this start.
+    EXPECT_LE(r.delayMs, 3LL * 3600 * 1000);
+    EXPECT_GT(r.delayMs, 3LL * 3600 * 1000 - 60 * 1000);
     EXPECT_EQ(r.title, "Ludo Zarnico");
     EXPECT_EQ(r.message, "Get your FREE fortune spin!");
     EXPECT_EQ(r.colorArgb, 0xFFFF4444U);
@@ -236,6 +238,15 @@ TEST_F(FortuneWheelTest, ReminderCarriesTheTextsAndTheFullInterval) {
     EXPECT_EQ(r.smallIcon, "notify_icon_small");
     EXPECT_EQ(notifications->cancelled, std::vector<int>{1});
     EXPECT_TRUE(app->log().contains("Start notification"));
+}
+
+TEST_F(FortuneWheelTest, ADueFreeSpinArmsNoReminderUntilItIsTakenThenAFullInterval) {
+    openWheel(5);
+    EXPECT_TRUE(notifications->scheduled.empty());
+    EXPECT_EQ(notifications->cancelled, std::vector<int>{1});
+    press(std::string(kWheel) + "/FreeTurnButton");
+    ASSERT_EQ(notifications->scheduled.size(), 1U);
+    EXPECT_EQ(notifications->scheduled[0].delayMs, 4LL * 3600 * 1000);
 }
 
 TEST_F(FortuneWheelTest, NotificationsOffScheduleNothingAndCancelThePendingOne) {
