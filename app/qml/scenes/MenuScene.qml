@@ -417,6 +417,7 @@ Item {
 
         MenuWindow {
             objectName: "switchUserConfirm"
+            z: 30  // above the settings window it is opened from
             title: qsTr("Forget this account?")
             cardHeight: 290
             firstFocus: keepAccount
