@@ -283,6 +283,7 @@ private:
     bool releasingHeld_ = false;
     std::deque<HeldEvent> held_;
     long long entryFeeCharged_ = 0;
+    bool entryFeeRefused_ = false;
     long long prizeWon_ = 0;
     platform::AliveToken alive_;
 };

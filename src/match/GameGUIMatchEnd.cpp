@@ -133,6 +133,10 @@ void GameGUIController::payout(int place) {
         log("No player record: the prize for place " + std::to_string(place) + " is not paid");
         return;
     }
+    if (entryFeeRefused_) {
+        log("No prize for place " + std::to_string(place) + ": the entry fee was not paid");
+        return;
+    }
     const int prize = place == 1 ? firstPlacePrize : secondPlacePrize;
     prizeWon_ = prize;
     MyPlayerData::Changes changes{
@@ -140,10 +144,13 @@ void GameGUIController::payout(int place) {
         {std::string(MyPlayerData::TotalEarningsKey),
          std::to_string(data->GetTotalEarnings() + prize)},
     };
-    if (place == 1 && gm_.type == MyGameType::TwoPlayer) {
+    // Every counted match counts its win, a private one by the seats it was played with.
+    const bool twoSeats = gm_.type == MyGameType::TwoPlayer ||
+                          (gm_.type == MyGameType::Private && playerObjects.size() <= 2);
+    if (place == 1 && twoSeats) {
         changes[std::string(MyPlayerData::TwoPlayerWinsKey)] =
             std::to_string(data->GetTwoPlayerWins() + 1);
-    } else if (place == 1 && gm_.type == MyGameType::FourPlayer) {
+    } else if (place == 1) {
         changes[std::string(MyPlayerData::FourPlayerWinsKey)] =
             std::to_string(data->GetFourPlayerWins() + 1);
     }

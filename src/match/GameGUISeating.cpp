@@ -88,12 +88,23 @@ void GameGUIController::chargeEntryFee() {
         log("No player record: the entry fee is not charged");
         return;
     }
-    entryFeeCharged_ = gm_.payoutCoins;
-    data->UpdateUserData({
-        {std::string(MyPlayerData::CoinsKey), std::to_string(data->GetCoins() - gm_.payoutCoins)},
+    const int fee = gm_.payoutCoins;
+    const int coins = data->GetCoins();
+    MyPlayerData::Changes changes{
         {std::string(MyPlayerData::GamesPlayedKey),
          std::to_string(data->GetPlayedGamesCount() + 1)},
-    });
+    };
+    // The last guard behind every road's own check: a balance never goes below zero. A seat
+    // that paid nothing plays for nothing.
+    entryFeeRefused_ = fee < 0 || fee > coins;
+    if (entryFeeRefused_) {
+        log("Entry fee refused: " + std::to_string(fee) + " asked, " + std::to_string(coins) +
+            " held; this match pays no prize");
+    } else {
+        entryFeeCharged_ = fee;
+        changes[std::string(MyPlayerData::CoinsKey)] = std::to_string(coins - fee);
+    }
+    data->UpdateUserData(changes);
 }
 
 void GameGUIController::buildParticipants() {

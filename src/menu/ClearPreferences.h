@@ -1,5 +1,6 @@
 #pragma once
-// A developer control: forgets every local preference of this device.
+// The settings window's reset: every switch on again. It forgets no account: that is the
+// confirmed account switch's.
 
 #include "platform/Component.h"
 

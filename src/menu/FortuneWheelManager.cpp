@@ -163,7 +163,24 @@ void FortuneWheelManager::Start() {
 
 void FortuneWheelManager::OnShown() {
     DeltaCoinsText.setActive(false);
-    CurrentCoinsText.setText(UpdateCoinsFrameValue::FormatCoins(_currentCoinsAmount));
+    if (platform::UiObject* reset = engine().find(object().path() + "/ResetTimer")) {
+        reset->setActive(LocalPreferences::DeveloperControlsShown(app().preferences()));
+    }
+    FollowBalance();
+}
+
+void FortuneWheelManager::FollowBalance() {
+    // The record is the one balance; between spins the wheel shows whatever it holds now (a
+    // bonus, a purchase or a match may have changed it since the menu opened).
+    if (_isStarted || counterRunning_ || !app().state<GameManager>().myPlayerData) {
+        return;
+    }
+    _currentCoinsAmount = PlayerCoins();
+    _previousCoinsAmount = _currentCoinsAmount;
+    const std::string shown = UpdateCoinsFrameValue::FormatCoins(_currentCoinsAmount);
+    if (CurrentCoinsText.text() != shown) {
+        CurrentCoinsText.setText(shown);
+    }
 }
 
 void FortuneWheelManager::RefuseLayout() {
@@ -220,6 +237,13 @@ void FortuneWheelManager::ArmReminder() {
         log("Notification disabled");
         return;
     }
+    // Armed for when the free spin falls due, not a full interval from every menu start.
+    const std::int64_t dueMs =
+        (_nextFreeTurnTime - engine().localTicks()) / (kTicksPerSecond / 1000);
+    if (dueMs <= 0) {
+        log("Free spin ready: no reminder");
+        return;
+    }
     log("Start notification");
     if (notifications == nullptr) {
         log("No notification service: the reminder is not scheduled");
@@ -227,7 +251,7 @@ void FortuneWheelManager::ArmReminder() {
     }
     platform::NotificationRequest request;
     request.id = kReminderId;
-    request.delayMs = IntervalSeconds() * 1000;
+    request.delayMs = dueMs;
     request.title = std::string(StaticStrings::notificationTitle);
     request.message = translate("Core", StaticStrings::notificationMessage);
     request.colorArgb = Argb(kReminderColour);
@@ -239,6 +263,10 @@ void FortuneWheelManager::ArmReminder() {
 }
 
 void FortuneWheelManager::ResetTimer() {
+    if (!LocalPreferences::DeveloperControlsShown(app().preferences())) {
+        log("Reset timer refused: a developer control");
+        return;
+    }
     app().preferences().deleteKey(kLastFreeTurnPreference);
     app().preferences().save();
 }
@@ -253,6 +281,7 @@ void FortuneWheelManager::Update(double delta) {
     if (_isStarted) {
         AdvanceSpin(delta);
     }
+    FollowBalance();
     if (counterRunning_) {
         counterElapsed_ += delta;
         if (counterElapsed_ >= kCounterSeconds) {

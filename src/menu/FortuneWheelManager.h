@@ -90,6 +90,7 @@ public:
 
 private:
     void Update(double delta);
+    void FollowBalance();
     void UpdateButtons();
     void UpdateCountdown();
     void AdvanceSpin(double delta);

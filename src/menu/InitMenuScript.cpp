@@ -9,9 +9,11 @@
 #include "menu/FacebookFriendsMenu.h"
 #include "menu/FortuneWheelManager.h"
 #include "menu/PlayerNameRule.h"
+#include "menu/UpdateCoinsFrameValue.h"
 #include "menu/WindowTransitionController.h"
 #include "online/ConnectionLostController.h"
 #include "online/GameConfigrationController.h"
+#include "online/SetupShared.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/CoinText.h"
@@ -61,7 +63,9 @@ InitMenuScript::InitMenuScript(platform::App& app, platform::UiObject& object)
       FourPlayerMenuButton(wire("FourPlayerMenuButton")),
       nameErrorText(wire("nameErrorText")),
       comingSoon(wire("comingSoon")),
-      comingSoonText(wire("comingSoon/message")) {}
+      comingSoonText(wire("comingSoon/message")),
+      switchUserConfirm(wire("switchUserConfirm")),
+      switchUserConfirmText(wire("switchUserConfirm/message")) {}
 
 InitMenuScript::~InitMenuScript() {
     auto& gm = app().state<GameManager>();
@@ -247,7 +251,6 @@ void InitMenuScript::startOfflineTable() {
     const int fee = hasRecord ? kOfflineTableFee : 0;
     gm.GameScene = "GameScene";
     gm.requiredPlayers = seats;
-    gm.type = seats == 4 ? MyGameType::FourPlayer : MyGameType::TwoPlayer;
     log("Fee: " + std::to_string(fee) + "  Coins: " + std::to_string(coins));
     if (coins < fee) {
         gm.offlineMode = false;  // still in the menu
@@ -255,19 +258,37 @@ void InitMenuScript::startOfflineTable() {
         showWindow(dialog);
         return;
     }
-    gm.payoutCoins = fee;
+    selectMatch(gm, seats == 4 ? MyGameType::FourPlayer : MyGameType::TwoPlayer,
+                MyGameMode::Classic, fee);
     if (!gm.gameSceneStarted) {
         gm.gameSceneStarted = true;
         app().loadScene(gm.GameScene);
     }
 }
 
-void InitMenuScript::startQuickGame() {
-    startRandomGame();
+int InitMenuScript::quickGameFee() const {
+    const auto& gm = app().state<GameManager>();
+    const int chosen = gm.setupFeeChosen;
+    return chosen > 0 && playerCoins(gm) >= chosen ? chosen : StaticStrings::bidValues[0];
 }
 
-void InitMenuScript::startQuickGameTableNumer(int /*tableNumer*/, int fee) {
-    GameManager::Instance().payoutCoins = fee;
+void InitMenuScript::startQuickGame() {
+    startRandomGameAt(MyGameType::TwoPlayer, quickGameFee());
+}
+
+void InitMenuScript::startQuickGameTableNumer(int tableNumer, int fee) {
+    startRandomGameAt(tableNumer == 4 ? MyGameType::FourPlayer : MyGameType::TwoPlayer, fee);
+}
+
+void InitMenuScript::startRandomGameAt(MyGameType type, int fee) {
+    auto& gm = app().state<GameManager>();
+    log("Fee: " + std::to_string(fee) + "  Coins: " + std::to_string(playerCoins(gm)));
+    if (playerCoins(gm) < fee) {
+        showNotEnoughCoins(gm);
+        return;
+    }
+    gm.offlineMode = false;
+    selectMatch(gm, type, MyGameMode::Classic, fee);
     startRandomGame();
 }
 
@@ -314,6 +335,32 @@ void InitMenuScript::LinkToFacebook() {
 // --- account
 
 void InitMenuScript::switchUser() {
+    // Only a guest's login is this device's alone; an e-mail or social account signs in again.
+    if (app().preferences().getString(LocalPreferences::LoggedType) !=
+        LocalPreferences::LoggedTypeGuest) {
+        forgetAccountAndSignOut();
+        return;
+    }
+    const auto& gm = app().state<GameManager>();
+    switchUserConfirmText.setText(platform::fillPlaceholders(
+        translate("Core",
+                  "Your guest account is kept on this device only. Forgetting it loses its name "
+                  "and its %1 coins for good: link your account first to keep your coins."),
+        {UpdateCoinsFrameValue::FormatCoins(playerCoins(gm))}));
+    showWindow(switchUserConfirm);
+}
+
+void InitMenuScript::keepAccount() {
+    hideWindow(switchUserConfirm);
+}
+
+void InitMenuScript::confirmSwitchUser() {
+    log("Guest account forgotten on this device");
+    switchUserConfirm.setActive(false);
+    forgetAccountAndSignOut();
+}
+
+void InitMenuScript::forgetAccountAndSignOut() {
     log("Switch user");
     auto& gm = GameManager::Instance();
     if (gm.tallyhubManager != nullptr) {

@@ -10,6 +10,7 @@
 
 #include "platform/Component.h"
 #include "platform/DeviceServices.h"
+#include "state/Enums.h"
 
 namespace ludo {
 
@@ -37,7 +38,11 @@ public:
     void startQuickGameTableNumer(int tableNumer, int fee);
     void showFacebookFriends();
     void LinkToFacebook();
+    // Signs out, forgetting this device's login. A guest's account lives only on this device, so
+    // for a guest it asks first, saying what is lost; the others sign in again elsewhere.
     void switchUser();
+    void confirmSwitchUser();
+    void keepAccount();
     void showChangeDialog();
     void changeUserName();
     void QuitApp();
@@ -94,6 +99,8 @@ public:
     platform::UiObject& nameErrorText;
     platform::UiObject& comingSoon;
     platform::UiObject& comingSoonText;
+    platform::UiObject& switchUserConfirm;
+    platform::UiObject& switchUserConfirmText;
 
 private:
     void applySoundSetting();
@@ -103,6 +110,13 @@ private:
     void startOfflineTable();
     void sendNewName(const std::string& name);
     void startRandomGame();
+    // Quick game's fee: the one last started from the game setup while the coins cover it,
+    // else the first table's.
+    int quickGameFee() const;
+    // A random Classic search of `type` at `fee`, or the not-enough-coins dialog when the
+    // coins fall short.
+    void startRandomGameAt(MyGameType type, int fee);
+    void forgetAccountAndSignOut();
     void showVideoOutcome(platform::VideoAdResult result, const platform::VideoReward& reward);
     FacebookManager* facebookManager() const;
 

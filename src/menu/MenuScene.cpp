@@ -31,8 +31,8 @@ const std::string kInfo = "PlayerInfoController";
 const std::string kFriends = "InitMenuScript/fbFriendsMenu";
 
 // Windows start hidden and open on request.
-const char* const kMenuWindows[] = {"rateWindow", "changeDialog", "dialog", "comingSoon",
-                                    "shopWindow"};
+const char* const kMenuWindows[] = {"rateWindow", "changeDialog",      "dialog",
+                                    "comingSoon", "switchUserConfirm", "shopWindow"};
 
 using platform::control;
 using platform::onClick;
@@ -57,6 +57,8 @@ void bindMenuActions(platform::App& app, InitMenuScript& menu) {
         {"startQuickGame", &InitMenuScript::startQuickGame},
         {"showFacebookFriends", &InitMenuScript::showFacebookFriends},
         {"switchUser", &InitMenuScript::switchUser},
+        {"switchUserConfirm/confirmSwitchUser", &InitMenuScript::confirmSwitchUser},
+        {"switchUserConfirm/keepAccount", &InitMenuScript::keepAccount},
         {"showChangeDialog", &InitMenuScript::showChangeDialog},
         {"changeUserName", &InitMenuScript::changeUserName},
         {"QuitApp", &InitMenuScript::QuitApp},

@@ -40,6 +40,16 @@ void SettingsWindowController::ToggleChanged(platform::UiObject& toggle) {
     }
 }
 
+void SettingsWindowController::ResetSwitches() {
+    for (const Switch& s : switches()) {
+        app().preferences().deleteKey(s.key);
+        s.toggle->setOn(true);
+        applied(s.key, true);
+    }
+    app().preferences().save();
+    log("Settings reset");
+}
+
 void SettingsWindowController::applied(std::string_view key, bool on) {
     if (key == LocalPreferences::Sounds) {
         engine().setMasterVolume(on ? 1.0F : 0.0F);

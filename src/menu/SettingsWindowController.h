@@ -15,6 +15,8 @@ public:
     void Start() override;
     // A press of one of the switches: flips it and applies the new state.
     void ToggleChanged(platform::UiObject& toggle);
+    // Every switch on again, as on a new device; the account and everything else stay.
+    void ResetSwitches();
 
     platform::UiObject& Sounds;
     platform::UiObject& Vibrations;

@@ -55,6 +55,7 @@ constexpr const char* kListWait = "WaitForListedRoom";
 
 void EnterPrivateCodeDialogController::JoinByRoomID() {
     auto& gm = app().state<GameManager>();
+    gm.type = MyGameType::Private;
     gm.JoinedByID = true;
     gm.payoutCoins = 0;
     const std::string code = field->text();

@@ -54,6 +54,8 @@ void GameConfigrationController::OnEnable() {
     auto& gm = app().state<GameManager>();
     object().setActive(true);
     listening_ = true;
+    // The join-by-code dialog marks a join again when it is used.
+    gm.JoinedByID = false;
     currentBidIndex = 0;
     UpdateBid(true);
     SelectToggle(0);
@@ -124,6 +126,10 @@ void GameConfigrationController::startGame() {
     if (playerCoins(gm) < gm.payoutCoins) {
         showNotEnoughCoins(gm);
         return;
+    }
+    // A joined room's fee is its creator's choice, not this player's.
+    if (gm.type != MyGameType::Private || !gm.JoinedByID) {
+        gm.setupFeeChosen = gm.payoutCoins;
     }
     if (gm.type != MyGameType::Private) {
         startRandomMatchmaking(app());

@@ -55,14 +55,27 @@ platform::RoomOptions randomRoomOptionsForCurrentSelection() {
                              std::move(botMoves), firstPlayer);
 }
 
-platform::RoomOptions privateRoomOptions(std::int32_t entryFee) {
+platform::RoomOptions privateRoomOptions(std::int32_t entryFee, MyGameMode mode) {
     platform::RoomOptions options;
     options.maxPlayers = kPrivateRoomMaxPlayers;
     options.isOpen = true;
     options.isVisible = true;
     options.lobbyKeys = {keyOf(RoomPropertyKeys::PrivateFee)};
-    options.properties = {{keyOf(RoomPropertyKeys::PrivateFee), entryFee}};
+    options.properties = {{keyOf(RoomPropertyKeys::PrivateFee), entryFee},
+                          {keyOf(RoomPropertyKeys::PrivateMode), std::string(toString(mode))}};
     return options;
+}
+
+MyGameMode privateRoomModeOf(const platform::Properties& properties, platform::Log* log) {
+    const auto text = propertyText(properties, RoomPropertyKeys::PrivateMode);
+    if (!text) {
+        return MyGameMode::Classic;
+    }
+    if (const auto mode = parseGameMode(*text)) {
+        return *mode;
+    }
+    logLine(log, "Room property md refused: '" + *text + "' is no game mode, Classic is played");
+    return MyGameMode::Classic;
 }
 
 std::optional<std::string> propertyText(const platform::Properties& properties,

@@ -26,6 +26,8 @@ struct RoomPropertyKeys {
     static constexpr std::string_view BotMoves = "bt";
     static constexpr std::string_view FirstPlayer = "fp";
     static constexpr std::string_view PrivateFee = "pc";
+    // A private room's game mode by name: every phone of the room plays its creator's rules.
+    static constexpr std::string_view PrivateMode = "md";
 };
 
 inline constexpr int kPrivateRoomMaxPlayers = 4;
@@ -41,8 +43,12 @@ platform::RoomOptions randomRoomOptions(MyGameMode mode, MyGameType type, std::i
 // From GameManager's selection, with a new bot schedule and a first player drawn uniformly from
 // 0 to requiredPlayers - 1 by the current App. Needs a current App.
 platform::RoomOptions randomRoomOptionsForCurrentSelection();
-// Private rooms hold up to four whatever the number expected, and carry only their fee.
-platform::RoomOptions privateRoomOptions(std::int32_t entryFee);
+// Private rooms hold up to four whatever the number expected, and carry their fee and mode.
+platform::RoomOptions privateRoomOptions(std::int32_t entryFee,
+                                         MyGameMode mode = MyGameMode::Classic);
+// A private room's mode; Classic for a room of a phone that did not name one. A bad name is
+// logged and read as Classic too.
+MyGameMode privateRoomModeOf(const platform::Properties& properties, platform::Log* log);
 
 // A property as text: integers through their decimal text form.
 std::optional<std::string> propertyText(const platform::Properties& properties,

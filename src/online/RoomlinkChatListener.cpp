@@ -76,8 +76,12 @@ void RoomlinkChatListener::showInvitationDialog(const std::string&, const std::s
 void RoomlinkChatListener::hideDialog(const std::string& answer) {
     const bool accepted = answer == kAccepted && !answered_;
     answered_ = true;
-    if (accepted) {
-        GameManager& gm = app().state<GameManager>();
+    GameManager& gm = app().state<GameManager>();
+    if (accepted && playerCoins(gm) < invitedFee_) {
+        // Checked before anything changes: the player keeps the room or search he is in.
+        log("Invitation's fee " + std::to_string(invitedFee_) + " is beyond the coins");
+        showNotEnoughCoins(gm);
+    } else if (accepted) {
         gm.type = MyGameType::Private;
         gm.JoinedByID = true;
         gm.payoutCoins = invitedFee_;

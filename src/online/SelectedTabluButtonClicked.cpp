@@ -35,16 +35,16 @@ void SelectedTabluButtonClicked::startGame() {
         log("No friend to invite to this table");
         return;
     }
-    gm.payoutCoins = charged;
+    // The tables play Classic.
+    selectMatch(gm, tableNumber == 4 ? MyGameType::FourPlayer : MyGameType::TwoPlayer,
+                MyGameMode::Classic, charged);
     if (gm.offlineMode) {
-        gm.type = tableNumber == 4 ? MyGameType::FourPlayer : MyGameType::TwoPlayer;
         if (!gm.gameSceneStarted) {
             gm.gameSceneStarted = true;
             app().loadScene(gm.GameScene);
         }
         return;
     }
-    gm.type = tableNumber == 4 ? MyGameType::FourPlayer : MyGameType::TwoPlayer;
     startRandomMatchmaking(app());
 }
 

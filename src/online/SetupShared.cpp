@@ -23,6 +23,14 @@ void showNotEnoughCoins(GameManager& gm) {
     }
 }
 
+void selectMatch(GameManager& gm, MyGameType type, MyGameMode mode, int fee) {
+    gm.type = type;
+    gm.mode = mode;
+    gm.payoutCoins = fee;
+    gm.JoinedByID = false;
+    gm.GameScene = "GameScene";
+}
+
 void startRandomMatchmaking(platform::App& app) {
     FacebookManager* facebook = app.state<GameManager>().facebookManager;
     if (facebook == nullptr || facebook->isDestroyed()) {

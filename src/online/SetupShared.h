@@ -10,6 +10,8 @@ namespace ludo {
 int playerCoins(const GameManager& gm);
 // The menu's not-enough-coins dialog, through its transition when the menu has one.
 void showNotEnoughCoins(GameManager& gm);
+// The whole selection of a search, so that nothing of the last match's is inherited.
+void selectMatch(GameManager& gm, MyGameType type, MyGameMode mode, int fee);
 // Random matchmaking through the social-network manager's random-game start.
 void startRandomMatchmaking(platform::App& app);
 class TallyhubManager;

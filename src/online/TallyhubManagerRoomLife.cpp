@@ -88,6 +88,9 @@ void TallyhubManager::OnJoinedRoom() {
         extractBotMoves(*moves);
     }
     g.firstPlayerInGame = firstPlayerOf(room->properties, g.requiredPlayers, &app().log());
+    if (g.type == MyGameType::Private && g.JoinedByID) {
+        g.mode = privateRoomModeOf(room->properties, &app().log());
+    }
     g.avatarOpponent = {};
     const int players = static_cast<int>(room->players.size());
     log("Players in room " + std::to_string(players));

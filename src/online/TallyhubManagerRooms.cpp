@@ -153,7 +153,7 @@ void TallyhubManager::createPrivateRoomUnderNewCode() {
         return;
     }
     roomRequestSent();
-    client->createRoom(code, privateRoomOptions(gm().payoutCoins));
+    client->createRoom(code, privateRoomOptions(gm().payoutCoins, gm().mode));
 }
 
 void TallyhubManager::OnCreatedRoom() {

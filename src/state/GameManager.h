@@ -55,6 +55,8 @@ public:
     MyGameMode mode = MyGameMode::Classic;
     MyGameType type = MyGameType::TwoPlayer;
     int payoutCoins = 15000000;
+    // The fee of the last match started from the game setup (0: none yet); Quick game plays it.
+    int setupFeeChosen = 0;
     int requiredPlayers = 4;
     OptionalText privateRoomID;
     bool JoinedByID = false;

@@ -1,6 +1,7 @@
 #include "state/LocalPreferences.h"
 
 #include "platform/Preferences.h"
+#include "state/BuildSettings.h"
 
 namespace ludo {
 
@@ -18,6 +19,10 @@ int LocalPreferences::GamesPlayedCounter(const platform::Preferences& prefs) {
 
 bool LocalPreferences::AdsRemoved(const platform::Preferences& prefs) {
     return prefs.getInt(RemovedAds, 0) != 0;
+}
+
+bool LocalPreferences::DeveloperControlsShown(const platform::Preferences& prefs) {
+    return build::kDeveloperControls || prefs.getInt(DeveloperControls, 0) == 1;
 }
 
 }  // namespace ludo

@@ -39,6 +39,10 @@ struct LocalPreferences {
     static constexpr std::string_view PrivateRoomRequests = StaticStrings::PrivateRoomKey;
     static constexpr std::string_view RemovedAds = StaticStrings::PrefsPlayerRemovedAds;
 
+    // 1 shows the developer controls on this device (a developer sets it in the preferences
+    // file); a developer build shows them anyway.
+    static constexpr std::string_view DeveloperControls = "DeveloperControls";
+
     static constexpr int SwitchOn = 0;
     static constexpr int SwitchOff = 1;
 
@@ -48,6 +52,7 @@ struct LocalPreferences {
     static int GamesPlayedCounter(const platform::Preferences& prefs);
     // Non-zero suppresses interstitial advertisements.
     static bool AdsRemoved(const platform::Preferences& prefs);
+    static bool DeveloperControlsShown(const platform::Preferences& prefs);
 };
 
 }  // namespace ludo

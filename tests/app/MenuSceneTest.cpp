@@ -177,6 +177,7 @@ TEST_F(MenuSceneTest, FortuneWheelSpinsFromTheKeyboard) {
         press("InitMenuScript/ShowFortuneWheel");
         ASSERT_TRUE(waitFor([&] { return object("FortuneWheelManager").active(); }));
         EXPECT_EQ(object("FortuneWheelManager/Sectors/7/ValueTextObject").text(), "2500");
+        EXPECT_FALSE(object("FortuneWheelManager/ResetTimer").active()) << "a developer control";
         ASSERT_TRUE(waitFor(
             [&] { return object("FortuneWheelManager/PaidTurnButton").item()->hasActiveFocus(); }));
         EXPECT_TRUE(waitFor([&] {
@@ -202,6 +203,39 @@ TEST_F(MenuSceneTest, FortuneWheelSpinsFromTheKeyboard) {
         });
         QTest::keyClick(&engine_->window(), Qt::Key_Escape);
         EXPECT_TRUE(waitFor([&] { return !object("FortuneWheelManager").active(); }));
+        app_.reset();
+    }
+}
+
+// Reset settings switches the sounds on again and keeps the guest; forgetting the guest's account
+// asks first and says what goes.
+TEST_F(MenuSceneTest, ResetSettingsKeepsTheGuestAndForgettingItAsksFirst) {
+    for (const QSize size : {QSize(360, 640), QSize(1080, 1920)}) {
+        SCOPED_TRACE(size.width());
+        open(size);
+        app_->run([&] { app_->preferences().setString("LoggedType", "Guest"); });
+        press("InitMenuScript/ShowSettingsWindow");
+        ASSERT_TRUE(waitFor(
+            [&] { return object("SettingsWindowController/Sounds").item()->hasActiveFocus(); }));
+        QTest::keyClick(&engine_->window(), Qt::Key_Space);
+        ASSERT_TRUE(waitFor([&] { return !object("SettingsWindowController/Sounds").isOn(); }));
+        press("ClearPreferences/clear");
+        EXPECT_TRUE(waitFor([&] { return object("SettingsWindowController/Sounds").isOn(); }));
+        EXPECT_EQ(engine_->masterVolume(), 1.0F);
+        app_->run([&] { EXPECT_EQ(app_->preferences().getString("LoggedType"), "Guest"); });
+
+        press("InitMenuScript/switchUser");
+        ASSERT_TRUE(waitFor([&] { return object("InitMenuScript/switchUserConfirm").active(); }));
+        EXPECT_NE(object("InitMenuScript/switchUserConfirm/message").text().find("15 000 coins"),
+                  std::string::npos);
+        ASSERT_TRUE(waitFor([&] {
+            return object("InitMenuScript/switchUserConfirm/keepAccount").item()->hasActiveFocus();
+        }));
+        QTest::qWait(300);
+        keep(QStringLiteral("account-forget-%1x%2.png").arg(size.width()).arg(size.height()));
+        QTest::keyClick(&engine_->window(), Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return !object("InitMenuScript/switchUserConfirm").active(); }));
+        EXPECT_EQ(app_->sceneName(), "MenuScene");
         app_.reset();
     }
 }

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "E2eProcesses.h"
 
@@ -89,6 +90,19 @@ TEST_F(OnlineMatch, TwoPhonesMeetAtTwoPlayersClassicPlayToTheEndAndArePaidByTheP
     EXPECT_EQ(outcomes.count("You won"), 1U);
 }
 
+TEST_F(OnlineMatch, ANewGuestsQuickGameIsTwoPlayersClassicAtTheFirstFeeAndPaysByIt) {
+    auto solo = phone("quick-game-new.phone", "solo");
+    const auto result = solo->wait(seconds(270));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(readFile(log("solo")).find("Create Room: ClassicTwoPlayer500\n"), std::string::npos)
+        << readFile(log("solo"));
+    const bool won = saved("outcome-solo") == "You won";
+    const long long expected = kStartCoins - kFee + (won ? 2 * kFee : 0);
+    EXPECT_EQ(resultCoins(saved("result-solo")), expected - kStartCoins);
+    EXPECT_EQ(saved("coins-solo"), menuCoins(expected));
+    EXPECT_EQ(storedCoins(server.dataDir()).at(saved("name-solo")), expected);
+}
+
 TEST_F(OnlineMatch, APrivateRoomJoinedByItsCodeIsStartedByItsCreatorAndPlayedToTheEnd) {
     auto a = phone("private-match-create.phone", "a");
     auto b = phone("private-match-join.phone", "b");
@@ -107,6 +121,53 @@ TEST_F(OnlineMatch, APrivateRoomJoinedByItsCodeIsStartedByItsCreatorAndPlayedToT
     expectTwoSeatPayout("a", "b", true);
     const std::set<std::string> outcomes{saved("outcome-a"), saved("outcome-b")};
     EXPECT_EQ(outcomes.count("You won"), 1U);
+    // The statistics count the private match, its win as a two-player one.
+    for (const auto* who : {"a", "b"}) {
+        SCOPED_TRACE(who);
+        const std::string wins = saved(std::string("outcome-") + who) == "You won" ? "1" : "0";
+        EXPECT_EQ(saved(std::string("played-") + who), "1");
+        EXPECT_EQ(saved(std::string("won-") + who), wins);
+        EXPECT_EQ(saved(std::string("two-wins-") + who), wins);
+    }
+}
+
+TEST_F(OnlineMatch, AfterAPrivateMatchBothPlayersQuickGameMeetsInATwoPlayerClassicRoom) {
+    auto a = phone("private-then-quick-create.phone", "a", {"go=" + go("a").string()});
+    auto b = phone("private-then-quick-join.phone", "b", {"go=" + go("b").string()});
+    ASSERT_TRUE(waitForFile(dir.path() / "room-code.txt", seconds(120)))
+        << "A never showed its room's code\n"
+        << a->wait(seconds(1)).output;
+    writeFile(dir.path() / "code-for-b.txt", saved("room-code") + "\n");
+    // Both are back in the menu after the private match.
+    for (const auto* who : {"a", "b"}) {
+        ASSERT_TRUE(waitForFile(dir.path() / (std::string("coins-") + who + ".txt"), seconds(240)))
+            << who << "\n"
+            << (std::string(who) == "a" ? *a : *b).wait(seconds(1)).output;
+    }
+    writeFile(go("a"), "go\n");
+    // B searches once A's new room exists, so they meet in it.
+    const auto roomCreated = [&] {
+        const std::string text = readFile(log("a"));
+        const auto asked = text.find("Create Room: ClassicTwoPlayer500\n");
+        return asked != std::string::npos && text.find("OnCreatedRoom", asked) != std::string::npos;
+    };
+    const auto until = std::chrono::steady_clock::now() + seconds(60);
+    while (!roomCreated() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(roomCreated()) << readFile(log("a"));
+    writeFile(go("b"), "go\n");
+    const auto resultA = a->wait(seconds(240));
+    const auto resultB = b->wait(seconds(60));
+    ASSERT_EQ(resultA.exitCode, 0) << resultA.output;
+    ASSERT_EQ(resultB.exitCode, 0) << resultB.output;
+    const std::set<std::string> players{saved("name-a"), saved("name-b")};
+    for (const auto* who : {"a", "b"}) {
+        SCOPED_TRACE(who);
+        EXPECT_EQ((std::set<std::string>{saved(std::string("quick-first-") + who),
+                                         saved(std::string("quick-second-") + who)}),
+                  players);
+    }
 }
 
 TEST_F(OnlineMatch, ALonePhonePlaysAFourPlayerQuickMatchAgainstThreeBotsToItsEnd) {

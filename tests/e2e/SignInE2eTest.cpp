@@ -76,6 +76,18 @@ TEST_F(SignIn, ANewGuestReachesTheMenuWithItsCoinsAndComesBackSignedInAutomatica
               identifier);
 }
 
+TEST_F(SignIn, ResettingTheSettingsKeepsTheGuestAccountForTheNextStart) {
+    const auto first = phone("guest-reset-settings.phone", "device");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string name = firstLine(readFile(dir.path() / "guest-name-1.txt"));
+    const auto prefs = nlohmann::json::parse(preferences("device"));
+    EXPECT_EQ(prefs.value("LoggedType", ""), "Guest");
+    EXPECT_FALSE(prefs.contains("EnableSounds")) << prefs.dump();  // on again
+
+    const auto again = phone("guest-returning.phone", "device", {"name=" + name});
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+}
+
 // Phones of one process are separate devices: each its own identifier, account and menu.
 TEST_F(SignIn, ThreePhonesOfOneProcessAreThreeGuests) {
     const auto result =

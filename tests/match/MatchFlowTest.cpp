@@ -130,6 +130,21 @@ TEST_F(Match, SetupChargesTheFeeSortsByIdAndSetsPrizesAndLocks) {
     EXPECT_FLOAT_EQ(gui.ludoBoard.rotation(), -90.0F * static_cast<float>(gui.colourDraw));
 }
 
+TEST_F(Match, AFeeAboveTheCoinsIsRefusedAndItsMatchPaysNoPrize) {
+    Phone& a = phone(kA);
+    meet({&a});
+    MatchSetup setup;
+    setup.type = MyGameType::TwoPlayer;
+    setup.required = 2;
+    setup.fee = kStartCoins + 1;
+    // The opponent never arrives: the local player wins, and would be paid twice the fee.
+    auto& gui = start(a, {kB}, setup);
+    EXPECT_TRUE(gui.FinishWindowActive);
+    EXPECT_EQ(a.coins(), kStartCoins);
+    EXPECT_EQ(a.record(MyPlayerData::GamesPlayedKey), "1");
+    EXPECT_EQ(gui.GameFinishWindow.CoinsResult.text(), "0");
+}
+
 TEST_F(Match, AnAbsentFirstPlayerIsPassedBeforeTheFirstTurn) {
     Phone& a = phone(kA);
     meet({&a});
@@ -205,8 +220,10 @@ INSTANTIATE_TEST_SUITE_P(PlacesAndTypes, Payout,
                                            PayoutCase{MyGameType::FourPlayer, 4, 2, 1000, "0", "0"},
                                            PayoutCase{MyGameType::FourPlayer, 4, 3, 0, "0", "0"},
                                            PayoutCase{MyGameType::FourPlayer, 4, 4, 0, "0", "0"},
-                                           PayoutCase{MyGameType::Private, 3, 1, 2000, "0", "0"},
-                                           PayoutCase{MyGameType::Private, 3, 2, 1000, "0", "0"}));
+                                           PayoutCase{MyGameType::Private, 2, 1, 2000, "1", "0"},
+                                           PayoutCase{MyGameType::Private, 3, 1, 2000, "0", "1"},
+                                           PayoutCase{MyGameType::Private, 3, 2, 1000, "0", "0"},
+                                           PayoutCase{MyGameType::Private, 4, 1, 3000, "0", "1"}));
 
 TEST_F(Match, FinishingWithOnlyABotLeftClosesTheMatchWithTheBotPlaced) {
     Phone& a = phone(kA);

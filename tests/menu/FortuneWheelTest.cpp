@@ -91,7 +91,9 @@ protected:
     platform::HeadlessUiObject& part(const std::string& name) {
         return object(std::string(kWheel) + "/" + name);
     }
-    int storedCoins() { return std::stoi(storedRecord().at(std::string(MyPlayerData::CoinsKey)).value); }
+    int storedCoins() {
+        return std::stoi(storedRecord().at(std::string(MyPlayerData::CoinsKey)).value);
+    }
     // Four sectors of 100 paying 10, 20, 30 and 40 coins.
     void useFourSectors() {
         app->run([&] {
@@ -155,7 +157,8 @@ TEST_F(FortuneWheelTest, FreeSpinPaysOnceSwitchesToPaidAndRestartsTheCountdown) 
     EXPECT_EQ(part("CurrentCoinsText").text(), UpdateCoinsFrameValue::FormatCoins(5000 + reward));
     EXPECT_EQ(storedCoins(), 5000 + reward);
     const auto record = storedRecord();
-    EXPECT_EQ(record.at(std::string(MyPlayerData::FortuneWheelLastFreeKey)).value, ticksToText(*stored));
+    EXPECT_EQ(record.at(std::string(MyPlayerData::FortuneWheelLastFreeKey)).value,
+              ticksToText(*stored));
     frames(10);
     EXPECT_EQ(storedCoins(), 5000 + reward) << "credited once";
 }
@@ -219,12 +222,14 @@ TEST_F(FortuneWheelTest, PaidSpinCostsOnceAndItsButtonWaitsForTheWheelAndTheCoin
     EXPECT_EQ(storedCoins(), 299);
 }
 
-TEST_F(FortuneWheelTest, ReminderCarriesTheTextsAndTheFullInterval) {
+TEST_F(FortuneWheelTest, ReminderCarriesTheTextsAndFallsWhenTheFreeSpinIsDue) {
     openWheel(1);
     ASSERT_EQ(notifications->scheduled.size(), 1U);
     const auto& r = notifications->scheduled[0];
     EXPECT_EQ(r.id, 1);
-    EXPECT_EQ(r.delayMs, 4LL * 3600 * 1000);
+    // One hour of the four is gone: the reminder comes in three, not four from this start.
+    EXPECT_LE(r.delayMs, 3LL * 3600 * 1000);
+    EXPECT_GT(r.delayMs, 3LL * 3600 * 1000 - 60 * 1000);
     EXPECT_EQ(r.title, "Ludo Zarnico");
     EXPECT_EQ(r.message, "Get your FREE fortune spin!");
     EXPECT_EQ(r.colorArgb, 0xFFFF4444U);
@@ -233,6 +238,15 @@ TEST_F(FortuneWheelTest, ReminderCarriesTheTextsAndTheFullInterval) {
     EXPECT_EQ(r.smallIcon, "notify_icon_small");
     EXPECT_EQ(notifications->cancelled, std::vector<int>{1});
     EXPECT_TRUE(app->log().contains("Start notification"));
+}
+
+TEST_F(FortuneWheelTest, ADueFreeSpinArmsNoReminderUntilItIsTakenThenAFullInterval) {
+    openWheel(5);
+    EXPECT_TRUE(notifications->scheduled.empty());
+    EXPECT_EQ(notifications->cancelled, std::vector<int>{1});
+    press(std::string(kWheel) + "/FreeTurnButton");
+    ASSERT_EQ(notifications->scheduled.size(), 1U);
+    EXPECT_EQ(notifications->scheduled[0].delayMs, 4LL * 3600 * 1000);
 }
 
 TEST_F(FortuneWheelTest, NotificationsOffScheduleNothingAndCancelThePendingOne) {
@@ -250,7 +264,7 @@ TEST_F(FortuneWheelTest, NotificationsOffScheduleNothingAndCancelThePendingOne) 
 
 TEST_F(FortuneWheelTest, UnreadableOrFutureLastSpinTimesStartTheIntervalNow) {
     for (const std::string& bad : {std::string("not a time"), std::string("-5"),
-                                  ticksToText(639028656000000000LL + 1000 * kHour)}) {
+                                   ticksToText(639028656000000000LL + 1000 * kHour)}) {
         SCOPED_TRACE(bad);
         signInGuest();
         writeRecord({{std::string(MyPlayerData::FortuneWheelLastFreeKey), bad}});
@@ -315,11 +329,44 @@ TEST_F(FortuneWheelTest, LeavingTheMenuMidSpinStillPaysTheDrawnReward) {
     EXPECT_TRUE(app->log().contains("Spin interrupted"));
 }
 
-TEST_F(FortuneWheelTest, ResetTimerForgetsTheLocalMirror) {
+TEST_F(FortuneWheelTest, ResetTimerIsADeveloperControlThatForgetsTheLocalMirror) {
     openWheel(1);
+    EXPECT_FALSE(part("ResetTimer").active());
+    app->run([&] { wheel().ResetTimer(); });
     EXPECT_TRUE(app->preferences().has("LastFreeTurnTimeTicks"));
+    EXPECT_TRUE(app->log().contains("Reset timer refused"));
+
+    // A developer's device.
+    app->preferences().setInt(LocalPreferences::DeveloperControls, 1);
+    press("FortuneWheelManager/HideScreen");
+    ASSERT_TRUE(until([&] { return !object(kWheel).active(); }, 3));
+    press("InitMenuScript/ShowFortuneWheel");
+    EXPECT_TRUE(part("ResetTimer").active());
     press(std::string(kWheel) + "/ResetTimer");
     EXPECT_FALSE(app->preferences().has("LastFreeTurnTimeTicks"));
+}
+
+TEST_F(FortuneWheelTest, TheWheelShowsTheOneBalanceAsItChanges) {
+    openWheel(1);
+    EXPECT_EQ(part("CurrentCoinsText").text(), "5 000");
+    // A bonus lands while the wheel is open (the social-network link's, say).
+    app->run([&] { gm().tallyhubManager->addCoinsRequest(15250); });
+    frames(0.1);
+    EXPECT_EQ(part("CurrentCoinsText").text(), "20 250");
+    press("FortuneWheelManager/HideScreen");
+    ASSERT_TRUE(until([&] { return !object(kWheel).active(); }, 3));
+    app->run([&] { gm().tallyhubManager->addCoinsRequest(-50); });
+    press("InitMenuScript/ShowFortuneWheel");
+    EXPECT_EQ(part("CurrentCoinsText").text(), "20 200");
+    // A paid spin counts from there.
+    useFourSectors();
+    press(std::string(kWheel) + "/PaidTurnButton");
+    ASSERT_TRUE(spinEnded());
+    const int reward = 10 * (wheel()._finalSector + 1);
+    frames(1);
+    EXPECT_EQ(part("CurrentCoinsText").text(),
+              UpdateCoinsFrameValue::FormatCoins(20200 - 300 + reward));
+    EXPECT_EQ(storedCoins(), 20200 - 300 + reward);
 }
 
 }  // namespace

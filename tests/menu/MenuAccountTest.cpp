@@ -79,6 +79,38 @@ TEST_F(MenuAccountTest, RefusedNamesKeepTheDialogOpenWithAReason) {
     EXPECT_FALSE(object("InitMenuScript/nameErrorText").active());
 }
 
+TEST_F(MenuAccountTest, AGuestsAccountSwitchAsksFirstSayingWhatIsLost) {
+    signInGuest("ask-device");
+    auto& prefs = engine->memoryPreferences();
+    prefs.setString(LocalPreferences::LoggedType, "Guest");
+    prefs.setString(LocalPreferences::UniqueIdentifier, "ask-device");
+    writeRecord({{"Coins", "12345"}});
+    loadRecord();
+    openMenu();
+    press("InitMenuScript/switchUser");
+    ASSERT_TRUE(object("InitMenuScript/switchUserConfirm").active());
+    EXPECT_EQ(object("InitMenuScript/switchUserConfirm/message").text(),
+              "Your guest account is kept on this device only. Forgetting it loses its name and "
+              "its 12 345 coins for good: link your account first to keep your coins.");
+    press("InitMenuScript/switchUserConfirm/keepAccount");
+    ASSERT_TRUE(until([&] { return !object("InitMenuScript/switchUserConfirm").active(); }, 3));
+    frames(1);
+    EXPECT_EQ(app->sceneName(), "MenuScene");
+    EXPECT_EQ(prefs.getString(LocalPreferences::UniqueIdentifier), "ask-device");
+    EXPECT_NE(app->findPersistent("TallyhubManager"), nullptr);
+}
+
+TEST_F(MenuAccountTest, AnEmailAccountSwitchSignsOutAtOnce) {
+    signInGuest("mail-device");
+    auto& prefs = engine->memoryPreferences();
+    prefs.setString(LocalPreferences::LoggedType, LocalPreferences::LoggedTypeEmail);
+    openMenu();
+    press("InitMenuScript/switchUser");
+    EXPECT_FALSE(object("InitMenuScript/switchUserConfirm").active());
+    EXPECT_FALSE(prefs.has(LocalPreferences::LoggedType));
+    EXPECT_TRUE(until([&] { return app->sceneName() == "LoginSplash"; }, 5));
+}
+
 TEST_F(MenuAccountTest, AccountSwitchEndsInTheLoginSceneWithEverythingForgotten) {
     signInGuest("switch-device", true);
     auto& prefs = engine->memoryPreferences();
@@ -95,6 +127,7 @@ TEST_F(MenuAccountTest, AccountSwitchEndsInTheLoginSceneWithEverythingForgotten)
     ASSERT_NE(app->findPersistent("TallyhubManager"), nullptr);
 
     press("InitMenuScript/switchUser");
+    press("InitMenuScript/switchUserConfirm/confirmSwitchUser");
     for (const char* kept : {"TallyhubManager", "FacebookManager", "ConnectionLostController"}) {
         EXPECT_EQ(app->findPersistent(kept), nullptr) << kept;
     }

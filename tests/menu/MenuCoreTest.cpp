@@ -416,15 +416,32 @@ TEST_F(MenuTest, EffectStartsLateAndSlow) {
     EXPECT_LE(effect.animationSpeed(), 0.3F);
 }
 
-TEST_F(MenuTest, ClearPreferencesForgetsEverything) {
+TEST_F(MenuTest, ResetSettingsSwitchesEverySettingOnAndKeepsTheAccount) {
     signInGuest();
     auto& prefs = engine->memoryPreferences();
     prefs.setString(LocalPreferences::LoggedType, "Guest");
-    prefs.setInt(LocalPreferences::Sounds, 1);
+    prefs.setString(LocalPreferences::UniqueIdentifier, "reset-device");
+    const std::string_view switches[] = {
+        LocalPreferences::Sounds, LocalPreferences::Vibrations, LocalPreferences::Notifications,
+        LocalPreferences::FriendsRequests, LocalPreferences::PrivateRoomRequests};
+    for (const auto key : switches) {
+        LocalPreferences::SetSwitch(prefs, key, false);
+    }
     openMenu();
+    EXPECT_EQ(engine->masterVolume(), 0.0F);
     press("ClearPreferences/clear");
-    EXPECT_FALSE(prefs.has(LocalPreferences::LoggedType));
-    EXPECT_FALSE(prefs.has(LocalPreferences::Sounds));
+    for (const char* toggle :
+         {"Sounds", "Vibrations", "Notifications", "FriendsRequests", "PrivateRoomRequests"}) {
+        EXPECT_TRUE(object(std::string("SettingsWindowController/") + toggle).isOn()) << toggle;
+    }
+    for (const auto key : switches) {
+        EXPECT_TRUE(LocalPreferences::IsSwitchOn(prefs, key)) << key;
+    }
+    EXPECT_EQ(engine->masterVolume(), 1.0F);
+    EXPECT_EQ(prefs.getString(LocalPreferences::LoggedType), "Guest");
+    EXPECT_EQ(prefs.getString(LocalPreferences::UniqueIdentifier), "reset-device");
+    EXPECT_EQ(app->sceneName(), "MenuScene");
+    EXPECT_NE(app->findPersistent("TallyhubManager"), nullptr);
 }
 
 }  // namespace

@@ -152,6 +152,99 @@ TEST_F(OnlineScreensTest, ASetupStartFindsARoomThatBotsFillAndStartsTheMatch) {
     EXPECT_TRUE(until([&] { return app->sceneName() == "GameScene"; })) << lastLog();
 }
 
+TEST_F(OnlineScreensTest, QuickGameOnAFreshStartSearchesTwoPlayersClassicAtTheFirstFee) {
+    signInGuest("menu-device", true);
+    openMenu();
+    ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby; }));
+    press("InitMenuScript/startQuickGame");
+    EXPECT_TRUE(object("InitMenuScript/MatchPlayersCanvas").active());
+    ASSERT_TRUE(until([&] { return realtime->inRoom(); })) << lastLog();
+    EXPECT_EQ(realtime->currentRoom()->properties.at("m"),
+              platform::PropertyValue(std::string("ClassicTwoPlayer500")));
+    EXPECT_EQ(gm().payoutCoins, 500);
+}
+
+TEST_F(OnlineScreensTest, QuickGameTakesTheLastSetupFeeOnlyWhileTheCoinsCoverIt) {
+    openMenuWithCoins(15000);
+    // The setup starts a search at 10k; the player leaves it.
+    press("InitMenuScript/ShowGameConfiguration/0");
+    press(kSetup + "/PlusButton");
+    press(kSetup + "/PlusButton");
+    press(kSetup + "/startGame");
+    press(kSetup + "/HideThisScreen");
+    const auto leaveSearch = [&] {
+        ASSERT_TRUE(object("InitMenuScript/MatchPlayersCanvas").active());
+        press(kScreen + "/cancelGameButton");
+        ASSERT_TRUE(
+            until([&] { return !object("InitMenuScript/MatchPlayersCanvas").active(); }, 5));
+    };
+    leaveSearch();
+
+    struct Case {
+        int coins;
+        int fee;  // 0: the not-enough-coins dialog
+    };
+    const Case cases[] = {{15000, 10000}, {10000, 10000}, {9999, 500}, {500, 500}, {499, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coins);
+        writeRecord({{"Coins", std::to_string(c.coins)}});
+        loadRecord();
+        press("InitMenuScript/startQuickGame");
+        if (c.fee == 0) {
+            EXPECT_TRUE(object("InitMenuScript/dialog").active());
+            EXPECT_FALSE(object("InitMenuScript/MatchPlayersCanvas").active());
+            continue;
+        }
+        EXPECT_EQ(gm().payoutCoins, c.fee);
+        EXPECT_TRUE(
+            logged("Fee: " + std::to_string(c.fee) + "  Coins: " + std::to_string(c.coins)));
+        leaveSearch();
+    }
+}
+
+TEST_F(OnlineScreensTest, RandomRoadsAfterAPrivateMatchSetTheirOwnTypeModeAndFee) {
+    signInGuest("menu-device", true);
+    openMenu();
+    struct Road {
+        std::vector<std::string> presses;
+        const char* key;
+        int seats;
+    };
+    const Road roads[] = {
+        {{"InitMenuScript/startQuickGame"}, "ClassicTwoPlayer500", 2},
+        {{"InitMenuScript/showSelectTableScene", "InitMenuScript/tablesCanvas/Tables/5"},
+         "ClassicFourPlayer2000",
+         4},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.key);
+        ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby; }));
+        // What the creator of a private Master room at 10k keeps after its match.
+        app->run([&] {
+            gm().type = MyGameType::Private;
+            gm().mode = MyGameMode::Master;
+            gm().JoinedByID = false;
+            gm().payoutCoins = 10000;
+        });
+        for (const auto& path : road.presses) {
+            press(path);
+        }
+        EXPECT_TRUE(object("InitMenuScript/MatchPlayersCanvas").active());
+        EXPECT_FALSE(object(kScreen + "/RoomIDObject").active());
+        EXPECT_EQ(realtime->keepAliveInBackground(), StaticStrings::roomlinkDisconnectTimeout);
+        EXPECT_EQ(gm().requiredPlayers, road.seats);
+        ASSERT_TRUE(until([&] { return realtime->inRoom(); })) << lastLog();
+        EXPECT_EQ(realtime->currentRoom()->properties.at("m"),
+                  platform::PropertyValue(std::string(road.key)));
+        app->run([&] {
+            realtime->leaveRoom();
+            object("InitMenuScript/MatchPlayersCanvas").setActive(false);
+            menuScript().backToMenuFromTableSelect();
+        });
+        ASSERT_TRUE(until([&] { return !realtime->inRoom(); }));
+    }
+}
+
 TEST_F(OnlineScreensTest, ACreatedPrivateRoomShowsItsCodeAndItsCreatorKeepsTheLongTimeout) {
     signInGuest("menu-device", true);
     openMenu();

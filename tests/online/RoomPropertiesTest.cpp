@@ -39,12 +39,23 @@ TEST(RoomProperties, RandomAndPrivateRoomOptions) {
                                              {"bt", std::string("1;2")},
                                              {"fp", std::int32_t{1}}}));
 
-    const auto privateRoom = privateRoomOptions(250000);
+    const auto privateRoom = privateRoomOptions(250000, MyGameMode::Master);
     EXPECT_EQ(privateRoom.maxPlayers, 4);
     EXPECT_TRUE(privateRoom.isOpen);
     EXPECT_TRUE(privateRoom.isVisible);
     EXPECT_EQ(privateRoom.lobbyKeys, (std::vector<std::string>{"pc"}));
-    EXPECT_EQ(privateRoom.properties, (Properties{{"pc", std::int32_t{250000}}}));
+    EXPECT_EQ(privateRoom.properties,
+              (Properties{{"pc", std::int32_t{250000}}, {"md", std::string("Master")}}));
+    const std::pair<Properties, MyGameMode> modes[] = {
+        {privateRoom.properties, MyGameMode::Master},
+        {privateRoomOptions(500, MyGameMode::Quick).properties, MyGameMode::Quick},
+        {Properties{{"pc", std::int32_t{500}}}, MyGameMode::Classic},
+        {Properties{{"md", std::string("Blitz")}}, MyGameMode::Classic},
+        {Properties{{"md", std::int32_t{2}}}, MyGameMode::Classic},
+    };
+    for (const auto& [properties, mode] : modes) {
+        EXPECT_EQ(privateRoomModeOf(properties, nullptr), mode);
+    }
 }
 
 TEST(RoomProperties, OptionsForTheCurrentSelection) {

@@ -53,7 +53,7 @@ TEST_F(ChatPresenceTest, AStrangersPresenceStaysOffline) {
 
 class InvitationTest : public ChatPhones {
 protected:
-    // Ana, who has created a private room for `fee`, and Bo, who is invited to it.
+    // Ana, who has created a private Master room for `fee`, and Bo, who is invited to it.
     void SetUp() override {
         ChatPhones::SetUp();
         if (IsSkipped()) {
@@ -61,7 +61,7 @@ protected:
         }
         ana = &chatPhone("ana-device");
         bo = &chatPhone("bo-device");
-        select(*ana, MyGameType::Private, MyGameMode::Classic, kFee);
+        select(*ana, MyGameType::Private, MyGameMode::Master, kFee);
         ana->run([&] { ana->manager->CreatePrivateRoom(); });
         ASSERT_TRUE(until([&] { return ana->room().has_value(); }));
         code = ana->room()->name;
@@ -111,6 +111,8 @@ TEST_F(InvitationTest, TheInviteeSeesTheDialogAndAcceptingJoinsTheRoom) {
     EXPECT_EQ(bo->gm().payoutCoins, kFee);
     EXPECT_EQ(bo->gm().type, MyGameType::Private);
     EXPECT_TRUE(bo->gm().JoinedByID);
+    // The room's rules, not Bo's last selection.
+    EXPECT_EQ(bo->gm().mode, MyGameMode::Master);
     EXPECT_EQ(dialog.animator.currentAnimation(), "InvitationDialogHide");
     EXPECT_TRUE(bo->logged("Joined by id!"));
 }
@@ -136,6 +138,22 @@ TEST_F(InvitationTest, AcceptingWhileWaitingInARandomRoomLeavesItAndJoinsOnce) {
     EXPECT_TRUE(dialogOf(*bo)->Joined);
     ASSERT_TRUE(ana->room().has_value());
     EXPECT_EQ(ana->room()->players.size(), 2u);
+}
+
+TEST_F(InvitationTest, AcceptingAFeeBeyondTheCoinsShowsTheCoinsDialogAndKeepsTheSearch) {
+    bo->run([&] { bo->manager->JoinRoomAndStartGame(); });
+    ASSERT_TRUE(until([&] { return bo->room().has_value(); }));
+    const std::string randomRoom = bo->room()->name;
+    invite(invitationText("Ana", 1000000, code));
+    ASSERT_TRUE(until([&] { return dialogShown(*bo); }));
+    bo->run([&] { dialogOf(*bo)->acceptButton.click(); });
+    settle(1);
+    ASSERT_NE(bo->gm().dialog, nullptr);
+    EXPECT_TRUE(bo->gm().dialog->active());
+    ASSERT_TRUE(bo->room().has_value());
+    EXPECT_EQ(bo->room()->name, randomRoom);
+    expectBoSelectionUnchanged();
+    EXPECT_FALSE(bo->logged("Trying to join room: " + code));
 }
 
 TEST_F(InvitationTest, AnyOtherAnswerClosesTheDialogAndChangesNoRoom) {

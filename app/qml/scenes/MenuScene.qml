@@ -416,6 +416,37 @@ Item {
         }
 
         MenuWindow {
+            objectName: "switchUserConfirm"
+            z: 30  // above the settings window it is opened from
+            title: qsTr("Forget this account?")
+            cardHeight: 290
+            firstFocus: keepAccount
+            ZText {
+                objectName: "message"
+                width: parent.width; height: 150
+                wrapMode: Text.WordWrap
+                font.pixelSize: 15
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            MenuButton {
+                id: keepAccount
+                objectName: "keepAccount"
+                x: 0; y: 168; width: parent.width / 2 - 5; height: 44
+                tint: "#4d3a82"
+                text: qsTr("Keep it")
+                accessibleName: qsTr("Keep this account and stay signed in")
+            }
+            MenuButton {
+                objectName: "confirmSwitchUser"
+                x: parent.width / 2 + 5; y: 168; width: parent.width / 2 - 5; height: 44
+                tint: "#c92a2a"
+                text: qsTr("Forget it")
+                accessibleName: qsTr("Forget this account on this device and sign out")
+            }
+        }
+
+        MenuWindow {
             id: enterCode
             objectName: "EnterPrivateCodeDialogController"
             title: qsTr("Join with a code")
@@ -606,7 +637,7 @@ Item {
                     anchors.fill: parent
                     tint: "#4d3a82"
                     text: qsTr("Reset settings")
-                    accessibleName: qsTr("Forget every setting on this device")
+                    accessibleName: qsTr("Switch every setting on again")
                 }
             }
         }
