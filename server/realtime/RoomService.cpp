@@ -317,7 +317,7 @@ void RoomService::leaveLobby(SessionId id, Session& session, const Request& requ
 }
 
 std::optional<RoomService::Refusal> RoomService::readRoomOptions(const json& body,
-                                                                 RoomSpec& spec) const {
+                                                                 RoomDraft& draft) const {
     const auto& limits = options_.limits;
     json options = json::object();
     if (auto it = body.find("options"); it != body.end() && !it->is_null()) {
@@ -326,7 +326,7 @@ std::optional<RoomService::Refusal> RoomService::readRoomOptions(const json& bod
         }
         options = *it;
     }
-    spec.maxPlayers = static_cast<int>(limits.maxPlayersPerRoom);
+    draft.maxPlayers = static_cast<int>(limits.maxPlayersPerRoom);
     if (auto it = options.find("maxPlayers"); it != options.end()) {
         if (!it->is_number_integer() || it->get<std::int64_t>() < 0 ||
             it->get<std::int64_t>() > static_cast<std::int64_t>(limits.maxPlayersPerRoom)) {
@@ -334,7 +334,7 @@ std::optional<RoomService::Refusal> RoomService::readRoomOptions(const json& bod
                            "maxPlayers must be 0 to " + std::to_string(limits.maxPlayersPerRoom)};
         }
         if (it->get<std::int64_t>() != 0) {
-            spec.maxPlayers = static_cast<int>(it->get<std::int64_t>());
+            draft.maxPlayers = static_cast<int>(it->get<std::int64_t>());
         }
     }
     if (auto it = options.find("props"); it != options.end()) {
@@ -363,7 +363,7 @@ std::optional<RoomService::Refusal> RoomService::readRoomOptions(const json& bod
                                                          " bytes"};
             }
         }
-        spec.props = *it;
+        draft.props = *it;
     }
     if (auto it = options.find("lobbyKeys"); it != options.end()) {
         if (!it->is_array()) {
@@ -383,10 +383,10 @@ std::optional<RoomService::Refusal> RoomService::readRoomOptions(const json& bod
                     "name_too_long",
                     "property keys hold 1 to " + std::to_string(limits.maxNameLength) + " bytes"};
             }
-            spec.lobbyKeys.push_back(key.get<std::string>());
+            draft.lobbyKeys.push_back(key.get<std::string>());
         }
     }
-    for (auto [key, out] : {std::pair{"open", &spec.open}, std::pair{"visible", &spec.visible}}) {
+    for (auto [key, out] : {std::pair{"open", &draft.open}, std::pair{"visible", &draft.visible}}) {
         if (auto it = options.find(key); it != options.end()) {
             if (!it->is_boolean()) {
                 return Refusal{"bad_request", "open and visible are booleans"};
@@ -436,15 +436,15 @@ RoomService::Room* RoomService::findRandomRoom(const Search& search) {
     return nullptr;
 }
 
-RoomService::Room& RoomService::addRoom(RoomSpec spec) {
+RoomService::Room& RoomService::addRoom(RoomDraft draft) {
     auto room = std::make_unique<Room>();
     room->seq = nextRoomSeq_++;
-    room->name = spec.name.empty() ? freshRoomName() : std::move(spec.name);
-    room->maxPlayers = spec.maxPlayers;
-    room->open = spec.open;
-    room->visible = spec.visible;
-    room->props = std::move(spec.props);
-    room->lobbyKeys = std::move(spec.lobbyKeys);
+    room->name = draft.name.empty() ? freshRoomName() : std::move(draft.name);
+    room->maxPlayers = draft.maxPlayers;
+    room->open = draft.open;
+    room->visible = draft.visible;
+    room->props = std::move(draft.props);
+    room->lobbyKeys = std::move(draft.lobbyKeys);
     Room& ref = *room;
     roomsByName_[ref.name] = ref.seq;
     rooms_[ref.seq] = std::move(room);
@@ -459,9 +459,9 @@ void RoomService::leaveLobbyForRoom(SessionId id, Session& session) {
     }
 }
 
-void RoomService::createAndEnter(SessionId id, Session& session, RoomSpec spec,
+void RoomService::createAndEnter(SessionId id, Session& session, RoomDraft draft,
                                  const Request& request) {
-    Room& room = addRoom(std::move(spec));
+    Room& room = addRoom(std::move(draft));
     json created = {{"op", "createdRoom"}, {"name", room.name}};
     request.tag(created);
     leaveLobbyForRoom(id, session);
@@ -493,25 +493,25 @@ void RoomService::createRoom(SessionId id, Session& session, const Request& requ
         failed("rate_limited", creationsRefusedReason());
         return;
     }
-    RoomSpec spec;
+    RoomDraft draft;
     if (auto it = body.find("name"); it != body.end() && !it->is_null()) {
         if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
             failed("bad_request", "name must be a non-empty string");
             return;
         }
-        spec.name = it->get<std::string>();
-        if (spec.name.size() > limits.maxNameLength) {
+        draft.name = it->get<std::string>();
+        if (draft.name.size() > limits.maxNameLength) {
             failed("name_too_long",
                    "room names are limited to " + std::to_string(limits.maxNameLength) + " bytes");
             return;
         }
-        if (roomsByName_.count(spec.name) != 0) {
+        if (roomsByName_.count(draft.name) != 0) {
             sendFailure(id, request, "createRoomFailed", "name_taken",
                         "a room with this name exists");
             return;
         }
     }
-    if (auto refusal = readRoomOptions(body, spec)) {
+    if (auto refusal = readRoomOptions(body, draft)) {
         failed(refusal->code, refusal->reason);
         return;
     }
@@ -519,7 +519,7 @@ void RoomService::createRoom(SessionId id, Session& session, const Request& requ
         failed("server_full", serverFullReason());
         return;
     }
-    createAndEnter(id, session, std::move(spec), request);
+    createAndEnter(id, session, std::move(draft), request);
 }
 
 void RoomService::joinRoom(SessionId id, Session& session, const Request& request) {
@@ -603,8 +603,8 @@ void RoomService::joinRandomOrCreate(SessionId id, Session& session, const Reque
         failed(refusal->code, refusal->reason);
         return;
     }
-    RoomSpec spec;
-    if (auto refusal = readRoomOptions(body, spec)) {
+    RoomDraft draft;
+    if (auto refusal = readRoomOptions(body, draft)) {
         failed(refusal->code, refusal->reason);
         return;
     }
@@ -623,7 +623,7 @@ void RoomService::joinRandomOrCreate(SessionId id, Session& session, const Reque
         return;
     }
     ++searchesCreated_;
-    createAndEnter(id, session, std::move(spec), request);
+    createAndEnter(id, session, std::move(draft), request);
 }
 
 // The room made when none matches must match the same search, or the next phone of the same key

@@ -152,7 +152,7 @@ private:
         std::string reason;
     };
     // A room to create, as its request's options describe it.
-    struct RoomSpec {
+    struct RoomDraft {
         std::string name;  // empty: the service picks one
         int maxPlayers = 0;
         bool open = true;
@@ -165,14 +165,14 @@ private:
         nlohmann::json expected = nlohmann::json::object();
         std::int64_t maxPlayers = 0;
     };
-    std::optional<Refusal> readRoomOptions(const nlohmann::json& body, RoomSpec& spec) const;
+    std::optional<Refusal> readRoomOptions(const nlohmann::json& body, RoomDraft& draft) const;
     std::optional<Refusal> readSearch(const nlohmann::json& body, Search& search) const;
     static std::optional<Refusal> carrySearchIntoOptions(const Search& search,
                                                          nlohmann::json& body);
     // The oldest open, visible, not full room that matches; none when there is none.
     Room* findRandomRoom(const Search& search);
-    Room& addRoom(RoomSpec spec);
-    void createAndEnter(SessionId id, Session& session, RoomSpec spec, const Request& request);
+    Room& addRoom(RoomDraft draft);
+    void createAndEnter(SessionId id, Session& session, RoomDraft draft, const Request& request);
     void leaveLobbyForRoom(SessionId id, Session& session);
     std::string creationsRefusedReason() const;
     static std::string serverFullReason();
