@@ -10,6 +10,7 @@
 #include "board/LudoPawnController.h"
 #include "board/MatchRules.h"
 #include "board/PlayerObject.h"
+#include "board/RulesBoard.h"
 #include "online/BoardEvents.h"
 #include "online/RoomEvents.h"
 #include "platform/App.h"
@@ -192,37 +193,42 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
         showBanner(translate("Core", "Six! Extra roll"));
         engine().playSound(extraRollSound);
     }
+    const LudoPawnController* anyPawn = seat->pawns.front();
+    if (anyPawn == nullptr) {
+        log("No pawns for the current seat to play " + std::to_string(value));
+        return;
+    }
+    const int seatIndex = anyPawn->playerIndex;
+    const rules::BoardState board = boardAlongPath(*anyPawn, gm_);
+    const rules::MovePlan plan =
+        rules::planMove(board, seatIndex, value, gm_.needToKillOpponentToEnterHome);
     LudoPawnController* lastFound = nullptr;
-    for (LudoPawnController* pawn : seat->pawns) {
-        if (pawn != nullptr && pawn->CheckIfCanMove(value)) {
-            botPawns.push_back(pawn);
-            lastFound = pawn;
-        }
+    for (int i = 0; i < plan.movable.count; ++i) {
+        LudoPawnController* pawn =
+            seat->pawns[static_cast<std::size_t>(plan.movable.pawns[static_cast<std::size_t>(i)])];
+        pawn->Highlight(true);
+        botPawns.push_back(pawn);
+        lastFound = pawn;
     }
     const bool bot = seat->isBot;
-    if (botPawns.size() == 2 && lastFound->inJoint() &&
-        lastFound->pawnInJoint == botPawns.front()) {
-        // The two pawns of one joint: it moves at once, through its second pawn.
-        LudoPawnController* second = lastFound->mainInJoint ? lastFound->pawnInJoint : lastFound;
+    if (plan.kind == rules::MovePlan::Kind::Auto) {
+        // One pawn, or the two pawns of one joint (which move through the second).
+        LudoPawnController* moving = seat->pawns[static_cast<std::size_t>(plan.pawn)];
         if (bot) {
-            log(lastFound == second ? "AAA" : "BBB");
-            movePawn(second, false);
+            if (botPawns.size() == 2) {
+                log(lastFound == moving ? "AAA" : "BBB");
+            }
+            movePawn(moving, false);
         } else {
-            second->MakeMove();
+            moving->MakeMove();
         }
         return;
     }
-    if (botPawns.size() == 1) {
+    if (plan.kind == rules::MovePlan::Kind::Choose) {
         if (bot) {
-            movePawn(lastFound, false);
-        } else {
-            lastFound->MakeMove();
-        }
-        return;
-    }
-    if (botPawns.size() >= 2) {
-        if (bot) {
-            movePawn(chooseBotPawn(), true);
+            const int chosen = rules::botChoice(board, seatIndex, value, plan.movable,
+                                                gm_.mode == MyGameMode::Quick);
+            movePawn(seat->pawns[static_cast<std::size_t>(chosen)], true);
         } else {
             dimAllBut(botPawns);
         }
@@ -231,19 +237,6 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
     log("game controller call finish turn");
     flow().PauseTimers();
     sendFinishTurnWithDelay();
-}
-
-LudoPawnController* LudoGameController::chooseBotPawn() {
-    LudoPawnController* chosen = nullptr;
-    int best = 0;
-    for (LudoPawnController* pawn : botPawns) {
-        const int score = pawn->GetMoveScore(steps);
-        if (chosen == nullptr || score > best) {
-            chosen = pawn;
-            best = score;
-        }
-    }
-    return chosen;
 }
 
 void LudoGameController::BotTurn(bool first) {
@@ -256,7 +249,8 @@ void LudoGameController::BotTurn(bool first) {
         sendFinishTurnWithDelay();
         return;
     }
-    const double delay = gm_.botDelays[static_cast<std::size_t>((botCounter + 1) % n)];
+    const double delay =
+        gm_.botDelays[static_cast<std::size_t>(rules::botDelayIndex(botCounter, n))];
     Invoke("RollDiceWithDelay", delay, [this]() { RollDiceWithDelay(); });
     ++botCounter;
 }
@@ -270,12 +264,11 @@ void LudoGameController::RollDiceWithDelay() {
         sendFinishTurnWithDelay();
         return;
     }
-    // Both lists are read with the delays' length; a shorter value list wraps on its own length
-    // rather than reading past its end.
-    int value = gm_.botDiceValues[static_cast<std::size_t>(((botCounter + 1) % n) % values)];
-    if (value < 1 || value > 6) {
+    int value =
+        gm_.botDiceValues[static_cast<std::size_t>(rules::botValueIndex(botCounter, n, values))];
+    if (!rules::isDieValue(value)) {
         log("Bot schedule value out of range: " + std::to_string(value));
-        value = value < 1 ? 1 : 6;
+        value = rules::clampDieValue(value);
     }
     seat->dice->RollDiceBot(value);
 }
@@ -287,7 +280,7 @@ void LudoGameController::movePawn(LudoPawnController* pawn, bool delay) {
     }
     const auto n = static_cast<int>(gm_.botDelays.size());
     const double wait =
-        n == 0 ? 0.0 : gm_.botDelays[static_cast<std::size_t>((botCounter + 1) % n)];
+        n == 0 ? 0.0 : gm_.botDelays[static_cast<std::size_t>(rules::botDelayIndex(botCounter, n))];
     Invoke("movePawn", wait, [this, pawn]() {
         ++botCounter;
         pawn->MakeMovePC();
@@ -296,23 +289,17 @@ void LudoGameController::movePawn(LudoPawnController* pawn, bool delay) {
 
 bool LudoGameController::CanSeatEverMove(int seatIndex) const {
     const PlayerObject* seat = seatAt(seatIndex);
-    if (seat == nullptr) {
+    if (seat == nullptr || seat->pawns.front() == nullptr) {
         return false;
     }
     for (const LudoPawnController* pawn : seat->pawns) {
-        if (pawn == nullptr) {
-            continue;
-        }
-        if (!pawn->isOnBoard || pawn->moving()) {
+        if (pawn != nullptr && pawn->moving()) {
             return true;
         }
-        for (int value = 1; value <= 6; ++value) {
-            if (pawn->IsLegalMove(value)) {
-                return true;
-            }
-        }
     }
-    return false;
+    const LudoPawnController& anyPawn = *seat->pawns.front();
+    return rules::canSeatEverMove(boardAlongPath(anyPawn, gm_), anyPawn.playerIndex,
+                                  gm_.needToKillOpponentToEnterHome);
 }
 
 void LudoGameController::announcePawnMove(int pawnIndex, int dieValue) {

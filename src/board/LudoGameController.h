@@ -113,7 +113,6 @@ private:
     PlayerObject* currentSeat() const;
     PlayerObject* seatAt(int seatIndex) const;
     bool currentSeatIsBot() const;
-    LudoPawnController* chooseBotPawn();
     void onDiceRoll(std::string_view text, std::optional<int> senderSeat);
     void onPawnMove(std::string_view text, std::optional<int> senderSeat);
     void onPawnRemove(std::string_view text, std::optional<int> senderSeat);
