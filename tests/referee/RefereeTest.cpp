@@ -88,6 +88,20 @@ std::string nameOf(const sim::MatchConfig& c) {
            std::to_string(c.seed);
 }
 
+// The referee's board ends where the phones' boards ended, pawn by pawn.
+void expectSameBoard(const Referee& referee, const sim::MatchResult& match,
+                     const std::string& name) {
+    ASSERT_EQ(static_cast<int>(match.finalPositions.size()), referee.seatCount()) << name;
+    for (int s = 0; s < referee.seatCount(); ++s) {
+        for (int p = 0; p < rules::kPawnsPerSeat; ++p) {
+            EXPECT_EQ(
+                referee.board().pawnAt(s, p).position,
+                match.finalPositions[static_cast<std::size_t>(s)][static_cast<std::size_t>(p)])
+                << name << ": seat " << s << " pawn " << p;
+        }
+    }
+}
+
 }  // namespace
 
 TEST(Referee, PlaysBotOnlyMatchesFromTheScheduleToTheFinishingOrderOfThePhones) {
@@ -101,6 +115,7 @@ TEST(Referee, PlaysBotOnlyMatchesFromTheScheduleToTheFinishingOrderOfThePhones) 
         referee.start(0);
         EXPECT_TRUE(referee.over()) << nameOf(config);
         EXPECT_EQ(referee.finishingOrder(), match.finishingOrder) << nameOf(config);
+        expectSameBoard(referee, match, nameOf(config));
         ++compared;
     }
     EXPECT_GE(compared, 18);
@@ -135,6 +150,7 @@ TEST(Referee, AcceptsEveryEventOfHonestPhonesAndFinishesAsTheyDo) {
         }
         EXPECT_TRUE(referee.over()) << nameOf(config);
         EXPECT_EQ(referee.finishingOrder(), match.finishingOrder) << nameOf(config);
+        expectSameBoard(referee, match, nameOf(config));
         ++compared;
     }
     EXPECT_GE(compared, 18);
