@@ -56,7 +56,9 @@ public:
     // Starts the match at `now` (seconds on the caller's clock): the first seat's turn, bots'
     // turns played at once.
     void start(double now);
-    // An event from the phone of `senderSeat` (-1: a sender who holds no seat).
+    // An event from the phone of `senderSeat` (-1: a sender who holds no seat). Only the match
+    // events' codes are the referee's (rules::isMatchEventCode); any other is refused as a bad
+    // event, so the caller hands it the match events and relays the room's own ones itself.
     Verdict onEvent(int senderSeat, int code, const rules::EventContent& content, double now);
     // The phone of `seat` has left the room: it takes no more turns.
     void seatLeft(int seat, double now);
