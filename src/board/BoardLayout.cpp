@@ -43,31 +43,12 @@ int wrapPosition(int position) {
 
 }  // namespace
 
-int pathSquare(int position, int index) {
-    const int p = wrapPosition(position);
-    if (index < kHomeStretchStart) {
-        return (kSquaresPerSide * p + index) % kLoopSquares;
-    }
-    return kLoopSquares + 6 * p + (index - kHomeStretchStart);
-}
-
 std::array<int, kPathLength> pathOf(int position) {
     std::array<int, kPathLength> path{};
     for (int i = 0; i < kPathLength; ++i) {
         path[static_cast<std::size_t>(i)] = pathSquare(position, i);
     }
     return path;
-}
-
-bool isProtectedSquare(int squareId) {
-    if (squareId < 0 || squareId >= kSquareCount) {
-        return false;
-    }
-    if (squareId < kLoopSquares) {
-        const int offset = squareId % kSquaresPerSide;
-        return offset == 0 || offset == 8;
-    }
-    return (squareId - kLoopSquares) % 6 == 5;
 }
 
 Cell squareCell(int squareId) {

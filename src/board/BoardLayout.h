@@ -15,18 +15,22 @@
 #include <vector>
 
 #include "platform/Types.h"
+#include "rules/Board.h"
 
 namespace ludo::board {
 
-inline constexpr int kLoopSquares = 52;
-inline constexpr int kSquaresPerSide = 13;
-inline constexpr int kPositions = 4;
-// L: 51 loop squares from the start square, 5 home-stretch squares, home.
-inline constexpr int kPathLength = 57;
-inline constexpr int kHomeIndex = kPathLength - 1;
-inline constexpr int kHomeStretchStart = kPathLength - 6;
-inline constexpr int kSquareCount = kLoopSquares + kPositions * 6;
-inline constexpr int kPawnsPerSeat = 4;
+// The squares and paths themselves are the rules library's.
+using rules::isProtectedSquare;
+using rules::kHomeIndex;
+using rules::kHomeStretchStart;
+using rules::kLoopSquares;
+using rules::kPathLength;
+using rules::kPawnsPerSeat;
+using rules::kPositions;
+using rules::kSquareCount;
+using rules::kSquaresPerSide;
+using rules::pathSquare;
+
 inline constexpr float kCellSize = 40.0F;
 inline constexpr float kBoardSize = 15 * kCellSize;
 
@@ -35,12 +39,8 @@ struct Cell {
     float col = 0;
 };
 
-// Square id of path index `index` (0..56) for board position `position` (0..3).
-int pathSquare(int position, int index);
 // The 57 square ids of a board position's path.
 std::array<int, kPathLength> pathOf(int position);
-// Start squares, the star squares 8 after each start, and every home square.
-bool isProtectedSquare(int squareId);
 Cell squareCell(int squareId);
 platform::Vec2 squarePosition(int squareId);
 // The four spots of a position's base (pawn index 0..3).

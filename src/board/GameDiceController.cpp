@@ -2,9 +2,9 @@
 
 #include "board/LudoGameController.h"
 #include "board/PlayerObject.h"
-#include "online/BoardEvents.h"
 #include "online/RoomEvents.h"
 #include "platform/App.h"
+#include "rules/MatchEvents.h"
 #include "state/GameManager.h"
 #include "state/StaticStrings.h"
 
@@ -102,10 +102,9 @@ void GameDiceController::rollLocal(int value) {
     steps = value == 0 ? app().random().range(1, 7) : value;
     RollDiceStart(steps);
     if (auto* realtime = app().services().realtime.get()) {
-        realtime->raiseEvent(static_cast<int>(EnumGame::DiceRoll),
-                             online::encodeDiceRoll(online::DiceRollEvent{
-                                 steps, controller->flow().currentPlayerIndex()}),
-                             false);
+        const rules::EncodedEvent event =
+            rules::encode(rules::DiceRollEvent{controller->flow().currentPlayerIndex(), steps});
+        realtime->raiseEvent(event.code, event.content, event.reliable);
     }
     log("Value: " + std::to_string(steps));
 }

@@ -10,9 +10,10 @@
 #include "board/LudoPawnController.h"
 #include "board/MatchRules.h"
 #include "board/PlayerObject.h"
-#include "online/BoardEvents.h"
+#include "board/RulesBoard.h"
 #include "online/RoomEvents.h"
 #include "platform/App.h"
+#include "rules/MatchEvents.h"
 #include "state/GameManager.h"
 
 namespace ludo {
@@ -192,37 +193,42 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
         showBanner(translate("Core", "Six! Extra roll"));
         engine().playSound(extraRollSound);
     }
+    const LudoPawnController* anyPawn = seat->pawns.front();
+    if (anyPawn == nullptr) {
+        log("No pawns for the current seat to play " + std::to_string(value));
+        return;
+    }
+    const int seatIndex = anyPawn->playerIndex;
+    const rules::BoardState board = boardAlongPath(*anyPawn, gm_);
+    const rules::MovePlan plan =
+        rules::planMove(board, seatIndex, value, gm_.needToKillOpponentToEnterHome);
     LudoPawnController* lastFound = nullptr;
-    for (LudoPawnController* pawn : seat->pawns) {
-        if (pawn != nullptr && pawn->CheckIfCanMove(value)) {
-            botPawns.push_back(pawn);
-            lastFound = pawn;
-        }
+    for (int i = 0; i < plan.movable.count; ++i) {
+        LudoPawnController* pawn =
+            seat->pawns[static_cast<std::size_t>(plan.movable.pawns[static_cast<std::size_t>(i)])];
+        pawn->Highlight(true);
+        botPawns.push_back(pawn);
+        lastFound = pawn;
     }
     const bool bot = seat->isBot;
-    if (botPawns.size() == 2 && lastFound->inJoint() &&
-        lastFound->pawnInJoint == botPawns.front()) {
-        // The two pawns of one joint: it moves at once, through its second pawn.
-        LudoPawnController* second = lastFound->mainInJoint ? lastFound->pawnInJoint : lastFound;
+    if (plan.kind == rules::MovePlan::Kind::Auto) {
+        // One pawn, or the two pawns of one joint (which move through the second).
+        LudoPawnController* moving = seat->pawns[static_cast<std::size_t>(plan.pawn)];
         if (bot) {
-            log(lastFound == second ? "AAA" : "BBB");
-            movePawn(second, false);
+            if (botPawns.size() == 2) {
+                log(lastFound == moving ? "AAA" : "BBB");
+            }
+            movePawn(moving, false);
         } else {
-            second->MakeMove();
+            moving->MakeMove();
         }
         return;
     }
-    if (botPawns.size() == 1) {
+    if (plan.kind == rules::MovePlan::Kind::Choose) {
         if (bot) {
-            movePawn(lastFound, false);
-        } else {
-            lastFound->MakeMove();
-        }
-        return;
-    }
-    if (botPawns.size() >= 2) {
-        if (bot) {
-            movePawn(chooseBotPawn(), true);
+            const int chosen = rules::botChoice(board, seatIndex, value, plan.movable,
+                                                gm_.mode == MyGameMode::Quick);
+            movePawn(seat->pawns[static_cast<std::size_t>(chosen)], true);
         } else {
             dimAllBut(botPawns);
         }
@@ -231,19 +237,6 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int value) {
     log("game controller call finish turn");
     flow().PauseTimers();
     sendFinishTurnWithDelay();
-}
-
-LudoPawnController* LudoGameController::chooseBotPawn() {
-    LudoPawnController* chosen = nullptr;
-    int best = 0;
-    for (LudoPawnController* pawn : botPawns) {
-        const int score = pawn->GetMoveScore(steps);
-        if (chosen == nullptr || score > best) {
-            chosen = pawn;
-            best = score;
-        }
-    }
-    return chosen;
 }
 
 void LudoGameController::BotTurn(bool first) {
@@ -256,7 +249,8 @@ void LudoGameController::BotTurn(bool first) {
         sendFinishTurnWithDelay();
         return;
     }
-    const double delay = gm_.botDelays[static_cast<std::size_t>((botCounter + 1) % n)];
+    const double delay =
+        gm_.botDelays[static_cast<std::size_t>(rules::botDelayIndex(botCounter, n))];
     Invoke("RollDiceWithDelay", delay, [this]() { RollDiceWithDelay(); });
     ++botCounter;
 }
@@ -270,12 +264,11 @@ void LudoGameController::RollDiceWithDelay() {
         sendFinishTurnWithDelay();
         return;
     }
-    // Both lists are read with the delays' length; a shorter value list wraps on its own length
-    // rather than reading past its end.
-    int value = gm_.botDiceValues[static_cast<std::size_t>(((botCounter + 1) % n) % values)];
-    if (value < 1 || value > 6) {
+    int value =
+        gm_.botDiceValues[static_cast<std::size_t>(rules::botValueIndex(botCounter, n, values))];
+    if (!rules::isDieValue(value)) {
         log("Bot schedule value out of range: " + std::to_string(value));
-        value = value < 1 ? 1 : 6;
+        value = rules::clampDieValue(value);
     }
     seat->dice->RollDiceBot(value);
 }
@@ -287,7 +280,7 @@ void LudoGameController::movePawn(LudoPawnController* pawn, bool delay) {
     }
     const auto n = static_cast<int>(gm_.botDelays.size());
     const double wait =
-        n == 0 ? 0.0 : gm_.botDelays[static_cast<std::size_t>((botCounter + 1) % n)];
+        n == 0 ? 0.0 : gm_.botDelays[static_cast<std::size_t>(rules::botDelayIndex(botCounter, n))];
     Invoke("movePawn", wait, [this, pawn]() {
         ++botCounter;
         pawn->MakeMovePC();
@@ -296,30 +289,24 @@ void LudoGameController::movePawn(LudoPawnController* pawn, bool delay) {
 
 bool LudoGameController::CanSeatEverMove(int seatIndex) const {
     const PlayerObject* seat = seatAt(seatIndex);
-    if (seat == nullptr) {
+    if (seat == nullptr || seat->pawns.front() == nullptr) {
         return false;
     }
     for (const LudoPawnController* pawn : seat->pawns) {
-        if (pawn == nullptr) {
-            continue;
-        }
-        if (!pawn->isOnBoard || pawn->moving()) {
+        if (pawn != nullptr && pawn->moving()) {
             return true;
         }
-        for (int value = 1; value <= 6; ++value) {
-            if (pawn->IsLegalMove(value)) {
-                return true;
-            }
-        }
     }
-    return false;
+    const LudoPawnController& anyPawn = *seat->pawns.front();
+    return rules::canSeatEverMove(boardAlongPath(anyPawn, gm_), anyPawn.playerIndex,
+                                  gm_.needToKillOpponentToEnterHome);
 }
 
 void LudoGameController::announcePawnMove(int pawnIndex, int dieValue) {
     if (auto* realtime = app().services().realtime.get()) {
-        raiseRoomEvent(*realtime, static_cast<int>(EnumGame::PawnMove),
-                       online::encodePawnMove(online::PawnMoveEvent{
-                           pawnIndex, flow().currentPlayerIndex(), dieValue}));
+        const rules::EncodedEvent event = rules::encode(
+            rules::PawnMoveEvent{rules::Move{flow().currentPlayerIndex(), pawnIndex, dieValue}});
+        raiseRoomEvent(*realtime, event.code, event.content);
     }
 }
 
@@ -349,11 +336,30 @@ void LudoGameController::notifyPawnHome(const LudoPawnController& pawn, bool sea
 
 // --- room events
 
+// The table's events reach the board's three handlers, with the phone that sent them.
+class LudoGameController::BoardEventSink final : public rules::MatchEventSink {
+public:
+    BoardEventSink(LudoGameController& owner, std::optional<int> senderSeat)
+        : owner_(owner), senderSeat_(senderSeat) {}
+    void onDiceRoll(const rules::DiceRollEvent& event) override {
+        owner_.onDiceRoll(event, senderSeat_);
+    }
+    void onPawnMove(const rules::PawnMoveEvent& event) override {
+        owner_.onPawnMove(event.move, senderSeat_);
+    }
+    void onPawnRemove(const rules::PawnRemoveEvent& event) override {
+        owner_.onPawnRemove(event, senderSeat_);
+    }
+
+private:
+    LudoGameController& owner_;
+    std::optional<int> senderSeat_;
+};
+
 void LudoGameController::OnRoomEvent(int code, const platform::EventContent& content,
                                      std::optional<int> senderSeat) {
     log("Received event Ludo: " + std::to_string(code));
-    if (code < static_cast<int>(EnumGame::DiceRoll) ||
-        code > static_cast<int>(EnumGame::PawnRemove)) {
+    if (!rules::isBoardEventCode(code)) {
         return;  // the match flow's and the online manager's events
     }
     const auto* text = std::get_if<std::string>(&content);
@@ -361,17 +367,49 @@ void LudoGameController::OnRoomEvent(int code, const platform::EventContent& con
         log("Ignored board event " + std::to_string(code) + ": its content is not text");
         return;
     }
-    switch (static_cast<EnumGame>(code)) {
-        case EnumGame::DiceRoll:
-            onDiceRoll(*text, senderSeat);
-            break;
-        case EnumGame::PawnMove:
-            onPawnMove(*text, senderSeat);
-            break;
-        case EnumGame::PawnRemove:
-            onPawnRemove(*text, senderSeat);
+    const char* name = rules::nameOf(static_cast<rules::EventCode>(code));
+    const std::optional<rules::MatchEvent> event = rules::parse(code, content);
+    if (!event) {
+        log(std::string("Ignored ") + name + ": unreadable \"" + *text + "\"");
+        return;
+    }
+    const rules::EventCheck check =
+        rules::check(*event, static_cast<int>(gm_.playerObjects.size()));
+    if (check != rules::EventCheck::Ok) {
+        log(std::string("Ignored ") + name + ": " + describeRefusal(*event, check));
+        return;
+    }
+    BoardEventSink sink(*this, senderSeat);
+    rules::apply(*event, sink);
+}
+
+std::string LudoGameController::describeRefusal(const rules::MatchEvent& event,
+                                                rules::EventCheck check) {
+    int seat = 0;
+    int pawn = 0;
+    int value = 0;
+    if (const auto* roll = std::get_if<rules::DiceRollEvent>(&event)) {
+        seat = roll->seat;
+        value = roll->value;
+    } else if (const auto* move = std::get_if<rules::PawnMoveEvent>(&event)) {
+        seat = move->move.seat;
+        pawn = move->move.pawn;
+        value = move->move.die;
+    } else if (const auto* remove = std::get_if<rules::PawnRemoveEvent>(&event)) {
+        seat = remove->seat;
+        pawn = remove->pawn;
+    }
+    switch (check) {
+        case rules::EventCheck::NoSuchSeat:
+            return "no seat " + std::to_string(seat);
+        case rules::EventCheck::NoSuchPawn:
+            return "no pawn " + std::to_string(pawn) + " of seat " + std::to_string(seat);
+        case rules::EventCheck::NotADieValue:
+            return "die value " + std::to_string(value);
+        case rules::EventCheck::Ok:
             break;
     }
+    return rules::toString(check);
 }
 
 bool LudoGameController::fromSeatHolder(const char* event, int seat,
@@ -399,50 +437,33 @@ LudoPawnController* LudoGameController::pawnOf(int seatIndex, int pawnIndex, con
     return seat->pawns[static_cast<std::size_t>(pawnIndex)];
 }
 
-void LudoGameController::onDiceRoll(std::string_view text, std::optional<int> senderSeat) {
-    const auto event = online::parseDiceRoll(text);
-    if (!event) {
-        log("Ignored DiceRoll: unreadable \"" + std::string(text) + "\"");
-        return;
-    }
-    if (event->value < 1 || event->value > 6) {
-        log("Ignored DiceRoll: die value " + std::to_string(event->value));
-        return;
-    }
-    PlayerObject* seat = seatAt(event->playerIndex);
+void LudoGameController::onDiceRoll(const rules::DiceRollEvent& event,
+                                    std::optional<int> senderSeat) {
+    PlayerObject* seat = seatAt(event.seat);
     if (seat == nullptr || seat->dice == nullptr) {
-        log("Ignored DiceRoll: no seat " + std::to_string(event->playerIndex));
+        log("Ignored DiceRoll: no seat " + std::to_string(event.seat));
         return;
     }
-    if (!fromSeatHolder("DiceRoll", event->playerIndex, senderSeat)) {
+    if (!fromSeatHolder("DiceRoll", event.seat, senderSeat)) {
         return;
     }
     flow().PauseTimers();
-    steps = event->value;
-    seat->dice->RollDiceStart(event->value);
+    steps = event.value;
+    seat->dice->RollDiceStart(event.value);
 }
 
-void LudoGameController::onPawnMove(std::string_view text, std::optional<int> senderSeat) {
-    const auto event = online::parsePawnMove(text);
-    if (!event) {
-        log("Ignored PawnMove: unreadable \"" + std::string(text) + "\"");
-        return;
-    }
-    if (event->steps < 1 || event->steps > 6) {
-        log("Ignored PawnMove: die value " + std::to_string(event->steps));
-        return;
-    }
-    if (pawnOf(event->playerIndex, event->pawn, "PawnMove") == nullptr ||
-        !fromSeatHolder("PawnMove", event->playerIndex, senderSeat)) {
+void LudoGameController::onPawnMove(const rules::Move& move, std::optional<int> senderSeat) {
+    if (pawnOf(move.seat, move.pawn, "PawnMove") == nullptr ||
+        !fromSeatHolder("PawnMove", move.seat, senderSeat)) {
         return;
     }
     if (remoteMovesPending()) {
-        log("Queued PawnMove: pawn " + std::to_string(event->pawn) + " of seat " +
-            std::to_string(event->playerIndex) + " moves once the move under way ends");
-        pending_.push_back(PendingRemote{event->playerIndex, event->pawn, event->steps, {}});
+        log("Queued PawnMove: pawn " + std::to_string(move.pawn) + " of seat " +
+            std::to_string(move.seat) + " moves once the move under way ends");
+        pending_.push_back(PendingRemote{move.seat, move.pawn, move.die, {}});
         return;
     }
-    playRemoteMove(event->playerIndex, event->pawn, event->steps);
+    playRemoteMove(move.seat, move.pawn, move.die);
 }
 
 // Checked when the move is played, not when it arrives: an earlier move may have changed
@@ -506,14 +527,10 @@ void LudoGameController::playPending() {
     playingPending_ = false;
 }
 
-void LudoGameController::onPawnRemove(std::string_view text, std::optional<int> senderSeat) {
-    const auto event = online::parsePawnRemove(text);
-    if (!event) {
-        log("Ignored PawnRemove: unreadable \"" + std::string(text) + "\"");
-        return;
-    }
-    LudoPawnController* pawn = pawnOf(event->playerIndex, event->pawn, "PawnRemove");
-    if (pawn != nullptr && fromSeatHolder("PawnRemove", event->playerIndex, senderSeat)) {
+void LudoGameController::onPawnRemove(const rules::PawnRemoveEvent& event,
+                                      std::optional<int> senderSeat) {
+    LudoPawnController* pawn = pawnOf(event.seat, event.pawn, "PawnRemove");
+    if (pawn != nullptr && fromSeatHolder("PawnRemove", event.seat, senderSeat)) {
         pawn->GoToInitPosition(false);
     }
 }

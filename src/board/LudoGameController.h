@@ -15,6 +15,7 @@
 #include "board/ITurnFlow.h"
 #include "platform/Component.h"
 #include "platform/RealtimeClient.h"
+#include "rules/MatchEvents.h"
 #include "state/IMiniGame.h"
 
 namespace ludo {
@@ -113,10 +114,11 @@ private:
     PlayerObject* currentSeat() const;
     PlayerObject* seatAt(int seatIndex) const;
     bool currentSeatIsBot() const;
-    LudoPawnController* chooseBotPawn();
-    void onDiceRoll(std::string_view text, std::optional<int> senderSeat);
-    void onPawnMove(std::string_view text, std::optional<int> senderSeat);
-    void onPawnRemove(std::string_view text, std::optional<int> senderSeat);
+    class BoardEventSink;
+    void onDiceRoll(const rules::DiceRollEvent& event, std::optional<int> senderSeat);
+    void onPawnMove(const rules::Move& move, std::optional<int> senderSeat);
+    void onPawnRemove(const rules::PawnRemoveEvent& event, std::optional<int> senderSeat);
+    static std::string describeRefusal(const rules::MatchEvent& event, rules::EventCheck check);
     bool fromSeatHolder(const char* event, int seat, std::optional<int> senderSeat);
     void playRemoteMove(int seatIndex, int pawnIndex, int dieValue);
     void playPending();

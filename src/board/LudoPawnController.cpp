@@ -10,6 +10,7 @@
 #include "board/LudoGameController.h"
 #include "board/LudoPathObjectController.h"
 #include "board/PlayerObject.h"
+#include "board/RulesBoard.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
 
@@ -107,102 +108,19 @@ bool LudoPawnController::CheckIfCanMove(int dieValue) {
 }
 
 bool LudoPawnController::legalMove(int dieValue, bool writeLog) const {
-    auto legal = []() { return true; };
-    auto note = [this, writeLog](std::string_view line) {
-        if (writeLog) {
-            log(line);
-        }
-    };
-    // 1. Out of the base with a 6 only, whatever stands on the start square.
-    if (!isOnBoard) {
-        return board::rules::leavesBase(dieValue) ? legal() : false;
+    const rules::BoardState board = boardAlongPath(*this, gm_);
+    const rules::MoveCheck check = rules::checkMove(
+        board, rules::Move{playerIndex, index, dieValue}, gm_.needToKillOpponentToEnterHome);
+    if (writeLog && check == rules::MoveCheck::Blockade) {
+        log("blockade");
     }
-    // 2. A joint moves as a pair over half the value.
-    if (inJoint() && dieValue % 2 != 0) {
-        return false;
-    }
-    const int destination = currentPosition + walkLength(dieValue);
-    const int length = pathLength();
-    // 3. Landing on a joint: only another player's joint may be landed on, and only by a joint.
-    if (destination < length) {
-        const auto& there = squareAt(destination)->pawns;
-        note(NumberLine("pawns count on destination: ", static_cast<long long>(there.size())).view);
-        if (there.size() == 2 && there.front()->inJoint()) {
-            note("im inside");
-            if (!inJoint()) {
-                return false;
-            }
-            if (there.front()->playerIndex == playerIndex) {
-                return false;
-            }
-            note("return true");
-            return legal();
-        }
-    }
-    // 4. A joint blocks every pawn from passing or landing.
-    for (int i = currentPosition + 1; i <= destination && i < length; ++i) {
-        const auto& square = squareAt(i)->pawns;
-        note(NumberLine("check count: ", static_cast<long long>(square.size())).view);
-        if (square.size() >= 2) {
-            note("more than 1");
-            if (square.front()->inJoint()) {
-                note("blockade");
-                return false;
-            }
-        }
-    }
-    // 5. Home is the end of the road.
-    if (currentPosition == length - 1) {
-        return false;
-    }
-    // 6. Exact count home.
-    if (destination > length - 1) {
-        return false;
-    }
-    // 7. The home stretch stays locked until the owner has captured.
-    if (destination >= length - 6 && gm_.needToKillOpponentToEnterHome) {
-        const PlayerObject* owner = seatOf(playerIndex);
-        if (owner == nullptr || !owner->canEnterHome) {
-            return false;
-        }
-    }
-    return legal();
+    return check == rules::MoveCheck::Legal;
 }
 
 int LudoPawnController::GetMoveScore(int dieValue) {
-    if (!isOnBoard) {
-        return board::rules::leavesBase(dieValue) ? 300 : 0;
-    }
     const PlayerObject* seat = currentSeat();
-    if (gm_.mode == MyGameMode::Quick && seat != nullptr && seat->canEnterHome) {
-        return 500;
-    }
-    const int destination = currentPosition + walkLength(dieValue);
-    const int length = pathLength();
-    if (destination == length - 1) {
-        return 1000;
-    }
-    const LudoPathObjectController* here = squareAt(currentPosition);
-    const LudoPathObjectController* there = squareAt(destination);
-    if (here == nullptr || there == nullptr) {
-        return 0;
-    }
-    if (!here->isProtectedPlace && there->isProtectedPlace) {
-        return 400;
-    }
-    const auto sameOwner = [this](const LudoPawnController* p) {
-        return p->playerIndex == playerIndex;
-    };
-    if (std::any_of(there->pawns.begin(), there->pawns.end(), sameOwner)) {
-        return 700;
-    }
-    if (!there->pawns.empty()) {
-        return 500;
-    }
-    if (here->isProtectedPlace) {
-        return -100;
-    }
-    return 0;
+    return rules::moveScore(boardAlongPath(*this, gm_), rules::Move{playerIndex, index, dieValue},
+                            gm_.mode == MyGameMode::Quick, seat != nullptr && seat->canEnterHome);
 }
 
 void LudoPawnController::MakeMove() {
@@ -414,19 +332,22 @@ void LudoPawnController::resolveLanding() {
     log("Main in joint");
     log(NumberLine("Pawns count: ", static_cast<long long>(square.pawns.size())).view);
     LudoPawnController* handedOver = nullptr;
-    if (square.isProtectedPlace) {
-        if (inJoint()) {
-            handedOver = pawnInJoint;
-            pawnInJoint->pawnInJoint = nullptr;
-            pawnInJoint->mainInJoint = false;
-            pawnInJoint->showSingleHead();
-            pawnInJoint = nullptr;
-            mainInJoint = false;
-            showSingleHead();
-        }
-    } else {
-        captureOrJoin(square);
+    rules::SquareContents contents;
+    for (const LudoPawnController* standing : square.pawns) {
+        contents.add(occupantOf(*standing));
     }
+    const rules::Landing landing =
+        rules::decideLanding(contents, occupantOf(*this), square.isProtectedPlace, canMakeJoint);
+    if (landing.splitJoint) {
+        handedOver = pawnInJoint;
+        pawnInJoint->pawnInJoint = nullptr;
+        pawnInJoint->mainInJoint = false;
+        pawnInJoint->showSingleHead();
+        pawnInJoint = nullptr;
+        mainInJoint = false;
+        showSingleHead();
+    }
+    applyLanding(square, landing);
     if (!inJoint()) {
         RepositionPawns(static_cast<int>(square.pawns.size()), currentPosition);
     }
@@ -447,38 +368,32 @@ void LudoPawnController::resolveLanding() {
     takeTurnDecision();
 }
 
-bool LudoPawnController::captureOrJoin(LudoPathObjectController& square) {
-    // The pawns that stood here before this pawn (and its partner) arrived, latest first.
-    std::array<LudoPawnController*, 16> others{};
-    std::size_t count = 0;
-    for (auto it = square.pawns.rbegin(); it != square.pawns.rend() && count < others.size();
-         ++it) {
-        if (*it != this && *it != pawnInJoint) {
-            others[count++] = *it;
+LudoPawnController* LudoPawnController::standingOn(const LudoPathObjectController& square,
+                                                   rules::Occupant occupant) {
+    for (LudoPawnController* p : square.pawns) {
+        if (p->playerIndex == occupant.seat && p->index == occupant.pawn) {
+            return p;
         }
     }
-    bool captured = false;
-    for (std::size_t k = 0; k < count; ++k) {
-        LudoPawnController* other = others[k];
-        if (!square.Contains(other)) {
-            continue;  // went back to base with an earlier capture
-        }
-        if (other->playerIndex == playerIndex) {
-            if (canMakeJoint && !inJoint() && !other->inJoint()) {
-                FormJoint(*this, *other);
-                log("Joint");
-            }
-            continue;
-        }
-        const auto owned = std::count_if(
-            square.pawns.begin(), square.pawns.end(),
-            [other](const LudoPawnController* p) { return p->playerIndex == other->playerIndex; });
-        if (owned == 1 || canMakeJoint) {
-            capture(*other);
-            captured = true;
+    return nullptr;
+}
+
+void LudoPawnController::applyLanding(LudoPathObjectController& square,
+                                      const rules::Landing& landing) {
+    if (landing.jointWith >= 0) {
+        if (LudoPawnController* other = standingOn(
+                square, rules::Occupant{static_cast<std::int8_t>(playerIndex),
+                                        static_cast<std::int8_t>(landing.jointWith), -1})) {
+            FormJoint(*this, *other);
+            log("Joint");
         }
     }
-    return captured;
+    for (int i = 0; i < landing.capturedCount; ++i) {
+        if (LudoPawnController* victim =
+                standingOn(square, landing.captured[static_cast<std::size_t>(i)])) {
+            capture(*victim);
+        }
+    }
 }
 
 void LudoPawnController::capture(LudoPawnController& victim) {

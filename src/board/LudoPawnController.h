@@ -11,6 +11,7 @@
 #include "board/BoardLayout.h"
 #include "board/MatchRules.h"
 #include "platform/Component.h"
+#include "rules/Pawns.h"
 
 namespace ludo {
 
@@ -119,7 +120,9 @@ private:
     void stopWalking();
     // Steps 3 to 9 of the end of a move, for this pawn standing on its square.
     void resolveLanding();
-    bool captureOrJoin(LudoPathObjectController& square);
+    void applyLanding(LudoPathObjectController& square, const rules::Landing& landing);
+    static LudoPawnController* standingOn(const LudoPathObjectController& square,
+                                          rules::Occupant occupant);
     void capture(LudoPawnController& victim);
     bool countHome();
     void takeTurnDecision();

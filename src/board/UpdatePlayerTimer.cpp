@@ -4,6 +4,7 @@
 
 #include "board/ITurnFlow.h"
 #include "platform/App.h"
+#include "rules/Pawns.h"
 #include "state/GameManager.h"
 
 namespace ludo {
@@ -67,20 +68,15 @@ void UpdatePlayerTimer::Update(double deltaSeconds) {
         return;
     }
     playerTime = gm_.playerTime;
-    if (playerTime > 0) {
-        const float drop = static_cast<float>(deltaSeconds) / playerTime;
-        timer->setFill(std::max(0.0F, timer->fill() - drop));
-    } else {
-        timer->setFill(0.0F);
-    }
-    if (timer->fill() < 0.25F && !timeSoundsStarted) {
+    timer->setFill(rules::timerFillAfter(timer->fill(), deltaSeconds, playerTime));
+    if (rules::timerWarns(timer->fill()) && !timeSoundsStarted) {
         if (!audioSources.empty()) {
             engine().playSound(audioSources.front());
             warningSounding = true;
         }
         timeSoundsStarted = true;
     }
-    if (timer->fill() <= 0.0F) {
+    if (rules::timerExpired(timer->fill())) {
         log("TIME 0");
         stopWarning();
         gm_.stopTimer = true;

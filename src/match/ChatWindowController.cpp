@@ -92,12 +92,12 @@ void ChatWindowController::addEmojiButton(int index) {
     button->addClickListener([this, index] { SendMessageEventEmoji(index); });
 }
 
-void ChatWindowController::raise(int code, const std::string& payloadText) {
+void ChatWindowController::raise(int code, const platform::EventContent& content) {
     if (GameManager::Instance().offlineMode) {
         return;
     }
     if (auto* realtime = app().services().realtime.get()) {
-        raiseRoomEvent(*realtime, code, platform::EventContent{payloadText});
+        raiseRoomEvent(*realtime, code, content);
     }
 }
 
@@ -110,7 +110,7 @@ void ChatWindowController::SendMessageEvent(const std::string& text) {
     log("Button Clicked " + text);
     auto* realtime = app().services().realtime.get();
     const std::string me = realtime != nullptr ? realtime->nickName() : std::string();
-    raise(eventCode(EnumRoomlink::SendChatMessage), text + ";" + me);
+    raise(eventCode(EnumRoomlink::SendChatMessage), encodeChatMessage(text, me));
     closeWindow();
     myChatBubbleImage.setActive(false);
     myChatBubbleText.setActive(true);
@@ -127,7 +127,7 @@ void ChatWindowController::SendMessageEventEmoji(int index) {
     }
     auto* realtime = app().services().realtime.get();
     const std::string me = realtime != nullptr ? realtime->nickName() : std::string();
-    raise(eventCode(EnumRoomlink::SendChatEmojiMessage), std::to_string(index) + ";" + me);
+    raise(eventCode(EnumRoomlink::SendChatEmojiMessage), encodeChatEmojiMessage(index, me));
     closeWindow();
     myChatBubbleImage.setActive(true);
     myChatBubbleImage.setPicture(emojiSprites[static_cast<std::size_t>(index)]);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/RealtimeClient.h"
 #include "platform/Types.h"
 
 namespace ludo {
@@ -38,7 +39,7 @@ private:
     void addPhraseButton(const std::string& phrase);
     void addEmojiButton(int index);
     void closeWindow();
-    void raise(int code, const std::string& payloadText);
+    void raise(int code, const platform::EventContent& content);
 
     int phraseButtons_ = 0;
     int emojiButtons_ = 0;

@@ -1,75 +1,61 @@
 #include "online/BoardEvents.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
+#include "rules/MatchEvents.h"
 
 namespace ludo::online {
 
 namespace {
 
-// Reads the first N ";"-separated fields as decimal integers (an optional leading "-").
-template <std::size_t N>
-std::optional<std::array<int, N>> readFields(std::string_view text) {
-    std::array<int, N> fields{};
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < N; ++i) {
-        if (at > text.size()) {
-            return std::nullopt;
-        }
-        const std::size_t end = std::min(text.find(';', at), text.size());
-        const std::string_view field = text.substr(at, end - at);
-        if (field.empty() || field.size() > 11) {
-            return std::nullopt;
-        }
-        int value = 0;
-        const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-        if (ec != std::errc{} || ptr != field.data() + field.size()) {
-            return std::nullopt;
-        }
-        fields[i] = value;
-        at = end + 1;
-    }
-    return fields;
+std::string textOf(const rules::MatchEvent& event) {
+    return std::get<std::string>(rules::encode(event).content);
+}
+
+template <class Event>
+const Event* parsed(const std::optional<rules::MatchEvent>& event) {
+    return event ? std::get_if<Event>(&*event) : nullptr;
+}
+
+rules::EventContent contentOf(std::string_view text) {
+    return std::string(text);
 }
 
 }  // namespace
 
 std::string encodeDiceRoll(const DiceRollEvent& event) {
-    return std::to_string(event.value) + ";" + std::to_string(event.playerIndex);
+    return textOf(rules::DiceRollEvent{event.playerIndex, event.value});
 }
 
 std::string encodePawnMove(const PawnMoveEvent& event) {
-    return std::to_string(event.pawn) + ";" + std::to_string(event.playerIndex) + ";" +
-           std::to_string(event.steps);
+    return textOf(rules::PawnMoveEvent{rules::Move{event.playerIndex, event.pawn, event.steps}});
 }
 
 std::string encodePawnRemove(const PawnRemoveEvent& event) {
-    return std::to_string(event.playerIndex) + ";" + std::to_string(event.pawn);
+    return textOf(rules::PawnRemoveEvent{event.playerIndex, event.pawn});
 }
 
 std::optional<DiceRollEvent> parseDiceRoll(std::string_view text) {
-    auto f = readFields<2>(text);
-    if (!f) {
-        return std::nullopt;
+    const auto event = rules::parse(static_cast<int>(rules::EventCode::DiceRoll), contentOf(text));
+    if (const auto* roll = parsed<rules::DiceRollEvent>(event)) {
+        return DiceRollEvent{roll->value, roll->seat};
     }
-    return DiceRollEvent{(*f)[0], (*f)[1]};
+    return std::nullopt;
 }
 
 std::optional<PawnMoveEvent> parsePawnMove(std::string_view text) {
-    auto f = readFields<3>(text);
-    if (!f) {
-        return std::nullopt;
+    const auto event = rules::parse(static_cast<int>(rules::EventCode::PawnMove), contentOf(text));
+    if (const auto* move = parsed<rules::PawnMoveEvent>(event)) {
+        return PawnMoveEvent{move->move.pawn, move->move.seat, move->move.die};
     }
-    return PawnMoveEvent{(*f)[0], (*f)[1], (*f)[2]};
+    return std::nullopt;
 }
 
 std::optional<PawnRemoveEvent> parsePawnRemove(std::string_view text) {
-    auto f = readFields<2>(text);
-    if (!f) {
-        return std::nullopt;
+    const auto event =
+        rules::parse(static_cast<int>(rules::EventCode::PawnRemove), contentOf(text));
+    if (const auto* remove = parsed<rules::PawnRemoveEvent>(event)) {
+        return PawnRemoveEvent{remove->seat, remove->pawn};
     }
-    return PawnRemoveEvent{(*f)[0], (*f)[1]};
+    return std::nullopt;
 }
 
 }  // namespace ludo::online

@@ -1,9 +1,9 @@
 #pragma once
-// The board's room events as text: "value;playerIndex" (DiceRoll), "pawn;playerIndex;steps"
-// (PawnMove), "playerIndex;pawn" (PawnRemove). Parsing reads the fields by position, ignores
-// fields beyond those listed, and answers nothing for text that is not such a list of decimal
-// integers; it never throws. Whether the numbers name a seat, a pawn or a die value is for the
-// receiver to judge.
+// The board's room events as text, through the match events' table (rules/MatchEvents.h):
+// "value;playerIndex" (DiceRoll), "pawn;playerIndex;steps" (PawnMove), "playerIndex;pawn"
+// (PawnRemove). Parsing reads the fields by position, ignores fields beyond those listed, and
+// answers nothing for text that is not such a list of decimal integers; it never throws. Whether
+// the numbers name a seat, a pawn or a die value is for the receiver to judge.
 
 #include <optional>
 #include <string>

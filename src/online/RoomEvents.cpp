@@ -1,14 +1,41 @@
 #include "online/RoomEvents.h"
 
+#include "rules/MatchEvents.h"
 #include "state/DecimalText.h"
 #include "state/Enums.h"
 
 namespace ludo {
 
+// The match events' table carries the codes the phones have always sent.
+static_assert(static_cast<int>(rules::EventCode::DiceRoll) == static_cast<int>(EnumGame::DiceRoll));
+static_assert(static_cast<int>(rules::EventCode::PawnMove) == static_cast<int>(EnumGame::PawnMove));
+static_assert(static_cast<int>(rules::EventCode::PawnRemove) ==
+              static_cast<int>(EnumGame::PawnRemove));
+static_assert(static_cast<int>(rules::EventCode::NextPlayerTurn) ==
+              eventCode(EnumRoomlink::NextPlayerTurn));
+static_assert(static_cast<int>(rules::EventCode::SendChatMessage) ==
+              eventCode(EnumRoomlink::SendChatMessage));
+static_assert(static_cast<int>(rules::EventCode::SendChatEmojiMessage) ==
+              eventCode(EnumRoomlink::SendChatEmojiMessage));
+static_assert(static_cast<int>(rules::EventCode::AddFriend) == eventCode(EnumRoomlink::AddFriend));
+static_assert(static_cast<int>(rules::EventCode::FinishedGame) ==
+              eventCode(EnumRoomlink::FinishedGame));
+
 namespace {
 
-const std::string* textOf(const platform::EventContent& content) {
-    return std::get_if<std::string>(&content);
+template <class Event>
+std::optional<Event> parsedAs(rules::EventCode code, const platform::EventContent& content) {
+    auto event = rules::parse(static_cast<int>(code), content);
+    if (event) {
+        if (auto* e = std::get_if<Event>(&*event)) {
+            return std::move(*e);
+        }
+    }
+    return std::nullopt;
+}
+
+platform::EventContent encoded(const rules::MatchEvent& event) {
+    return rules::encode(event).content;
 }
 
 std::optional<std::int32_t> intOf(const platform::EventContent& content) {
@@ -16,19 +43,6 @@ std::optional<std::int32_t> intOf(const platform::EventContent& content) {
         return *value;
     }
     return std::nullopt;
-}
-
-std::string joined(std::initializer_list<std::string_view> fields) {
-    std::string text;
-    bool first = true;
-    for (std::string_view field : fields) {
-        if (!first) {
-            text += kEventFieldSeparator;
-        }
-        text += field;
-        first = false;
-    }
-    return text;
 }
 
 }  // namespace
@@ -46,25 +60,25 @@ platform::EventContent noEventContent() {
 }
 
 platform::EventContent encodeNextPlayerTurn(std::int32_t participantIndex) {
-    return participantIndex;
+    return encoded(rules::NextPlayerTurnEvent{participantIndex});
 }
 
 platform::EventContent encodeChatMessage(std::string_view phrase, std::string_view userId) {
-    return joined({phrase, userId});
+    return encoded(rules::ChatMessageEvent{std::string(phrase), std::string(userId)});
 }
 
 platform::EventContent encodeChatEmojiMessage(std::int32_t emojiIndex, std::string_view userId) {
-    const std::string index = formatInt(emojiIndex);
-    return joined({index, userId});
+    return encoded(rules::ChatEmojiEvent{emojiIndex, std::string(userId)});
 }
 
 platform::EventContent encodeAddFriend(std::string_view senderId, std::string_view senderName,
                                        std::string_view addedUserId) {
-    return joined({senderId, senderName, addedUserId});
+    return encoded(rules::AddFriendEvent{std::string(senderId), std::string(senderName),
+                                         std::string(addedUserId)});
 }
 
 platform::EventContent encodeFinishedGame(std::string_view userId) {
-    return std::string(userId);
+    return encoded(rules::FinishedGameEvent{std::string(userId)});
 }
 
 platform::EventContent encodeReadyToPlay() {
@@ -76,52 +90,40 @@ platform::EventContent encodeFriendAddedFromMenu() {
 }
 
 std::optional<std::int32_t> parseNextPlayerTurn(const platform::EventContent& content) {
-    return intOf(content);
+    if (auto event =
+            parsedAs<rules::NextPlayerTurnEvent>(rules::EventCode::NextPlayerTurn, content)) {
+        return event->seat;
+    }
+    return std::nullopt;
 }
 
 std::optional<ChatMessageContent> parseChatMessage(const platform::EventContent& content) {
-    const std::string* text = textOf(content);
-    if (text == nullptr) {
-        return std::nullopt;
+    if (auto event =
+            parsedAs<rules::ChatMessageEvent>(rules::EventCode::SendChatMessage, content)) {
+        return ChatMessageContent{std::move(event->phrase), std::move(event->userId)};
     }
-    auto parts = splitAtLast(*text, kEventFieldSeparator);
-    if (!parts) {
-        return std::nullopt;
-    }
-    return ChatMessageContent{std::string(parts->first), std::string(parts->second)};
+    return std::nullopt;
 }
 
 std::optional<ChatEmojiContent> parseChatEmojiMessage(const platform::EventContent& content) {
-    const std::string* text = textOf(content);
-    if (text == nullptr) {
-        return std::nullopt;
+    if (auto event =
+            parsedAs<rules::ChatEmojiEvent>(rules::EventCode::SendChatEmojiMessage, content)) {
+        return ChatEmojiContent{event->emojiIndex, std::move(event->userId)};
     }
-    auto parts = splitAtLast(*text, kEventFieldSeparator);
-    if (!parts) {
-        return std::nullopt;
-    }
-    auto index = parseInt32(parts->first);
-    if (!index) {
-        return std::nullopt;
-    }
-    return ChatEmojiContent{*index, std::string(parts->second)};
+    return std::nullopt;
 }
 
 std::optional<AddFriendContent> parseAddFriend(const platform::EventContent& content) {
-    const std::string* text = textOf(content);
-    if (text == nullptr) {
-        return std::nullopt;
+    if (auto event = parsedAs<rules::AddFriendEvent>(rules::EventCode::AddFriend, content)) {
+        return AddFriendContent{std::move(event->senderId), std::move(event->senderName),
+                                std::move(event->addedUserId)};
     }
-    const auto fields = splitFields(*text, kEventFieldSeparator);
-    if (fields.size() < 3) {
-        return std::nullopt;
-    }
-    return AddFriendContent{std::string(fields[0]), std::string(fields[1]), std::string(fields[2])};
+    return std::nullopt;
 }
 
 std::optional<std::string> parseFinishedGame(const platform::EventContent& content) {
-    if (const std::string* text = textOf(content)) {
-        return *text;
+    if (auto event = parsedAs<rules::FinishedGameEvent>(rules::EventCode::FinishedGame, content)) {
+        return std::move(event->userId);
     }
     return std::nullopt;
 }
@@ -154,7 +156,7 @@ std::optional<std::pair<std::string_view, std::string_view>> splitAtLast(std::st
 }
 
 bool isReliableEvent(int code) {
-    return code != static_cast<int>(EnumGame::DiceRoll);
+    return rules::isReliableEvent(code);
 }
 
 bool raiseRoomEvent(platform::RealtimeClient& client, int code,

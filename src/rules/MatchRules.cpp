@@ -1,8 +1,8 @@
-#include "board/MatchRules.h"
+#include "rules/MatchRules.h"
 
 #include <algorithm>
 
-namespace ludo::board::rules {
+namespace ludo::rules {
 
 std::optional<int> nextActiveSeat(int from, const std::vector<bool>& inPlay) {
     const int count = static_cast<int>(inPlay.size());
@@ -77,4 +77,4 @@ std::vector<int> rankStuckSeats(std::vector<SeatStanding> seats, int pathLength)
     return order;
 }
 
-}  // namespace ludo::board::rules
+}  // namespace ludo::rules
