@@ -94,7 +94,8 @@ TEST_F(OnlineMatch, ANewGuestsQuickGameIsTwoPlayersClassicAtTheFirstFeeAndPaysBy
     auto solo = phone("quick-game-new.phone", "solo");
     const auto result = solo->wait(seconds(270));
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_NE(readFile(log("solo")).find("Create Room: ClassicTwoPlayer500\n"), std::string::npos)
+    EXPECT_NE(readFile(log("solo")).find("Join or create room: ClassicTwoPlayer500\n"),
+              std::string::npos)
         << readFile(log("solo"));
     const bool won = saved("outcome-solo") == "You won";
     const long long expected = kStartCoins - kFee + (won ? 2 * kFee : 0);
@@ -148,7 +149,7 @@ TEST_F(OnlineMatch, AfterAPrivateMatchBothPlayersQuickGameMeetsInATwoPlayerClass
     // B searches once A's new room exists, so they meet in it.
     const auto roomCreated = [&] {
         const std::string text = readFile(log("a"));
-        const auto asked = text.find("Create Room: ClassicTwoPlayer500\n");
+        const auto asked = text.find("Join or create room: ClassicTwoPlayer500\n");
         return asked != std::string::npos && text.find("OnCreatedRoom", asked) != std::string::npos;
     };
     const auto until = std::chrono::steady_clock::now() + seconds(60);
