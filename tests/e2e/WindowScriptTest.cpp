@@ -26,6 +26,9 @@ protected:
         ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        // No session bus: the window keeps nothing in the desktop's keyring, shared by all.
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home / "no-bus").string()).c_str(),
+                 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("QT_QUICK_BACKEND", "software", 1);
         // Qt's own allocations outlive main; only the game's code is checked here.
@@ -70,9 +73,8 @@ TEST_F(WindowScript, PassesOrFailsWithTheLineAndWhatTheWindowShowed) {
 }
 
 TEST_F(WindowScript, AGameThatQuitsUnderARunningScriptDidNotPassIt) {
-    ServerProcess probe(dir.path() / "gone");
-    const std::string address = probe.address();
-    ASSERT_TRUE(probe.stop());
+    const HeldPort gone;
+    const std::string address = gone.address();
     const auto result = window(
         "scene LoginSplash 60\n"
         "wait-for FacebookManager/loginCanvas active 60\n"
@@ -108,14 +110,16 @@ std::unique_ptr<Process> startWindowAs(const std::filesystem::path& home, const 
                                        const std::vector<std::string>& args) {
     std::filesystem::create_directories(home / "runtime");
     std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
-    std::vector<std::string> command{"HOME=" + home.string(),
-                                     "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                     "XDG_CACHE_HOME=" + (home / "cache").string(),
-                                     "XDG_DATA_HOME=" + (home / "data").string(),
-                                     "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
-                                     LUDO_PROGRAM,
-                                     "--script",
-                                     scriptPath(script)};
+    std::vector<std::string> command{
+        "HOME=" + home.string(),
+        "XDG_CONFIG_HOME=" + (home / "config").string(),
+        "XDG_CACHE_HOME=" + (home / "cache").string(),
+        "XDG_DATA_HOME=" + (home / "data").string(),
+        "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string(),
+        LUDO_PROGRAM,
+        "--script",
+        scriptPath(script)};
     command.insert(command.end(), args.begin(), args.end());
     return std::make_unique<Process>("/usr/bin/env", command, home / "window.out");
 }
