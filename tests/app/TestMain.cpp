@@ -5,21 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QString>
 
-#include <array>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-namespace {
+#include "QmlFaultFilter.h"
 
-// Messages of Qt's own that no QML of ours causes. Each entry says why it is allowed.
-const std::array<QRegularExpression, 0> kQtNoise{};
+namespace {
 
 class QmlMessages {
 public:
@@ -48,38 +44,13 @@ private:
     }
 
     void record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (type == QtDebugMsg || type == QtInfoMsg || !fromQml(context, text) || isNoise(text)) {
+        if (!ludo::app::test::isQmlFault(type, context, text)) {
             return;
         }
         auto& into = testing::UnitTest::GetInstance()->current_test_info() != nullptr
                          ? duringTest_
                          : outsideTests_;
         into.push_back(text.toStdString());
-    }
-
-    // The game's engine reports its QML faults under "ludo.qml" (engine/QmlFaults.h); a QML
-    // engine of Qt's own names the file (qrc:/qml/...:47:21: ...), uses the "qml" or "js"
-    // category for console output, or speaks as one of its QQml* classes; Qt Quick's items
-    // (QQuickItem: ...) complain of what the QML asked of them.
-    static bool fromQml(const QMessageLogContext& context, const QString& text) {
-        const QString file = QString::fromUtf8(context.file != nullptr ? context.file : "");
-        const QString category =
-            QString::fromUtf8(context.category != nullptr ? context.category : "");
-        static const QRegularExpression qmlPlace(QStringLiteral(R"(\.(qml|js|mjs):\d+)"));
-        return file.endsWith(QStringLiteral(".qml")) || file.endsWith(QStringLiteral(".js")) ||
-               file.startsWith(QStringLiteral("qrc:")) || category == QStringLiteral("ludo.qml") ||
-               category == QStringLiteral("qml") || category == QStringLiteral("js") ||
-               category.startsWith(QStringLiteral("qt.qml")) || text.contains(qmlPlace) ||
-               text.contains(QStringLiteral("qrc:/")) || text.startsWith(QStringLiteral("QQml"));
-    }
-
-    static bool isNoise(const QString& text) {
-        for (const auto& pattern : kQtNoise) {
-            if (text.contains(pattern)) {
-                return true;
-            }
-        }
-        return false;
     }
 
     std::vector<std::string> take(std::vector<std::string>& from) {
@@ -116,7 +87,7 @@ int main(int argc, char** argv) {
     }
     testing::InitGoogleTest(&argc, argv);
     QmlMessages::instance().install();
-    QLoggingCategory::setFilterRules(QStringLiteral("ludo.qml.warning=true"));
+    ludo::app::test::enableGameQmlFaults();
     // The listener list owns its listeners.
     testing::UnitTest::GetInstance()->listeners().Append(
         std::make_unique<FailOnQmlMessages>().release());
