@@ -12,6 +12,12 @@
 namespace ludo::e2e {
 namespace {
 
+// A fault in the window's QML fails the run, as in the window tests: the game logs it as
+// "QML: <file>:<line>: <what>".
+void expectNoQmlFaults(const ProcessResult& result) {
+    EXPECT_EQ(result.output.find("QML: "), std::string::npos) << result.output;
+}
+
 class WindowScript : public ::testing::Test {
 protected:
     TempDir dir;
@@ -41,7 +47,9 @@ protected:
     }
     ProcessResult windowWithFile(const std::string& scriptFile, std::vector<std::string> args) {
         args.insert(args.begin(), {"--script", scriptFile});
-        return Process(LUDO_PROGRAM, args, dir.path() / "window.out").wait();
+        ProcessResult result = Process(LUDO_PROGRAM, args, dir.path() / "window.out").wait();
+        expectNoQmlFaults(result);
+        return result;
     }
 };
 
@@ -154,6 +162,8 @@ TEST_F(WindowScript, TwoWindowsMeetInAPrivateRoomByItsCodeAndBothReachTheGame) {
     const ProcessResult joined = joiner->wait();
     writeFile(out / "joiner-done.txt", "done\n");
     const ProcessResult created = creator->wait();
+    expectNoQmlFaults(joined);
+    expectNoQmlFaults(created);
     EXPECT_EQ(joined.exitCode, 0) << joined.output << readFile(joinerLog);
     EXPECT_EQ(created.exitCode, 0)
         << created.output
