@@ -1,5 +1,6 @@
 #include "engine/QtEngine.h"
 #include "engine/PictureBytes.h"
+#include "engine/QmlFaults.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -167,12 +168,12 @@ QtEngine::QtEngine(Options options)
     view_->engine()->setOutputWarningsToStandardError(false);
     connect(view_->engine(), &QQmlEngine::warnings, this, [this](const QList<QQmlError>& list) {
         for (const QQmlError& e : list) {
-            log_.write(platform::LogLevel::Warning, "QML: " + e.toString().toStdString());
+            reportQmlFault(log_, e.toString());
         }
     });
     view_->setSource(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     for (const QQmlError& e : view_->errors()) {
-        log_.write(platform::LogLevel::Warning, "QML: " + e.toString().toStdString());
+        reportQmlFault(log_, e.toString());
     }
     if (QQuickItem* root = view_->rootObject()) {
         sceneHost_ = root->findChild<QQuickItem*>(QStringLiteral("__sceneHost"));
@@ -295,7 +296,7 @@ void QtEngine::loadSceneObjects(const std::string& sceneName) {
     if (root == nullptr) {
         delete created;
         for (const QQmlError& e : component.errors()) {
-            log_.write(platform::LogLevel::Warning, "QML: " + e.toString().toStdString());
+            reportQmlFault(log_, e.toString());
         }
         log_.write(platform::LogLevel::Warning, "Scene " + sceneName + " has no QML; it is empty");
         root = new QQuickItem();

@@ -1,5 +1,7 @@
 #include "services/DesktopShareSheet.h"
 
+#include "engine/QmlFaults.h"
+
 #include <QClipboard>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -55,7 +57,14 @@ void DesktopShareSheet::shareText(const std::string& subject, const std::string&
 
 void DesktopShareSheet::shareScreenshot(const std::string& imagePath, const std::string& text) {
     log_.write("Share sheet: screenshot " + imagePath);
-    open(tr("Share via"), QString::fromStdString(text), QString::fromStdString(imagePath));
+    QString picture = QString::fromStdString(imagePath);
+    // A capture already gone is offered as no picture, not as an empty frame to save.
+    if (!QFileInfo(picture).isFile()) {
+        log_.write(platform::LogLevel::Warning,
+                   "Share sheet: the screenshot " + imagePath + " is gone; sharing the text only");
+        picture.clear();
+    }
+    open(tr("Share via"), QString::fromStdString(text), std::move(picture));
 }
 
 void DesktopShareSheet::open(QString subject, QString text, QString picture) {
@@ -88,8 +97,7 @@ void DesktopShareSheet::ensureWindow() {
     QQmlComponent component(&qml_, QUrl(QStringLiteral("qrc:/qml/share/ShareWindow.qml")));
     content_.reset(qobject_cast<QQuickItem*>(component.create(context_.get())));
     if (!content_) {
-        log_.write(platform::LogLevel::Error,
-                   "Share window: " + component.errorString().toStdString());
+        reportQmlFault(log_, "Share window: " + component.errorString());
         return;
     }
     QQmlEngine::setObjectOwnership(content_.get(), QQmlEngine::CppOwnership);

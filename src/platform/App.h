@@ -4,6 +4,7 @@
 // may hold several in one process and run them on one thread, each made current around every
 // callback dispatched to it. "The current App" is the only process-wide thing in the game.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -122,6 +123,9 @@ public:
     // Runs `fn` with this App current.
     void run(const std::function<void()>& fn);
 
+    // Numbers the components this App makes, in order (Component::serial).
+    std::uint64_t nextComponentSerial() { return ++componentsMade_; }
+
 private:
     struct HolderBase {
         virtual ~HolderBase() = default;
@@ -143,6 +147,7 @@ private:
     std::vector<std::unique_ptr<Component>> sceneComponents_;
     std::map<std::string, std::unique_ptr<Component>> persistent_;
     std::vector<std::unique_ptr<Component>> graveyard_;
+    std::uint64_t componentsMade_ = 0;
 };
 
 }  // namespace ludo::platform

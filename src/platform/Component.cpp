@@ -4,7 +4,8 @@
 
 namespace ludo::platform {
 
-Component::Component(App& app, UiObject& object) : app_(app), object_(object) {}
+Component::Component(App& app, UiObject& object)
+    : app_(app), object_(object), serial_(app.nextComponentSerial()) {}
 
 Component::~Component() {
     markDestroyed();

@@ -4,6 +4,7 @@
 // a control is pressed. A component sits on one scene object; its scene-wired fields are that
 // object's children named after the fields.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ public:
 
     App& app() const { return app_; }
     UiObject& object() const { return object_; }
+    // This component's place in the order its App made components: one made again (after a
+    // sign-out) is told from the one it replaced by this, never by its address, which the
+    // allocator may hand out again.
+    std::uint64_t serial() const { return serial_; }
     Engine& engine() const;
     Scheduler& scheduler() const;
     void log(std::string_view line) const;
@@ -66,6 +71,7 @@ protected:
 private:
     App& app_;
     UiObject& object_;
+    const std::uint64_t serial_;
     bool destroyed_ = false;
 };
 

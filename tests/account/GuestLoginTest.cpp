@@ -151,7 +151,7 @@ TEST_F(GuestLoginTest, LosingTheRealtimeConnectionInTheMenuSignsOutToTheLoginSce
     p.click(screen::guestLoginButton);
     ASSERT_TRUE(reachesMenu(p));
     const std::string id = *p.tallyhub()->TallyhubId;
-    const TallyhubManager* before = p.tallyhub();
+    const std::uint64_t before = p.tallyhub()->serial();
     GameManager& gm = p.gm();
     gm.offlineMode = true;
     gm.currentPlayersCount = 3;
@@ -166,7 +166,8 @@ TEST_F(GuestLoginTest, LosingTheRealtimeConnectionInTheMenuSignsOutToTheLoginSce
     EXPECT_FALSE(gm.opponentsIDs[0].has_value());
     EXPECT_TRUE(gm.avatarMy.empty());
     // New managers and dialog; the preferences stay, so the automatic login runs again.
-    EXPECT_NE(p.tallyhub(), before);
+    ASSERT_NE(p.tallyhub(), nullptr);
+    EXPECT_GT(p.tallyhub()->serial(), before);
     p.engine->setPaused(false);
     ASSERT_TRUE(reachesMenu(p));
     EXPECT_EQ(p.tallyhub()->TallyhubId, id);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "account/FacebookManager.h"
 #include "account/LoginScene.h"
 #include "core/AuthToken.h"
@@ -258,8 +259,7 @@ protected:
 
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("ludo-signin-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("ludo-signin-" + std::to_string(::getpid()) + "-" + ::ludo::test::testFolderName());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         store_ = std::make_unique<server::SqliteStore>(

@@ -200,6 +200,7 @@ TEST_F(ShareSheetTest, ABadPlaceToSaveGetsAClearMessageAndALogLine) {
     EXPECT_FALSE(sheet_->savePicture(tempPath(QStringLiteral("chosen.png"))));
     EXPECT_TRUE(sheet_->notice().contains(QStringLiteral("no picture")));
     sheet_->shareScreenshot(tempPath(QStringLiteral("gone.png")).toStdString(), kText);
+    EXPECT_TRUE(sheet_->picture().isEmpty()) << "no empty frame where the picture was";
     EXPECT_FALSE(sheet_->savePicture(tempPath(QStringLiteral("chosen.png"))));
     EXPECT_FALSE(QFile::exists(tempPath(QStringLiteral("chosen.png"))));
 }

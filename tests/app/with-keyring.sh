@@ -8,6 +8,10 @@ if [ "${LUDO_IN_KEYRING_SESSION:-}" != 1 ]; then
 fi
 mkdir -p "$HOME" "${XDG_DATA_HOME:-$HOME/.local/share}"
 rm -rf "${XDG_DATA_HOME:-$HOME/.local/share}/keyrings"
+# A daemon killed by a timeout leaves its sockets behind; the test's own runtime folder only.
+case "${XDG_RUNTIME_DIR:-}" in
+"$HOME"/*) rm -rf "$XDG_RUNTIME_DIR/keyring" ;;
+esac
 # The command waits for the daemon's name on the bus; no sleeping here.
 printf '%s' 'ludo-test-keyring' |
   gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &

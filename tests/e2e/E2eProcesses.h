@@ -55,6 +55,26 @@ private:
     std::uint16_t port_ = 0;
 };
 
+// A loopback port held by this test and refusing every connection: bound, never listening, so
+// the system gives it to no other program while the test needs it. It stands for a server
+// that is gone, and keeps a stopped server's port until the server starts on it again (both
+// sockets allow reuse; a bound socket that does not listen is no conflict for one that does).
+class HeldPort {
+public:
+    // Port 0: a free one of the system's choosing.
+    explicit HeldPort(std::uint16_t port = 0);
+    ~HeldPort();
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+};
+
 struct ProcessResult {
     int exitCode = -1;   // -1: killed after the time limit
     std::string output;  // stdout and stderr together

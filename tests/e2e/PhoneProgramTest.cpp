@@ -73,11 +73,10 @@ TEST_F(PhoneOnServer, AFailingLineExitsWith1AndSaysWhichPhoneLineAndWhatItSaw) {
 }
 
 TEST(PhoneProgramNoServer, WithoutItsServerAGuestSeesTheConnectionDialogAndQuittingEndsTheScript) {
-    // Nothing listens there any more: the phone's clients fail, the phone itself goes on.
+    // Nothing listens there: the phone's clients fail, the phone itself goes on.
     TempDir dir;
-    ServerProcess probe(dir.path() / "gone");
-    const std::string address = probe.address();
-    ASSERT_TRUE(probe.stop());
+    const HeldPort gone;
+    const std::string address = gone.address();
     writeFile(dir.path() / "quit.phone",
               "scene LoginSplash 60\n"
               "wait-for FacebookManager/loginCanvas active 60\n"

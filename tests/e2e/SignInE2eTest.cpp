@@ -158,6 +158,7 @@ TEST_F(SignIn, ThePhoneOfAStoppedServerReturnsToTheLoginSceneAndSignsInAgainWhen
         << running->wait(std::chrono::seconds(1)).output;
     const std::uint16_t port = server.port();
     ASSERT_TRUE(server.stop());
+    const HeldPort held(port);  // no other test's server takes it while this one is down
 
     ASSERT_TRUE(waitForFile(dir.path() / "lost.txt", std::chrono::seconds(180)))
         << running->wait(std::chrono::seconds(1)).output;

@@ -12,6 +12,12 @@
 namespace ludo::e2e {
 namespace {
 
+// A fault in the window's QML fails the run, as in the window tests: the game logs it as
+// "QML: <file>:<line>: <what>".
+void expectNoQmlFaults(const ProcessResult& result) {
+    EXPECT_EQ(result.output.find("QML: "), std::string::npos) << result.output;
+}
+
 class WindowScript : public ::testing::Test {
 protected:
     TempDir dir;
@@ -26,6 +32,9 @@ protected:
         ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        // No session bus: the window keeps nothing in the desktop's keyring, shared by all.
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home / "no-bus").string()).c_str(),
+                 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("QT_QUICK_BACKEND", "software", 1);
         // Qt's own allocations outlive main; only the game's code is checked here.
@@ -38,7 +47,9 @@ protected:
     }
     ProcessResult windowWithFile(const std::string& scriptFile, std::vector<std::string> args) {
         args.insert(args.begin(), {"--script", scriptFile});
-        return Process(LUDO_PROGRAM, args, dir.path() / "window.out").wait();
+        ProcessResult result = Process(LUDO_PROGRAM, args, dir.path() / "window.out").wait();
+        expectNoQmlFaults(result);
+        return result;
     }
 };
 
@@ -70,9 +81,8 @@ TEST_F(WindowScript, PassesOrFailsWithTheLineAndWhatTheWindowShowed) {
 }
 
 TEST_F(WindowScript, AGameThatQuitsUnderARunningScriptDidNotPassIt) {
-    ServerProcess probe(dir.path() / "gone");
-    const std::string address = probe.address();
-    ASSERT_TRUE(probe.stop());
+    const HeldPort gone;
+    const std::string address = gone.address();
     const auto result = window(
         "scene LoginSplash 60\n"
         "wait-for FacebookManager/loginCanvas active 60\n"
@@ -108,14 +118,16 @@ std::unique_ptr<Process> startWindowAs(const std::filesystem::path& home, const 
                                        const std::vector<std::string>& args) {
     std::filesystem::create_directories(home / "runtime");
     std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
-    std::vector<std::string> command{"HOME=" + home.string(),
-                                     "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                     "XDG_CACHE_HOME=" + (home / "cache").string(),
-                                     "XDG_DATA_HOME=" + (home / "data").string(),
-                                     "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
-                                     LUDO_PROGRAM,
-                                     "--script",
-                                     scriptPath(script)};
+    std::vector<std::string> command{
+        "HOME=" + home.string(),
+        "XDG_CONFIG_HOME=" + (home / "config").string(),
+        "XDG_CACHE_HOME=" + (home / "cache").string(),
+        "XDG_DATA_HOME=" + (home / "data").string(),
+        "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string(),
+        LUDO_PROGRAM,
+        "--script",
+        scriptPath(script)};
     command.insert(command.end(), args.begin(), args.end());
     return std::make_unique<Process>("/usr/bin/env", command, home / "window.out");
 }
@@ -150,6 +162,8 @@ TEST_F(WindowScript, TwoWindowsMeetInAPrivateRoomByItsCodeAndBothReachTheGame) {
     const ProcessResult joined = joiner->wait();
     writeFile(out / "joiner-done.txt", "done\n");
     const ProcessResult created = creator->wait();
+    expectNoQmlFaults(joined);
+    expectNoQmlFaults(created);
     EXPECT_EQ(joined.exitCode, 0) << joined.output << readFile(joinerLog);
     EXPECT_EQ(created.exitCode, 0)
         << created.output

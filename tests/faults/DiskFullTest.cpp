@@ -124,6 +124,7 @@ TEST(DiskFull, WritesAreRefusedClearlyNothingAcknowledgedIsLostAndSpaceReturning
 
     // Nothing acknowledged was lost, neither now nor after a crash and restart.
     server->kill();
+    const HeldPort held(port);  // no other test's server takes it while this one is down
     server = std::make_unique<ServerProcess>(dir.path() / "small", port);
     for (const auto& [key, value] : acknowledged) {
         EXPECT_EQ(storedValue(port, guest, key), value) << key;

@@ -60,6 +60,7 @@ void killRestartAndVerify(const std::vector<std::string>& storeArgs) {
         std::this_thread::sleep_for(
             std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1500)(random)));
         server->kill();
+        const HeldPort held(port);  // no other test's server takes it while this one is down
         const auto loaded = load.wait(std::chrono::seconds(120));
         ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
 

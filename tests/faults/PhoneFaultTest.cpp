@@ -261,6 +261,7 @@ TEST_F(PhoneFault, AServerKilledMidMatchSendsPhonesToTheLoginWhichSignInAgainAnd
     ASSERT_TRUE(eventually([&] { return bothCharged(); }, seconds(60)));
     const std::uint16_t port = server->port();
     server->kill();
+    const HeldPort held(port);  // no other test's server takes it while this one is down
 
     for (const auto* who : {"a", "b"}) {
         ASSERT_NO_FATAL_FAILURE(awaitFile(std::string("lost-") + who, who[0] == 'a' ? *a : *b));

@@ -56,7 +56,7 @@ TEST_F(GameManagerTest, ResetAllDataGivesFreshSlotsAndKeepsConfiguration) {
     gm.offlineMode = true;
     gm.currentPlayersCount = 3;
     gm.botDiceValues = {6, 1};
-    const auto* oldIds = gm.opponentsIDs.data();
+    const std::vector<GameManager::OptionalText> heldIds = gm.opponentsIDs;
 
     gm.resetAllData();
 
@@ -67,7 +67,9 @@ TEST_F(GameManagerTest, ResetAllDataGivesFreshSlotsAndKeepsConfiguration) {
     EXPECT_FALSE(gm.offlineMode);
     EXPECT_EQ(gm.currentPlayersCount, 0);
     ASSERT_EQ(gm.opponentsIDs.size(), 3U);
-    EXPECT_NE(gm.opponentsIDs.data(), oldIds);
+    // Whoever kept the old list still has it as it was.
+    EXPECT_EQ(heldIds.size(), 4U);
+    EXPECT_EQ(heldIds[0], "A1");
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(gm.opponentsIDs[i].has_value());
         EXPECT_FALSE(gm.opponentsNames[i].has_value());

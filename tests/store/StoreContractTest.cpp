@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "TempPostgres.h"
+#include "TestFolder.h"
 #include "server/core/StoreLocation.h"
 #include "server/store/Migrations.h"
 #include "server/store/StoreFactory.h"
@@ -39,8 +40,7 @@ class StoreContract : public testing::TestWithParam<Kind> {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("ludo-store-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("ludo-store-" + std::to_string(::getpid()) + "-" + ::ludo::test::testFolderName());
         std::filesystem::remove_all(dir_);
         if (GetParam() == Kind::Postgres) {
             TempPostgres* server = TempPostgres::shared();

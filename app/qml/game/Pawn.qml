@@ -13,7 +13,9 @@ ZPanel {
     interactable: false
     rotation: 90  // upright on the board, which the scene turns a quarter
     opacity: dim.active ? 0.38 : 1
-    activeFocusOnTab: interactable && visible
+    // Tab skips it while it takes no presses; Qt keeps the focused item in the chain, so it
+    // leaves the chain once the focus has moved on.
+    activeFocusOnTab: (interactable && visible) || activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Pawn %1").arg(number)
     Accessible.onPressAction: if (pawn.interactable) pawn.clicked()

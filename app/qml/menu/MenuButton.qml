@@ -8,7 +8,9 @@ ZButton {
     property string accessibleName: text
     property alias glyph: glyphText.text
     property real glyphSize: height * 0.42
-    activeFocusOnTab: interactable && visible
+    // Tab skips it while it takes no presses; Qt keeps the focused item in the chain, so it
+    // leaves the chain once the focus has moved on.
+    activeFocusOnTab: (interactable && visible) || activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
     Accessible.focusable: true

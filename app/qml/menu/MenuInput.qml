@@ -27,7 +27,9 @@ ZPanel {
         font.pixelSize: Math.max(10, parent.height * 0.42)
         color: "#2b2240"
         clip: true
-        activeFocusOnTab: control.interactable && control.visible
+        // Tab skips it while it takes no input; Qt keeps the focused item in the chain, so it
+        // leaves the chain once the focus has moved on.
+        activeFocusOnTab: (control.interactable && control.visible) || activeFocus
         readOnly: !control.interactable
         maximumLength: control.maximumLength
         text: control.text

@@ -8,7 +8,9 @@ ZPanel {
     property bool checked: true
     property real animationSpeed: 1
     tint: "#3fb950"
-    activeFocusOnTab: interactable && visible
+    // Tab skips it while it takes no presses; Qt keeps the focused item in the chain, so it
+    // leaves the chain once the focus has moved on.
+    activeFocusOnTab: (interactable && visible) || activeFocus
     Accessible.role: Accessible.CheckBox
     Accessible.name: text
     Accessible.checkable: true

@@ -36,6 +36,7 @@ ZPanel {
         objectName: "bubbles"
         x: 10; y: 36; width: parent.width - 20; height: 66
         Flow {
+            id: phrases
             anchors.fill: parent
             spacing: 4
             Repeater {
@@ -44,7 +45,8 @@ ZPanel {
                 ZPanel {
                     id: bubble
                     objectName: index.toString()
-                    width: Math.min(parent.width, Math.max(24, phrase.width) + 16); height: 20
+                    // The flow by name: a bubble has no parent yet while it is being made.
+                    width: Math.min(phrases.width, Math.max(24, phrase.width) + 16); height: 20
                     ZRect { anchors.fill: parent; radius: 10; tint: "#f1ecff" }
                     TextMetrics { id: phrase; font: bubbleText.font; text: bubble.text }
                     ZText {

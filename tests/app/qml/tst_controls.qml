@@ -26,6 +26,9 @@ Item {
         name: "Controls"
         when: windowShown
 
+        // A QML warning or error while a test runs (a TypeError, a binding loop) fails it.
+        function init() { failOnWarning(/.?/) }
+
         function test_coinAmountsAreShortenedButNamedInFull_data() {
             return [
                 { tag: "small", value: "9999", shown: "9999" },
