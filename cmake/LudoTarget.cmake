@@ -19,8 +19,9 @@ function(ludo_target_defaults target)
                                            # GCC 12 misreports std::string copies inlined at -O3
                                            -Wno-restrict)
   if(LUDO_WERROR)
-    # At -O3 GCC 12 also misreports null dereferences inside Asio and nlohmann-json; the
-    # sanitized CI build and the release build with LUDO_WERROR keep the check.
+    # Once inlined at -O2 and above, GCC 12 misreports null dereferences inside Asio, libstdc++
+    # and nlohmann-json; the sanitized CI build (-O1) keeps the check, the release build has no
+    # -Werror.
     target_compile_options(${target} PRIVATE -Werror -Wnull-dereference)
   endif()
   if(LUDO_SANITIZE)
