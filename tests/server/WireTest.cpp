@@ -77,6 +77,25 @@ public:
             .dump();
     }
 
+    // A flat JSON answer of the backend to one POST on its own connection.
+    json backend(const std::string& path, const json& body, const std::string& ticket = {}) {
+        RawSocket socket(port_);
+        const std::string text = body.dump();
+        socket.send("POST /api/v1/" + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: " +
+                    "application/json\r\nContent-Length: " + std::to_string(text.size()) +
+                    (ticket.empty() ? "" : "\r\nX-Session-Ticket: " + ticket) + "\r\n\r\n" + text);
+        socket.readUntil("\r\n\r\n");
+        auto reply = socket.readUntil("}");
+        return reply ? json::parse(*reply, nullptr, false) : json();
+    }
+    // A new guest account: {player id, session ticket}.
+    std::pair<std::string, std::string> guest(const std::string& device) {
+        const json reply = backend(
+            "login/custom-id",
+            {{"titleId", server_.config().titleId}, {"customId", device}, {"createAccount", true}});
+        return {reply.value("playerId", ""), reply.value("sessionTicket", "")};
+    }
+
     // One value of the metrics text, e.g. "ludo_websocket_connections" or
     // "ludo_refusals_total{service=\"listener\",reason=\"slow_consumer\"}"; 0 when absent.
     double metric(const std::string& key) {
@@ -408,6 +427,54 @@ TEST(WebSocketWire, AChatFriendListOfAThousandLongIdsIsOneFrame) {
     const auto close = socket->readClose();
     ASSERT_TRUE(close);
     EXPECT_EQ(close->closeCode(), 1009);
+}
+
+// A private message reaches a player who befriended the sender, or who plays in his room; a
+// stranger's is refused with an error and reaches no one.
+TEST(WebSocketWire, PrivateMessagesGoOnlyToFriendsAndRoomMates) {
+    WireServer server;
+    const auto [ana, anaTicket] = server.guest("ana-device");
+    const auto [bo, boTicket] = server.guest("bo-device");
+    const auto [cy, cyTicket] = server.guest("cy-device");
+    ASSERT_FALSE(ana.empty() || bo.empty() || cy.empty());
+    ASSERT_EQ(
+        server.backend("friends/add", {{"friendPlayerId", ana}}, boTicket).value("added", false),
+        true);  // Bo befriends Ana; nobody befriends Cy, and Ana befriends nobody
+    auto chat = [&server](const std::string& user) {
+        auto socket = upgraded(server, "/chat");
+        socket->send(clientFrame(0x1, server.chatAuth(user)));
+        EXPECT_TRUE(waitOp(*socket, "connected")) << user;
+        return socket;
+    };
+    auto anaChat = chat(ana);
+    auto boChat = chat(bo);
+    auto cyChat = chat(cy);
+    auto say = [](RawSocket& from, const std::string& to, const std::string& text) {
+        sendJson(from, {{"op", "sendPrivate"}, {"to", to}, {"message", text}});
+    };
+
+    say(*anaChat, bo, "from a friend");
+    auto got = waitOp(*boChat, "private");
+    ASSERT_TRUE(got);
+    EXPECT_EQ((*got)["message"], "from a friend");
+    EXPECT_EQ((*got)["sender"], ana);
+
+    for (const auto& [from, to] : {std::pair{cyChat.get(), bo}, std::pair{boChat.get(), ana}}) {
+        say(*from, to, "from a stranger");
+        auto refused = waitOp(*from, "error");
+        ASSERT_TRUE(refused);
+        EXPECT_EQ((*refused)["code"], "NotFriends");
+    }
+
+    // In one realtime room, Cy may write to Bo.
+    auto cyRoom = inRealtimeRoom(server, cy, "55555555");
+    auto boRoom = inRealtimeRoom(server, bo, "55555555");
+    say(*cyChat, bo, "from the room");
+    got = waitOp(*boChat, "private");
+    ASSERT_TRUE(got);
+    EXPECT_EQ((*got)["message"], "from the room");  // nothing from a stranger came before it
+    EXPECT_NE(server.log().find("has not befriended him and is not in his room"),
+              std::string::npos);
 }
 
 }  // namespace
