@@ -62,6 +62,11 @@ struct ServerConfig {
     unsigned threads = 0;  // 0: one per CPU this process may run on
     std::string logLevel = "info";
     std::size_t maxConnections = 19500;
+    // One address may hold at most this many (0: no bound; behind a reverse proxy every client
+    // has the proxy's address). The last connectionReserve slots go only to addresses holding
+    // fewer than a player's few: new sign-ins, health checks.
+    std::size_t maxConnectionsPerAddress = 512;
+    std::size_t connectionReserve = 500;
     std::size_t maxHttpBodyBytes = 1024 * 1024;
     double httpTimeoutSeconds = 30;
     std::size_t httpWorkers = 32;  // run the handlers that wait for disk or hashing

@@ -38,8 +38,8 @@ std::string plainHttpRefusal() {
 class TlsBridge : public std::enable_shared_from_this<TlsBridge> {
 public:
     TlsBridge(tcp::socket socket, std::shared_ptr<ssl::context> context,
-              std::shared_ptr<Listener> listener)
-        : remote_(remoteAddressOf(socket)),
+              std::shared_ptr<Listener> listener, std::string remote)
+        : remote_(std::move(remote)),
           context_(std::move(context)),
           listener_(std::move(listener)),
           tls_(std::move(socket), *context_),
@@ -49,7 +49,7 @@ public:
     ~TlsBridge() {
         endIdle();
         if (!handedOver_) {
-            listener_->connectionClosed();
+            listener_->connectionClosed(remote_);
         }
     }
 
@@ -289,8 +289,10 @@ std::shared_ptr<ssl::context> makeServerTlsContext(const std::string& certFile,
 }
 
 void startTlsBridge(tcp::socket socket, std::shared_ptr<ssl::context> context,
-                    std::shared_ptr<Listener> listener) {
-    std::make_shared<TlsBridge>(std::move(socket), std::move(context), std::move(listener))->run();
+                    std::shared_ptr<Listener> listener, std::string remote) {
+    std::make_shared<TlsBridge>(std::move(socket), std::move(context), std::move(listener),
+                                std::move(remote))
+        ->run();
 }
 
 }  // namespace ludo::server

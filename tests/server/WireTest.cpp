@@ -283,6 +283,7 @@ TEST(HttpWire, MalformedFramingIsAnsweredWith400BeforeTheConnectionCloses) {
 TEST(HttpWire, IdleConnectionsAtTheLimitMakeRoomForAPlayerSigningIn) {
     ServerConfig config;
     config.maxConnections = 16;
+    config.connectionReserve = 0;  // every slot up to the limit itself, from one address
     WireServer server(config);
     std::vector<std::unique_ptr<RawSocket>> idle;
     for (int i = 0; i < 16; ++i) {
@@ -475,6 +476,56 @@ TEST(WebSocketWire, PrivateMessagesGoOnlyToFriendsAndRoomMates) {
     EXPECT_EQ((*got)["message"], "from the room");  // nothing from a stranger came before it
     EXPECT_NE(server.log().find("has not befriended him and is not in his room"),
               std::string::npos);
+}
+
+// Signed-in connections from one address (never closed to make room) cannot fill the server:
+// each address has its share, and the last slots go only to addresses with a player's few
+// connections, so another player still signs in and the health check answers.
+TEST(HttpWire, OneAddressCannotTakeEveryConnection) {
+    ServerConfig config;
+    config.maxConnections = 60;
+    config.maxConnectionsPerAddress = 20;
+    config.connectionReserve = 6;
+    WireServer server(config);
+    int user = 0;
+    // Signed-in realtime connections from `from`, until the server stops taking them.
+    auto flood = [&](const char* from, int tries) {
+        std::vector<std::unique_ptr<RawSocket>> held;
+        for (int i = 0; i < tries; ++i) {
+            auto socket = std::make_unique<RawSocket>(server.port(), 0, from);
+            if (!socket->upgrade(
+                    "/realtime", 2,
+                    clientFrame(0x1, server.realtimeHello("FLOOD" + std::to_string(++user))))) {
+                continue;
+            }
+            if (waitOp(*socket, "welcome", 2)) {
+                held.push_back(std::move(socket));
+            }
+        }
+        return held;
+    };
+    auto first = flood("127.0.0.2", 30);
+    EXPECT_EQ(first.size(), 20u);
+    auto second = flood("127.0.0.3", 30);
+    EXPECT_EQ(second.size(), 20u);
+    // 40 open: the third address reaches the reserve (the last 6 of 60) with its share unspent.
+    auto third = flood("127.0.0.4", 30);
+    EXPECT_EQ(third.size(), 14u);
+    EXPECT_GE(server.metric("ludo_refusals_total{service=\"listener\",reason=\"address_limit\"}"),
+              20);
+    EXPECT_GE(
+        server.metric("ludo_refusals_total{service=\"listener\",reason=\"connection_reserve\"}"),
+        16);
+
+    RawSocket health(server.port(), 0, "127.0.0.9");
+    health.send("GET /api/v1/health HTTP/1.1\r\nHost: x\r\n\r\n");
+    const auto head = health.readUntil("\r\n\r\n", 5);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->rfind("HTTP/1.1 200", 0), 0u);
+    RawSocket player(server.port(), 0, "127.0.0.10");
+    ASSERT_TRUE(player.upgrade("/realtime", 5, clientFrame(0x1, server.realtimeHello("PLAYER"))));
+    EXPECT_TRUE(waitOp(player, "welcome", 5));
+    EXPECT_NE(server.log().find("reason=address_limit address=127.0.0.2"), std::string::npos);
 }
 
 }  // namespace
