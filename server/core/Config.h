@@ -67,6 +67,8 @@ struct ServerConfig {
     // fewer than a player's few: new sign-ins, health checks.
     std::size_t maxConnectionsPerAddress = 512;
     std::size_t connectionReserve = 500;
+    // TLS handshakes in progress from one address: each holds a TLS state and its buffers.
+    std::size_t maxTlsHandshakesPerAddress = 32;
     std::size_t maxHttpBodyBytes = 1024 * 1024;
     double httpTimeoutSeconds = 30;
     std::size_t httpWorkers = 32;  // run the handlers that wait for disk or hashing

@@ -1,5 +1,7 @@
 #include "Listener.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -129,6 +131,45 @@ bool Listener::admitFrom(const std::string& address) {
     std::lock_guard lock(addressesMutex_);
     ++connectionsByAddress_[address];
     return true;
+}
+
+bool Listener::tlsHandshakeBegan(const std::string& address) {
+    std::size_t held = 0;
+    {
+        std::lock_guard lock(addressesMutex_);
+        std::size_t& count = tlsHandshakesByAddress_[address];
+        held = count;
+        if (count < limits_.maxTlsHandshakesPerAddress) {
+            ++count;
+            return true;
+        }
+    }
+    countRefusal(metrics_, "listener", "tls_handshake_limit");
+    log_.info("refused", {{"service", "listener"},
+                          {"reason", "tls_handshake_limit"},
+                          {"address", address},
+                          {"handshakes", std::to_string(held)}});
+    return false;
+}
+
+void Listener::tlsHandshakeEnded(const std::string& address) {
+    std::lock_guard lock(addressesMutex_);
+    auto it = tlsHandshakesByAddress_.find(address);
+    if (it != tlsHandshakesByAddress_.end() && --it->second == 0) {
+        tlsHandshakesByAddress_.erase(it);
+    }
+}
+
+void Listener::tlsConnectionClosed() {
+    // Handshakes leave many small blocks behind; the allocator keeps them unless asked.
+    constexpr std::size_t kClosingsPerTrim = 256;
+    if (tlsClosedSinceTrim_.fetch_add(1) + 1 < kClosingsPerTrim) {
+        return;
+    }
+    tlsClosedSinceTrim_ = 0;
+    if (workers_) {
+        net::post(*workers_, [] { ::malloc_trim(0); });
+    }
 }
 
 void Listener::forgetAddress(const std::string& address) {

@@ -176,6 +176,7 @@ std::uint16_t Server::start(const ServerConfig& config) {
                      "max-connections"}});
     }
     limits.maxConnectionsPerAddress = config.maxConnectionsPerAddress;
+    limits.maxTlsHandshakesPerAddress = config.maxTlsHandshakesPerAddress;
     // The reserve is never more than a tenth of the connections.
     limits.connectionReserve = std::min(config.connectionReserve, limits.maxConnections / 10);
     limits.maxHttpBodyBytes = config.maxHttpBodyBytes;
