@@ -1,5 +1,7 @@
 #include "AdSandbox.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -200,6 +202,12 @@ std::string AdSandbox::authenticate(const HttpRequest& request) const {
     return session->playerId;
 }
 
+bool AdSandbox::adminTokenMatches(const std::string& given) const {
+    const std::string& wanted = config_.adminToken;
+    return !wanted.empty() && given.size() == wanted.size() &&
+           sodium_memcmp(given.data(), wanted.data(), wanted.size()) == 0;
+}
+
 bool AdSandbox::fills(const std::string& network) const {
     std::lock_guard lock(mutex_);
     return config_.noFill.count(network) == 0;
@@ -224,6 +232,13 @@ json AdSandbox::interstitial(const json& body) {
 json AdSandbox::setFill(const HttpRequest& request, const json& body) {
     if (!isLoopback(request.remoteAddress)) {
         throw AdFailure{403, AdError::Forbidden, "The admin request is served on loopback only"};
+    }
+    // Behind a reverse proxy every peer is loopback: the address alone proves nothing.
+    if (!adminTokenMatches(request.header("x-admin-token"))) {
+        throw AdFailure{403, AdError::Forbidden,
+                        config_.adminToken.empty()
+                            ? "Admin requests are off: the server has no admin-token"
+                            : "The admin request needs the server's admin token"};
     }
     requireBody(body, {{"network", JsonKind::String, true, 32}, {"fill", JsonKind::Boolean}});
     const std::string network = body["network"].get<std::string>();

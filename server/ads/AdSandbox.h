@@ -33,6 +33,7 @@ struct AdSandboxConfig {
     std::size_t maxOpenSessions = 100000;
     std::size_t maxKeysPerPlayer = 300;  // as the backend's
     std::set<std::string> noFill;        // networks (and "video") that answer no fill
+    std::string adminToken;              // admin requests carry it; empty: they are refused
 };
 
 // Milliseconds on a clock that only moves forward.
@@ -73,6 +74,7 @@ private:
     HttpResponse creative(const std::string& path) const;
     std::string authenticate(const HttpRequest& request) const;
     bool fills(const std::string& network) const;
+    bool adminTokenMatches(const std::string& given) const;
     void dropExpiredSessions(std::int64_t now);
     Ledger readLedger(const std::string& text, std::int64_t now) const;
     static std::string writeLedger(const Ledger& ledger);

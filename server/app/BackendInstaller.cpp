@@ -75,6 +75,7 @@ void installAdSandbox(ServiceRegistry& registry, ServiceContext& context,
     ads.videoRewardsPerDay = settings.videoRewardsPerDay;
     ads.videoSeconds = settings.videoSeconds;
     ads.maxKeysPerPlayer = stack->backend()->config().maxKeysPerPlayer;
+    ads.adminToken = settings.adminToken;
     std::string network;
     for (std::istringstream list(settings.noFill); std::getline(list, network, ',');) {
         if (!network.empty()) {
@@ -128,6 +129,8 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
         TokenCheck check = verifyAuthToken(secret, token, userId, chatAppId, clock());
         return check == TokenCheck::Ok ? std::string{} : std::string(describe(check));
     };
+
+    options.usersShareRoom = context.usersShareRoom;
 
     const std::string mailMode = options.smtp.url.empty() ? "outbox" : "smtp";
     const std::string storeName = describeStore(StoreChoice{config.store, config.dataDir});

@@ -26,6 +26,9 @@ BackendStack::BackendStack(BackendStackOptions options) {
                             options.clock, std::move(options.monitor), shop_.get()});
     chat_ = std::make_shared<ChatService>(options.chat, options.checkChatToken,
                                           presenceOfFriends(*store_, *social_), options.log);
+    if (options.usersShareRoom) {
+        chat_->allowMessagesInRooms(options.usersShareRoom);
+    }
     if (!isSqliteLocation(options.store)) {
         connectChatToOtherNodes(options.store, options.log);
     }

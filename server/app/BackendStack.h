@@ -29,6 +29,7 @@ struct BackendStackOptions {
     SmtpSettings smtp;          // empty url: mails go to outbox/
     AuthTokenMinter mintToken;  // the realtime/chat token code
     ChatTokenCheck checkChatToken;
+    ChatRoomCheck usersShareRoom;  // empty: private messages between friends only
     LogSink log;
     UnixClock clock;  // empty: system clock
     // For /metrics; each may be empty.

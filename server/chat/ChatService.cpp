@@ -86,6 +86,13 @@ std::vector<std::shared_ptr<WsConnection>> ChatService::staleUnauthenticated() {
     return stale;
 }
 
+bool ChatService::mayMessage(const std::string& sender, const std::string& to) const {
+    if (mayFollow_ && mayFollow_(sender, {to}).count(to) != 0) {
+        return true;
+    }
+    return sharesRoom_ && sharesRoom_(sender, to);
+}
+
 bool ChatService::isLargeFriendsFrame(const json& frame, std::size_t bytes) const {
     if (bytes > config_.maxFriendsFrameBytes || !frame.is_object()) {
         return false;
@@ -472,6 +479,18 @@ void ChatService::sendPrivate(Client& client, const json& frame, Outbox& out) {
         return;
     }
     const std::string& to = frame["to"].get_ref<const std::string&>();
+    if (to != client.userId && !mayMessage(client.userId, to)) {
+        log_(EventLevel::Info, "chat",
+             "refused a private message from " + client.userId + " to " + to +
+                 ", who has not befriended him and is not in his room");
+        toClient(client,
+                 errorFrame("NotFriends",
+                            "Private messages go only to players who befriended you or share "
+                            "your room",
+                            "sendPrivate"),
+                 out);
+        return;
+    }
     std::string text = json{
         {"op", "private"},
         {"sender", client.userId},

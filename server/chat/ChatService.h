@@ -52,6 +52,8 @@ using ChatTokenCheck = std::function<std::string(std::string_view token, std::st
 // the players in his own friend list; anyone else sees him offline.
 using ChatPresenceCheck = std::function<std::set<std::string>(
     std::string_view follower, const std::vector<std::string>& users)>;
+// Whether two users play in one room: a private message between them is allowed too.
+using ChatRoomCheck = std::function<bool(const std::string& sender, const std::string& to)>;
 // Lets everyone see everyone: for tests of other rules only.
 ChatPresenceCheck everyonesPresenceVisible();
 
@@ -67,6 +69,9 @@ public:
 
     std::size_t onlineUsers() const;
 
+    // Private messages go to players who befriended the sender, and, with this check, to those
+    // in his room; set before serving.
+    void allowMessagesInRooms(ChatRoomCheck sharesRoom) { sharesRoom_ = std::move(sharesRoom); }
     // Spreads presence and private messages over the nodes; set before serving.
     void relayThrough(ChatRelay relay);
     // An event from the relay, this node's own included (those are ignored).
@@ -82,6 +87,9 @@ private:
     // A friends list change up to maxFriendsFrameBytes: the one request allowed past
     // maxFrameBytes.
     bool isLargeFriendsFrame(const nlohmann::json& frame, std::size_t bytes) const;
+    // A stranger's private messages reach no one: the recipient befriended the sender, or they
+    // share a room.
+    bool mayMessage(const std::string& sender, const std::string& to) const;
     struct Client {
         std::weak_ptr<WsConnection> connection;
         std::string userId;  // empty until authenticated
@@ -122,6 +130,7 @@ private:
     ChatConfig config_;
     ChatTokenCheck checkToken_;
     ChatPresenceCheck mayFollow_;
+    ChatRoomCheck sharesRoom_;
     LogSink log_;
 
     mutable std::mutex mutex_;

@@ -27,6 +27,9 @@ struct RealtimeSettings {
     double roomCreationsPerSecond = 5;
     double roomCreationBurst = 20;
     std::size_t maxConnectionsPerUser = 8;  // authenticated realtime connections at once
+    // Joins of rooms that do not exist, per minute (also the burst): guessing private codes.
+    double failedJoinsPerUserPerMinute = 12;
+    double failedJoinsPerAddressPerMinute = 120;
 };
 
 // Mail relay and request limits of the backend.
@@ -44,6 +47,9 @@ struct AdsSettings {
     std::size_t videoRewardsPerDay = 10;  // credited videos per player per UTC day
     double videoSeconds = 6;              // a rewarded video's length
     std::string noFill;                   // networks answering "no fill", comma-separated
+    // What an admin request (admin/fill) must carry in X-Admin-Token; empty: they are refused.
+    // A secret: never on the command line, never logged.
+    std::string adminToken;
 };
 
 struct ServerConfig {
@@ -51,11 +57,18 @@ struct ServerConfig {
     // PEM files; both set: the port speaks only HTTPS and WSS.
     std::string tlsCert;
     std::string tlsKey;
-    std::string dataDir;                    // empty: $XDG_DATA_HOME/ludo-zarnico
-    std::string store;                      // empty or "sqlite": in dataDir; or postgresql://...
-    unsigned threads = 0;                   // 0: one per CPU this process may run on
+    std::string dataDir;   // empty: $XDG_DATA_HOME/ludo-zarnico
+    std::string store;     // empty or "sqlite": in dataDir; or postgresql://...
+    unsigned threads = 0;  // 0: one per CPU this process may run on
     std::string logLevel = "info";
     std::size_t maxConnections = 19500;
+    // One address may hold at most this many (0: no bound; behind a reverse proxy every client
+    // has the proxy's address). The last connectionReserve slots go only to addresses holding
+    // fewer than a player's few: new sign-ins, health checks.
+    std::size_t maxConnectionsPerAddress = 512;
+    std::size_t connectionReserve = 500;
+    // TLS handshakes in progress from one address: each holds a TLS state and its buffers.
+    std::size_t maxTlsHandshakesPerAddress = 32;
     std::size_t maxHttpBodyBytes = 1024 * 1024;
     double httpTimeoutSeconds = 30;
     std::size_t httpWorkers = 32;  // run the handlers that wait for disk or hashing

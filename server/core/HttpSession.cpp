@@ -33,7 +33,7 @@ public:
     ~HttpSession() {
         endIdle();
         if (!handedOver_) {
-            listener_->connectionClosed();
+            listener_->connectionClosed(remote_);
         }
     }
 

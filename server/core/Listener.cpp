@@ -1,11 +1,14 @@
 #include "Listener.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 
 #include "HttpSession.h"
 #include "ServiceContext.h"
 #include "TlsBridge.h"
+#include "WsSession.h"
 
 namespace ludo::server {
 
@@ -74,21 +77,112 @@ void Listener::accept() {
                                    });
                                    return;
                                }
-                               if (self->connections_.load() >= self->limits_.maxConnections &&
-                                   !self->closeLongestIdle()) {
-                                   self->refuse("connection_limit");
+                               const std::string address = remoteAddressOf(socket);
+                               if (!self->admitFrom(address)) {
                                    beast::error_code ignored;
                                    socket.close(ignored);
                                } else {
                                    self->connections_.fetch_add(1);
                                    if (self->tls_) {
-                                       startTlsBridge(std::move(socket), self->tls_, self);
+                                       startTlsBridge(std::move(socket), self->tls_, self, address);
                                    } else {
-                                       startHttpSession(std::move(socket), self);
+                                       startHttpSession(std::move(socket), self, address);
                                    }
                                }
                                self->accept();
                            });
+}
+
+// A player holds a few connections (realtime, chat, an HTTP request or two): an address with
+// fewer than this is served from the reserve.
+constexpr std::size_t kReserveShare = 8;
+
+// Accepts run one at a time, so the counts checked here still hold when the slot is taken.
+bool Listener::admitFrom(const std::string& address) {
+    const std::size_t open = connections_.load();
+    std::size_t held = 0;
+    {
+        std::lock_guard lock(addressesMutex_);
+        auto it = connectionsByAddress_.find(address);
+        held = it == connectionsByAddress_.end() ? 0 : it->second;
+    }
+    const char* refusal = nullptr;
+    if (limits_.maxConnectionsPerAddress != 0 && held >= limits_.maxConnectionsPerAddress) {
+        refusal = "address_limit";
+    } else {
+        // The last slots: an address with a player's few connections gets one; any other only
+        // in place of a connection that has proved nothing yet.
+        const bool inReserve = limits_.connectionReserve != 0 &&
+                               open + limits_.connectionReserve >= limits_.maxConnections &&
+                               held >= kReserveShare;
+        if ((inReserve || open >= limits_.maxConnections) && !closeLongestIdle()) {
+            refusal = inReserve ? "connection_reserve" : "connection_limit";
+        }
+    }
+    if (refusal != nullptr) {
+        countRefusal(metrics_, "listener", refusal);
+        log_.info("refused", {{"service", "listener"},
+                              {"reason", refusal},
+                              {"address", address},
+                              {"held", std::to_string(held)},
+                              {"open", std::to_string(open)}});
+        return false;
+    }
+    std::lock_guard lock(addressesMutex_);
+    ++connectionsByAddress_[address];
+    return true;
+}
+
+bool Listener::tlsHandshakeBegan(const std::string& address) {
+    std::size_t held = 0;
+    {
+        std::lock_guard lock(addressesMutex_);
+        std::size_t& count = tlsHandshakesByAddress_[address];
+        held = count;
+        if (count < limits_.maxTlsHandshakesPerAddress) {
+            ++count;
+            return true;
+        }
+    }
+    countRefusal(metrics_, "listener", "tls_handshake_limit");
+    log_.info("refused", {{"service", "listener"},
+                          {"reason", "tls_handshake_limit"},
+                          {"address", address},
+                          {"handshakes", std::to_string(held)}});
+    return false;
+}
+
+void Listener::tlsHandshakeEnded(const std::string& address) {
+    std::lock_guard lock(addressesMutex_);
+    auto it = tlsHandshakesByAddress_.find(address);
+    if (it != tlsHandshakesByAddress_.end() && --it->second == 0) {
+        tlsHandshakesByAddress_.erase(it);
+    }
+}
+
+void Listener::tlsConnectionClosed() {
+    // Handshakes leave many small blocks behind; the allocator keeps them unless asked.
+    constexpr std::size_t kClosingsPerTrim = 256;
+    if (tlsClosedSinceTrim_.fetch_add(1) + 1 < kClosingsPerTrim) {
+        return;
+    }
+    tlsClosedSinceTrim_ = 0;
+    if (workers_) {
+        net::post(*workers_, [] { ::malloc_trim(0); });
+    }
+}
+
+void Listener::forgetAddress(const std::string& address) {
+    std::lock_guard lock(addressesMutex_);
+    auto it = connectionsByAddress_.find(address);
+    if (it != connectionsByAddress_.end() && --it->second == 0) {
+        connectionsByAddress_.erase(it);
+    }
+}
+
+void Listener::connectionClosed(const std::string& address) {
+    forgetAddress(address);
+    connections_.fetch_sub(1);
 }
 
 std::uint64_t Listener::idleBegan(std::function<void()> close) {

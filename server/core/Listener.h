@@ -26,6 +26,9 @@ namespace ludo::server {
 
 struct ListenerLimits {
     std::size_t maxConnections = 19500;
+    std::size_t maxConnectionsPerAddress = 0;  // 0: no bound
+    std::size_t connectionReserve = 0;
+    std::size_t maxTlsHandshakesPerAddress = 32;
     std::size_t maxHttpBodyBytes = 1024 * 1024;
     std::size_t maxWsMessageBytes = 16 * 1024;
     // Per connection, before its peer counts as not reading.
@@ -65,7 +68,15 @@ public:
     std::shared_ptr<WsService> webSocketAt(const std::string& path) const;
     void track(const std::shared_ptr<WsConnection>& session);
     void untrack(const WsConnection* session);
-    void connectionClosed() { connections_.fetch_sub(1); }
+    // A TLS connection until its handshake is done; false (refused, logged) when its address
+    // has too many in progress. Each true is ended by one tlsHandshakeEnded().
+    bool tlsHandshakeBegan(const std::string& address);
+    void tlsHandshakeEnded(const std::string& address);
+    // A TLS connection's state is gone: after a burst of them the freed memory goes back to the
+    // system rather than stay with the process.
+    void tlsConnectionClosed();
+    // Every accepted connection ends with one call, with the address it was accepted from.
+    void connectionClosed(const std::string& address);
     // An HTTP connection waiting for a request: at the connection limit the one waiting longest
     // is closed (through `close`, from any thread) to make room, so idle sockets cannot lock
     // everyone else out. Returns a ticket for idleEnded().
@@ -81,6 +92,9 @@ public:
 private:
     void accept();
     bool closeLongestIdle();
+    // The address's share, taken; false (and nothing taken) when it may not have another.
+    bool admitFrom(const std::string& address);
+    void forgetAddress(const std::string& address);
 
     boost::asio::io_context& io_;
     boost::asio::ip::tcp::acceptor acceptor_;
@@ -90,6 +104,10 @@ private:
     HttpRouter router_;
     std::map<std::string, std::shared_ptr<WsService>> webSockets_;
     std::atomic<std::size_t> connections_{0};
+    std::mutex addressesMutex_;
+    std::map<std::string, std::size_t> connectionsByAddress_;
+    std::map<std::string, std::size_t> tlsHandshakesByAddress_;  // under addressesMutex_
+    std::atomic<std::size_t> tlsClosedSinceTrim_{0};
     std::atomic<std::uint64_t> nextId_{0};
     mutable std::mutex sessionsMutex_;
     std::map<const WsConnection*, std::weak_ptr<WsConnection>> sessions_;

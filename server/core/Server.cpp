@@ -1,8 +1,11 @@
 #include "Server.h"
 
 #include <sched.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -33,6 +36,38 @@ void countRefusal(Metrics& metrics, const std::string& service, const std::strin
 }
 
 namespace {
+
+// Descriptors the process needs besides its connections: the databases and their logs, the
+// secret, the event loop, worker and relay sockets.
+constexpr std::size_t kSpareDescriptors = 128;
+
+// Raises the soft open-file limit to the hard one (a shell's default soft limit is often far
+// below what max-connections needs); returns the soft limit now in force, 0 when unlimited.
+std::size_t raiseOpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 0;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            limit = raised;
+        }
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? 0 : static_cast<std::size_t>(limit.rlim_cur);
+}
+
+// The connections the open-file limit leaves room for: a TLS connection holds three
+// descriptors (the socket and the pair that hands it on), a plain one one.
+std::size_t affordableConnections(std::size_t openFiles, bool tls) {
+    if (openFiles == 0) {
+        return std::numeric_limits<std::size_t>::max();
+    }
+    const std::size_t usable =
+        openFiles > 2 * kSpareDescriptors ? openFiles - kSpareDescriptors : openFiles / 2;
+    return std::max<std::size_t>(1, usable / (tls ? 3 : 1));
+}
 
 // A handler that throws loses its own connection (its state is released with the handler);
 // the thread goes on serving everyone else.
@@ -126,6 +161,24 @@ std::uint16_t Server::start(const ServerConfig& config) {
 
     ListenerLimits limits;
     limits.maxConnections = config.maxConnections;
+    const std::size_t openFiles = raiseOpenFileLimit();
+    if (const std::size_t affordable = affordableConnections(openFiles, tls != nullptr);
+        affordable < config.maxConnections) {
+        // Past the descriptor limit accepts fail and every client waits, health checks
+        // included: refuse cleanly at a limit the process can hold instead.
+        limits.maxConnections = affordable;
+        s.log.warn("max_connections_lowered",
+                   {{"max_connections", std::to_string(config.maxConnections)},
+                    {"open_file_limit", std::to_string(openFiles)},
+                    {"effective_max_connections", std::to_string(affordable)},
+                    {"advice",
+                     "raise the open-file limit (LimitNOFILE, ulimit -n) or lower "
+                     "max-connections"}});
+    }
+    limits.maxConnectionsPerAddress = config.maxConnectionsPerAddress;
+    limits.maxTlsHandshakesPerAddress = config.maxTlsHandshakesPerAddress;
+    // The reserve is never more than a tenth of the connections.
+    limits.connectionReserve = std::min(config.connectionReserve, limits.maxConnections / 10);
     limits.maxHttpBodyBytes = config.maxHttpBodyBytes;
     limits.maxWsMessageBytes = config.realtime.maxFrameBytes;
     limits.httpTimeoutSeconds = config.httpTimeoutSeconds;
@@ -137,6 +190,13 @@ std::uint16_t Server::start(const ServerConfig& config) {
         s.listener->useTls(std::move(tls));
     }
 
+    s.metrics.addGauge(
+        "ludo_connection_limit",
+        "connections accepted at once (max-connections, or less when the "
+        "open-file limit is lower)",
+        [&s] {
+            return s.listener ? static_cast<double>(s.listener->limits().maxConnections) : 0.0;
+        });
     s.metrics.addGauge("ludo_connections", "open TCP connections (HTTP and WebSocket)", [&s] {
         return s.listener ? static_cast<double>(s.listener->openConnections()) : 0.0;
     });

@@ -19,6 +19,9 @@ struct ServiceContext {
     Metrics& metrics;
     // Calls fn on an I/O thread every interval until the server stops.
     std::function<void(std::chrono::milliseconds interval, std::function<void()> fn)> every;
+    // Set by the realtime service for the others (chat's private messages): whether two users
+    // play in one room. Empty until then.
+    std::function<bool(const std::string& a, const std::string& b)> usersShareRoom = {};
 };
 
 using ServiceInstaller = std::function<void(ServiceRegistry&, ServiceContext&)>;

@@ -38,8 +38,8 @@ std::string plainHttpRefusal() {
 class TlsBridge : public std::enable_shared_from_this<TlsBridge> {
 public:
     TlsBridge(tcp::socket socket, std::shared_ptr<ssl::context> context,
-              std::shared_ptr<Listener> listener)
-        : remote_(remoteAddressOf(socket)),
+              std::shared_ptr<Listener> listener, std::string remote)
+        : remote_(std::move(remote)),
           context_(std::move(context)),
           listener_(std::move(listener)),
           tls_(std::move(socket), *context_),
@@ -48,12 +48,21 @@ public:
 
     ~TlsBridge() {
         endIdle();
+        if (handshaking_) {
+            listener_->tlsHandshakeEnded(remote_);
+        }
+        listener_->tlsConnectionClosed();
         if (!handedOver_) {
-            listener_->connectionClosed();
+            listener_->connectionClosed(remote_);
         }
     }
 
     void run() {
+        if (!listener_->tlsHandshakeBegan(remote_)) {
+            closeAll();
+            return;
+        }
+        handshaking_ = true;
         beginIdle();
         timer_.expires_after(std::chrono::milliseconds(
             static_cast<std::int64_t>(listener_->limits().httpTimeoutSeconds * 1000)));
@@ -151,6 +160,8 @@ private:
             return;
         }
         endIdle();
+        handshaking_ = false;
+        listener_->tlsHandshakeEnded(remote_);
         timer_.cancel();
         int pair[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
@@ -250,6 +261,7 @@ private:
     net::steady_timer timer_;
     std::array<char, 8 * 1024> fromPeer_{};
     bool handedOver_ = false;
+    bool handshaking_ = false;  // counted in the listener's handshakes of remote_
     std::uint64_t idleTicket_ = 0;
 };
 
@@ -262,6 +274,10 @@ std::shared_ptr<ssl::context> makeServerTlsContext(const std::string& certFile,
                          ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
                          ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
     SSL_CTX_set_mode(context->native_handle(), SSL_MODE_RELEASE_BUFFERS);
+    // Resumed sessions save a handshake, but OpenSSL's default cache keeps 20,480 of them: a
+    // few thousand are plenty for a game's clients, and one ticket per handshake.
+    SSL_CTX_sess_set_cache_size(context->native_handle(), 2048);
+    SSL_CTX_set_num_tickets(context->native_handle(), 1);
     // An encrypted key would otherwise make OpenSSL ask for its passphrase on the terminal.
     context->set_password_callback(
         [](std::size_t, ssl::context::password_purpose) { return std::string(); });
@@ -289,8 +305,10 @@ std::shared_ptr<ssl::context> makeServerTlsContext(const std::string& certFile,
 }
 
 void startTlsBridge(tcp::socket socket, std::shared_ptr<ssl::context> context,
-                    std::shared_ptr<Listener> listener) {
-    std::make_shared<TlsBridge>(std::move(socket), std::move(context), std::move(listener))->run();
+                    std::shared_ptr<Listener> listener, std::string remote) {
+    std::make_shared<TlsBridge>(std::move(socket), std::move(context), std::move(listener),
+                                std::move(remote))
+        ->run();
 }
 
 }  // namespace ludo::server

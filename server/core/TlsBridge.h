@@ -27,7 +27,7 @@ std::shared_ptr<boost::asio::ssl::context> makeServerTlsContext(const std::strin
 // HTTP gets a 400 saying to use https; one that speaks TLS is handed on after its handshake.
 void startTlsBridge(boost::asio::ip::tcp::socket socket,
                     std::shared_ptr<boost::asio::ssl::context> context,
-                    std::shared_ptr<Listener> listener);
+                    std::shared_ptr<Listener> listener, std::string remote);
 
 // The text a plain HTTP request on the TLS port is answered with.
 inline constexpr const char* kPlainHttpOnTlsPortText =

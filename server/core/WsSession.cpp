@@ -50,7 +50,7 @@ public:
           parser_(service_->maxMessageBytes() != 0 ? service_->maxMessageBytes()
                                                    : listener_->limits().maxWsMessageBytes) {}
 
-    ~WsSession() override { listener_->connectionClosed(); }
+    ~WsSession() override { listener_->connectionClosed(remote_); }
 
     std::uint64_t id() const override { return id_; }
     std::string remoteAddress() const override { return remote_; }

@@ -50,7 +50,7 @@ void RealtimeWsService::flush(const std::vector<std::shared_ptr<server::WsConnec
 void RealtimeWsService::onOpen(const std::shared_ptr<server::WsConnection>& connection) {
     flush(locked([&] {
         connections_[connection->id()] = connection;
-        rooms_->open(connection->id(), now());
+        rooms_->open(connection->id(), now(), connection->remoteAddress());
     }));
 }
 
@@ -70,6 +70,11 @@ void RealtimeWsService::onClose(const std::shared_ptr<server::WsConnection>& con
 
 void RealtimeWsService::tick() {
     flush(locked([&] { rooms_->tick(now()); }));
+}
+
+bool RealtimeWsService::usersShareRoom(const std::string& a, const std::string& b) const {
+    std::lock_guard lock(mutex_);
+    return rooms_->usersShareRoom(a, b);
 }
 
 RoomServiceStats RealtimeWsService::stats() const {
@@ -111,6 +116,10 @@ void installRealtimeService(server::ServiceRegistry& registry, server::ServiceCo
     auto service = std::make_shared<RealtimeWsService>(context);
     registry.addWebSocket("/realtime", service);
     std::weak_ptr<RealtimeWsService> weak = service;
+    context.usersShareRoom = [weak](const std::string& a, const std::string& b) {
+        auto live = weak.lock();
+        return live && live->usersShareRoom(a, b);
+    };
     auto gauge = [weak](auto read) {
         return [weak, read]() -> double {
             auto live = weak.lock();

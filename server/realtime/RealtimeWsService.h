@@ -25,6 +25,7 @@ public:
 
     void tick();
     RoomServiceStats stats() const;
+    bool usersShareRoom(const std::string& a, const std::string& b) const;
 
 private:
     void send(SessionId to, const std::string& text, bool droppable) override;

@@ -64,8 +64,9 @@ RoomService::RoomService(RoomServiceOptions options, Outbox& outbox)
 
 RoomService::~RoomService() = default;
 
-void RoomService::open(SessionId id, double now) {
+void RoomService::open(SessionId id, double now, const std::string& address) {
     Session& session = sessions_[id];
+    session.address = address;
     session.openedAt = now;
     session.lastSeen = now;
     session.refilledAt = now;
@@ -544,8 +545,16 @@ void RoomService::joinRoom(SessionId id, Session& session, const Request& reques
                                     std::to_string(options_.limits.maxNameLength) + " bytes");
         return;
     }
+    if (!mayTryJoin(session)) {
+        refuse(id, "join_guessing",
+               "joinRoom after too many failed joins by " + session.userId + " from " +
+                   session.address);
+        failed("rate_limited", "too many joins of rooms that do not exist: try again later");
+        return;
+    }
     auto found = roomsByName_.find(name);
     if (found == roomsByName_.end()) {
+        failedJoin(session);
         failed("not_found", "no room with this name");
         return;
     }
@@ -762,6 +771,11 @@ void RoomService::setRoomFlags(SessionId id, Session& session, const Request& re
         sendError(id, &request, "not_in_room", "join a room first");
         return;
     }
+    if (room->master != session.actor) {
+        refuse(id, "not_master", "setRoomFlags by actor " + std::to_string(session.actor));
+        sendError(id, &request, "not_master", "only the room's master changes its flags");
+        return;
+    }
     const json& body = request.body;
     for (const char* key : {"open", "visible"}) {
         if (auto it = body.find(key); it != body.end() && !it->is_boolean()) {
@@ -931,6 +945,49 @@ bool RoomService::allowRoomCreation(const std::string& userId, double now) {
     return true;
 }
 
+double RoomService::refilledTokens(const Allowance& allowance, double perMinute, double now) {
+    return std::min(perMinute, allowance.tokens + (now - allowance.refilledAt) * perMinute / 60);
+}
+
+bool RoomService::usersShareRoom(const std::string& a, const std::string& b) const {
+    for (const auto& [id, session] : sessions_) {
+        if (session.roomSeq == 0 || session.userId != a) {
+            continue;
+        }
+        const auto room = rooms_.find(session.roomSeq);
+        if (room != rooms_.end() &&
+            std::any_of(room->second->players.begin(), room->second->players.end(),
+                        [&b](const Player& player) { return player.userId == b; })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RoomService::mayTryJoin(const Session& session) const {
+    const auto& limits = options_.limits;
+    auto left = [this](const auto& table, const std::string& key, double perMinute) {
+        auto it = table.find(key);
+        return it == table.end() ? perMinute : refilledTokens(it->second, perMinute, now_);
+    };
+    return left(failedJoinsByUser_, session.userId, limits.failedJoinsPerUserPerMinute) >= 1.0 &&
+           left(failedJoinsByAddress_, session.address, limits.failedJoinsPerAddressPerMinute) >=
+               1.0;
+}
+
+void RoomService::failedJoin(const Session& session) {
+    const auto& limits = options_.limits;
+    auto spend = [this](auto& table, const std::string& key, double perMinute) {
+        auto [it, fresh] = table.try_emplace(key);
+        Allowance& allowance = it->second;
+        allowance.tokens = fresh ? perMinute : refilledTokens(allowance, perMinute, now_);
+        allowance.refilledAt = now_;
+        allowance.tokens -= 1.0;
+    };
+    spend(failedJoinsByUser_, session.userId, limits.failedJoinsPerUserPerMinute);
+    spend(failedJoinsByAddress_, session.address, limits.failedJoinsPerAddressPerMinute);
+}
+
 void RoomService::sweepSilent(double now) {
     // Users whose allowance has refilled are forgotten: the table holds recent creators only.
     const auto& limits = options_.limits;
@@ -939,6 +996,14 @@ void RoomService::sweepSilent(double now) {
             it->second.tokens + (now - it->second.refilledAt) * limits.roomCreationsPerSecond;
         it = refilled >= limits.roomCreationBurst ? roomAllowances_.erase(it) : std::next(it);
     }
+    auto forgetRefilled = [now](auto& table, double perMinute) {
+        for (auto it = table.begin(); it != table.end();) {
+            it = refilledTokens(it->second, perMinute, now) >= perMinute ? table.erase(it)
+                                                                         : std::next(it);
+        }
+    };
+    forgetRefilled(failedJoinsByUser_, limits.failedJoinsPerUserPerMinute);
+    forgetRefilled(failedJoinsByAddress_, limits.failedJoinsPerAddressPerMinute);
     const double timeout = options_.limits.heartbeatTimeoutSeconds;
     // A connection that never authenticated is closed for that, however quiet it was.
     std::vector<std::pair<SessionId, bool>> silent;

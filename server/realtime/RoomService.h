@@ -85,7 +85,8 @@ public:
     using Request = Message;
     static Message parse(std::string_view text, const server::RealtimeSettings& limits);
 
-    void open(SessionId session, double now);
+    // `address`: the peer's, which bounds failed joins of everyone behind it.
+    void open(SessionId session, double now, const std::string& address = {});
     void receive(SessionId session, std::string_view text, double now) {
         receive(session, parse(text, options_.limits), now);
     }
@@ -97,6 +98,8 @@ public:
 
     RoomServiceStats stats() const;
     const server::RealtimeSettings& limits() const { return options_.limits; }
+    // True while both users play in one room (a private message between them is allowed).
+    bool usersShareRoom(const std::string& a, const std::string& b) const;
 
 private:
     struct Player {
@@ -130,6 +133,7 @@ private:
         std::string nickname;
         std::uint64_t roomSeq = 0;  // 0: not in a room
         int actor = 0;
+        std::string address;
     };
 
     bool admit(SessionId id, Session& session, double now);
@@ -196,11 +200,15 @@ private:
 
     // Takes a room creation from the user's allowance; false when it is spent.
     bool allowRoomCreation(const std::string& userId, double now);
+    // Joins of rooms that do not exist (guessed private codes), per user and per address.
+    bool mayTryJoin(const Session& session) const;
+    void failedJoin(const Session& session);
 
     struct Allowance {
         double tokens = 0;
         double refilledAt = 0;
     };
+    static double refilledTokens(const Allowance& allowance, double perMinute, double now);
 
     RoomServiceOptions options_;
     Outbox& outbox_;
@@ -220,6 +228,8 @@ private:
     double now_ = 0;                                                   // of the call being served
     std::unordered_map<std::string, std::size_t> connectionsPerUser_;  // authenticated only
     std::unordered_map<std::string, Allowance> roomAllowances_;  // users who created rooms lately
+    std::unordered_map<std::string, Allowance> failedJoinsByUser_;     // users who failed lately
+    std::unordered_map<std::string, Allowance> failedJoinsByAddress_;  // and their addresses
 };
 
 using server::isValidUtf8;

@@ -15,10 +15,13 @@ namespace {
 class AdSandboxTest : public ServiceFixture {
 protected:
     static constexpr const char* kSecret = "ads-test-secret-only-in-this-process";
+    static constexpr const char* kAdminToken = "admin-token-of-this-test";
 
     void SetUp() override {
         ServiceFixture::SetUp();
-        openSandbox(AdSandboxConfig{});
+        AdSandboxConfig config;
+        config.adminToken = kAdminToken;
+        openSandbox(config);
     }
     void TearDown() override {
         ads.reset();
@@ -40,6 +43,9 @@ protected:
         request.remoteAddress = address;
         if (!ticket.empty()) {
             request.headers["x-session-ticket"] = ticket;
+        }
+        if (!adminHeader.empty()) {
+            request.headers["x-admin-token"] = adminHeader;
         }
         HttpResponse response = ads->handle(request);
         return Reply{response.status, json::parse(response.body, nullptr, false)};
@@ -76,6 +82,7 @@ protected:
     }
 
     std::atomic<std::int64_t> millis{1000000};
+    std::string adminHeader = kAdminToken;  // what admin requests carry
     std::unique_ptr<AdSandbox> ads;
 };
 
@@ -101,6 +108,35 @@ TEST_F(AdSandboxTest, EachNetworkFillsUntilTheLoopbackAdminTurnsItOff) {
         ad("admin/fill", json{{"network", "network2"}, {"fill", false}}, "", "203.0.113.7");
     EXPECT_EQ(remote.status, 403);
     EXPECT_TRUE(ad("interstitial", json{{"network", "network2"}}).body["fill"].get<bool>());
+}
+
+// Behind a reverse proxy every peer is loopback: the admin request needs the operator's token,
+// and with none set it is refused to everyone.
+TEST_F(AdSandboxTest, TheAdminRequestNeedsTheOperatorsToken) {
+    struct Case {
+        const char* what;
+        std::string header;
+        bool tokenSet;
+    };
+    const Case cases[] = {
+        {"no token sent", "", true},
+        {"a wrong token", "admin-token-of-this-tesT", true},
+        {"a token's prefix", "admin-token", true},
+        {"no token set on the server", "anything", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdSandboxConfig config;
+        config.adminToken = c.tokenSet ? kAdminToken : "";
+        openSandbox(config);
+        adminHeader = c.header;
+        Reply refused = ad("admin/fill", json{{"network", "network1"}, {"fill", false}});
+        EXPECT_EQ(refused.status, 403);
+        EXPECT_EQ(errorName(refused), "Forbidden");
+        EXPECT_TRUE(ad("interstitial", json{{"network", "network1"}}).body["fill"].get<bool>());
+    }
+    EXPECT_EQ(log.all().find(kAdminToken), std::string::npos);  // never logged
+    EXPECT_NE(log.all().find("refused /ads/v1/admin/fill"), std::string::npos);
 }
 
 TEST_F(AdSandboxTest, BadRequestsGetClearErrors) {
@@ -131,6 +167,7 @@ TEST_F(AdSandboxTest, BadRequestsGetClearErrors) {
         request.path = "/ads/v1/" + c.route;
         request.body = c.body;
         request.remoteAddress = "127.0.0.1";
+        request.headers["x-admin-token"] = kAdminToken;
         if (!c.ticket.empty()) {
             request.headers["x-session-ticket"] = c.ticket;
         }

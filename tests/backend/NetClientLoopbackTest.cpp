@@ -150,6 +150,8 @@ TEST_F(NetClientLoopbackTest, ChatClientsSeePresenceAndInvitationsWithBackendTok
     frames();
     ASSERT_FALSE(anaToken.empty());
     ASSERT_EQ(store->addFriend(boId, anaId, now), FriendChange::Done);  // Bo lets Ana see him
+    // and Ana befriends him back, so his private messages reach her.
+    ASSERT_EQ(store->addFriend(anaId, boId, now), FriendChange::Done);
 
     RecordingChatListener anaEvents, boEvents;
     ChatNetClient ana(makeChatLoopbackTransport(chatService));

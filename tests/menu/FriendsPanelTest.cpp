@@ -208,6 +208,11 @@ TEST_F(FriendsPanel, StatusDotsShowOnlineAndOfflineAndIgnoreOtherCodes) {
 TEST_F(FriendsPanel, AChallengeSendsTheInvitationWithFeeAndRoomCode) {
     const Login bobLogin = guest("bob-device");
     befriend("bob-device", {{"PlayerName", "Bob"}});
+    // Bob accepted: the friendship goes both ways, so Ada's private messages reach him.
+    ASSERT_EQ(call("/api/v1/friends/add", json{{"friendPlayerId", backendClient->playerId()}},
+                   bobLogin.ticket)
+                  .status,
+              200);
     const std::string appId(StaticStrings::RoomlinkChatID);
     auto chat = std::make_shared<server::ChatService>(
         server::ChatConfig{},

@@ -309,6 +309,74 @@ TEST(RealtimeLimits, RoomCreationsAreLimitedPerUserAndSpareOtherPlayers) {
     EXPECT_TRUE(second->waitFor("joinedRoom"));
 }
 
+// Guessing private codes: joins of rooms that do not exist are bounded per user and per
+// address; while spent, even an existing room is refused, so a guess learns nothing.
+TEST(RealtimeLimits, FailedJoinsAreBoundedPerUserAndPerAddress) {
+    server::ServerConfig config;
+    config.realtime.failedJoinsPerUserPerMinute = 5;
+    config.realtime.failedJoinsPerAddressPerMinute = 8;
+    TestServer server(config);
+    auto host = server.authenticated("HOST");
+    host->send(json{{"op", "createRoom"}, {"name", "31415926"}});
+    ASSERT_TRUE(host->waitFor("joinedRoom"));
+    auto guess = [](RawWsClient& client, const std::string& code) {
+        client.send(json{{"op", "joinRoom"}, {"name", code}});
+        auto reply = client.waitForAny({"joinedRoom", "joinRoomFailed"});
+        return reply ? reply->value("code", std::string("joined")) : std::string("silence");
+    };
+    auto guesser = server.authenticated("GUESSER");
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(guess(*guesser, "0000000" + std::to_string(i)), "not_found") << i;
+    }
+    EXPECT_EQ(guess(*guesser, "00000009"), "rate_limited");
+    EXPECT_EQ(guess(*guesser, "31415926"), "rate_limited");
+    // Another user of the same address has what the address has left.
+    auto accomplice = server.authenticated("ACCOMPLICE");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(guess(*accomplice, "1000000" + std::to_string(i)), "not_found") << i;
+    }
+    EXPECT_EQ(guess(*accomplice, "10000009"), "rate_limited");
+    EXPECT_NE(server.metrics().find("reason=\"join_guessing\"} 3"), std::string::npos)
+        << server.metrics();
+}
+
+// Only the room's master opens, closes, shows or hides it: another member cannot make a hidden
+// private room visible in the lobby.
+TEST(RealtimeRooms, RoomFlagsChangeOnlyByTheMaster) {
+    TestServer server;
+    auto watcher = server.authenticated("WATCHER");
+    watcher->send(json{{"op", "joinLobby"}});
+    ASSERT_TRUE(watcher->waitFor("joinedLobby"));
+    auto master = server.authenticated("MASTER");
+    master->send(json{{"op", "createRoom"},
+                      {"name", "27182818"},
+                      {"options", {{"maxPlayers", 4}, {"visible", false}}}});
+    ASSERT_TRUE(master->waitFor("joinedRoom"));
+    auto member = server.authenticated("MEMBER");
+    member->send(json{{"op", "joinRoom"}, {"name", "27182818"}});
+    ASSERT_TRUE(member->waitFor("joinedRoom"));
+
+    member->send(json{{"op", "setRoomFlags"}, {"visible", true}, {"id", 7}});
+    auto refused = member->waitFor("error");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ((*refused)["code"], "not_master");
+    EXPECT_EQ((*refused)["id"], 7);
+    auto listed = [&](double seconds) {
+        while (auto list = watcher->waitFor("roomList", seconds)) {
+            for (const json& room : (*list)["rooms"]) {
+                if (room["name"] == "27182818" && room["visible"] == true) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(listed(0.5));
+
+    master->send(json{{"op", "setRoomFlags"}, {"visible", true}});
+    EXPECT_TRUE(listed(3));
+}
+
 // One user cannot hold more realtime connections than his share; a freed one can be taken again
 // and other users are not affected.
 TEST(RealtimeLimits, ConnectionsPerUserAreCappedAndAFreedOneCanBeRetaken) {

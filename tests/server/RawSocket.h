@@ -70,14 +70,24 @@ inline std::string clientFrame(unsigned opcode, std::string_view payload, bool f
 class RawSocket {
 public:
     // receiveBuffer > 0 shrinks the socket's receive buffer before connecting: a peer that does
-    // not read then fills up after a few kilobytes, not megabytes.
-    explicit RawSocket(std::uint16_t port, int receiveBuffer = 0) {
+    // not read then fills up after a few kilobytes, not megabytes. `from` is a loopback address
+    // to connect from (127.0.0.2 ...), as another client machine would.
+    explicit RawSocket(std::uint16_t port, int receiveBuffer = 0, const char* from = nullptr) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         if (fd_ < 0) {
             throw std::runtime_error("socket failed");
         }
         if (receiveBuffer > 0) {
             ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        }
+        if (from != nullptr) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &source.sin_addr);
+            if (::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+                ::close(fd_);
+                throw std::runtime_error(std::string("bind failed: ") + std::strerror(errno));
+            }
         }
         sockaddr_in address{};
         address.sin_family = AF_INET;

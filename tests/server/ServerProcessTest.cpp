@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +19,9 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <vector>
 
+#include "RawSocket.h"
 #include "core/Server.h"
 
 namespace ludo::server {
@@ -149,6 +152,97 @@ TEST(ServerProgram, StartsOnAFreePortAndStopsCleanlyOnSigterm) {
     std::string secretText;
     secret >> secretText;
     EXPECT_EQ(log.find(secretText), std::string::npos);  // never logged
+    std::filesystem::remove_all(dir);
+}
+
+// The program started under the given open-file limits (soft, hard) with these settings;
+// returns its pid once its log says it started, and the log so far.
+std::pair<pid_t, std::string> startUnderFileLimit(const std::filesystem::path& dir, rlim_t soft,
+                                                  rlim_t hard, std::vector<std::string> args) {
+    const auto logPath = dir / "log";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        const rlimit limit{soft, hard};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        const std::string dataDir = (dir / "data").string();
+        std::vector<std::string> all = {
+            "ludo-server", "--listen", "127.0.0.1:0", "--data-dir", dataDir, "--threads", "1"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        ::execv(LUDO_SERVER_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    std::string log;
+    for (int i = 0; i < 400 && log.find("server_started") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::ifstream in(logPath);
+        log.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return {child, log};
+}
+
+void stopProgram(pid_t child) {
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+std::string softFileLimitOf(pid_t pid) {
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    for (std::string line; std::getline(limits, line);) {
+        if (line.rfind("Max open files", 0) == 0) {
+            std::istringstream fields(line.substr(14));
+            std::string soft;
+            fields >> soft;
+            return soft;
+        }
+    }
+    return "?";
+}
+
+// Started from a shell whose soft open-file limit is low, the server raises it to the hard one;
+// when even that is below max-connections it serves fewer at once and says so, so a flood of
+// silent sockets never starves the health check.
+TEST(ServerProgram, TheOpenFileLimitIsRaisedOrMaxConnectionsLoweredWithAWarning) {
+    {
+        const auto dir = tempDir();
+        auto [child, log] = startUnderFileLimit(dir, 256, 4096, {"--max-connections", "2000"});
+        ASSERT_NE(log.find("server_started"), std::string::npos) << log;
+        EXPECT_EQ(softFileLimitOf(child), "4096");
+        EXPECT_EQ(log.find("max_connections_lowered"), std::string::npos) << log;
+        stopProgram(child);
+        std::filesystem::remove_all(dir);
+    }
+    const auto dir = tempDir();
+    auto [child, log] =
+        startUnderFileLimit(dir, 1024, 1024, {"--max-connections-per-address", "0"});
+    ASSERT_NE(log.find("server_started"), std::string::npos) << log;
+    const auto warning = log.find("event=max_connections_lowered");
+    ASSERT_NE(warning, std::string::npos) << log;
+    const std::string line = log.substr(warning, log.find('\n', warning) - warning);
+    EXPECT_NE(line.find("max_connections=19500"), std::string::npos) << line;
+    EXPECT_NE(line.find("open_file_limit=1024"), std::string::npos) << line;
+    EXPECT_NE(line.find("effective_max_connections=896"), std::string::npos) << line;
+    const auto at = log.find("listen=127.0.0.1:") + 17;
+    const auto port = static_cast<std::uint16_t>(std::stoi(log.substr(at)));
+
+    std::vector<std::unique_ptr<test::RawSocket>> silent;
+    for (int i = 0; i < 1100; ++i) {
+        silent.push_back(std::make_unique<test::RawSocket>(port));
+    }
+    test::RawSocket health(port);
+    health.send("GET /api/v1/health HTTP/1.1\r\nHost: x\r\n\r\n");
+    const auto head = health.readUntil("\r\n\r\n", 2);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->rfind("HTTP/1.1 200", 0), 0u) << *head;
+    silent.clear();
+    stopProgram(child);
     std::filesystem::remove_all(dir);
 }
 

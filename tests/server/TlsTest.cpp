@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "RawSocket.h"
 #include "core/Server.h"
 #include "core/TlsBridge.h"
 #include "net/BackendTransport.h"
@@ -30,7 +31,7 @@ constexpr auto kWait = std::chrono::seconds(60);
 
 class TlsServer {
 public:
-    TlsServer(const std::string& cert, const std::string& key)
+    TlsServer(const std::string& cert, const std::string& key, ServerConfig config = {})
         : dir_(std::filesystem::temp_directory_path() /
                ("ludo-tls-" + std::to_string(std::random_device{}()))),
           server_(log_) {
@@ -44,7 +45,6 @@ public:
                 return response;
             });
         });
-        ServerConfig config;
         config.listen = "127.0.0.1:0";
         config.dataDir = dir_.string();
         config.threads = 2;
@@ -160,6 +160,37 @@ TEST_F(Tls, PlainClientsOnTheTlsPortAreToldToUseHttps) {
     const std::string log = server.stoppedLog();
     EXPECT_NE(log.find("plain_http_on_tls_port"), std::string::npos) << log;
     EXPECT_NE(log.find("tls=on"), std::string::npos) << log;
+}
+
+// Half-open handshakes each hold a TLS state: one address has only so many in progress, while
+// other addresses and, once its handshakes end, the same one are served.
+TEST(TlsLimits, HandshakesInProgressAreBoundedPerAddress) {
+    TestCertificates certs;
+    ServerConfig config;
+    config.maxTlsHandshakesPerAddress = 4;
+    TlsServer server(certs.certFile(), certs.keyFile(), config);
+    std::vector<std::unique_ptr<test::RawSocket>> stalled;
+    for (int i = 0; i < 4; ++i) {
+        stalled.push_back(std::make_unique<test::RawSocket>(server.port()));
+        stalled.back()->send("\x16");  // a handshake record begun, never finished
+    }
+    test::RawSocket refused(server.port());
+    EXPECT_TRUE(refused.waitEndOfStream(10));             // closed at once
+    EXPECT_FALSE(stalled.front()->waitEndOfStream(0.3));  // still waiting for the rest
+
+    test::RawSocket elsewhere(server.port(), 0, "127.0.0.2");
+    elsewhere.send("\x16");
+    EXPECT_FALSE(elsewhere.waitEndOfStream(0.3));
+
+    stalled.clear();
+    const auto trusted = makeClientTlsContext(certs.caFile());
+    bool served = false;
+    for (int attempt = 0; attempt < 50 && !served; ++attempt) {  // until the server saw them close
+        served = health("localhost", server.port(), trusted).status == 200;
+    }
+    EXPECT_TRUE(served);
+    const std::string log = server.stoppedLog();
+    EXPECT_NE(log.find("reason=tls_handshake_limit address=127.0.0.1"), std::string::npos) << log;
 }
 
 TEST(TlsNames, ACertificateForAnotherNameIsRefused) {

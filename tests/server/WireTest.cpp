@@ -77,6 +77,25 @@ public:
             .dump();
     }
 
+    // A flat JSON answer of the backend to one POST on its own connection.
+    json backend(const std::string& path, const json& body, const std::string& ticket = {}) {
+        RawSocket socket(port_);
+        const std::string text = body.dump();
+        socket.send("POST /api/v1/" + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: " +
+                    "application/json\r\nContent-Length: " + std::to_string(text.size()) +
+                    (ticket.empty() ? "" : "\r\nX-Session-Ticket: " + ticket) + "\r\n\r\n" + text);
+        socket.readUntil("\r\n\r\n");
+        auto reply = socket.readUntil("}");
+        return reply ? json::parse(*reply, nullptr, false) : json();
+    }
+    // A new guest account: {player id, session ticket}.
+    std::pair<std::string, std::string> guest(const std::string& device) {
+        const json reply = backend(
+            "login/custom-id",
+            {{"titleId", server_.config().titleId}, {"customId", device}, {"createAccount", true}});
+        return {reply.value("playerId", ""), reply.value("sessionTicket", "")};
+    }
+
     // One value of the metrics text, e.g. "ludo_websocket_connections" or
     // "ludo_refusals_total{service=\"listener\",reason=\"slow_consumer\"}"; 0 when absent.
     double metric(const std::string& key) {
@@ -264,6 +283,7 @@ TEST(HttpWire, MalformedFramingIsAnsweredWith400BeforeTheConnectionCloses) {
 TEST(HttpWire, IdleConnectionsAtTheLimitMakeRoomForAPlayerSigningIn) {
     ServerConfig config;
     config.maxConnections = 16;
+    config.connectionReserve = 0;  // every slot up to the limit itself, from one address
     WireServer server(config);
     std::vector<std::unique_ptr<RawSocket>> idle;
     for (int i = 0; i < 16; ++i) {
@@ -408,6 +428,104 @@ TEST(WebSocketWire, AChatFriendListOfAThousandLongIdsIsOneFrame) {
     const auto close = socket->readClose();
     ASSERT_TRUE(close);
     EXPECT_EQ(close->closeCode(), 1009);
+}
+
+// A private message reaches a player who befriended the sender, or who plays in his room; a
+// stranger's is refused with an error and reaches no one.
+TEST(WebSocketWire, PrivateMessagesGoOnlyToFriendsAndRoomMates) {
+    WireServer server;
+    const auto [ana, anaTicket] = server.guest("ana-device");
+    const auto [bo, boTicket] = server.guest("bo-device");
+    const auto [cy, cyTicket] = server.guest("cy-device");
+    ASSERT_FALSE(ana.empty() || bo.empty() || cy.empty());
+    ASSERT_EQ(
+        server.backend("friends/add", {{"friendPlayerId", ana}}, boTicket).value("added", false),
+        true);  // Bo befriends Ana; nobody befriends Cy, and Ana befriends nobody
+    auto chat = [&server](const std::string& user) {
+        auto socket = upgraded(server, "/chat");
+        socket->send(clientFrame(0x1, server.chatAuth(user)));
+        EXPECT_TRUE(waitOp(*socket, "connected")) << user;
+        return socket;
+    };
+    auto anaChat = chat(ana);
+    auto boChat = chat(bo);
+    auto cyChat = chat(cy);
+    auto say = [](RawSocket& from, const std::string& to, const std::string& text) {
+        sendJson(from, {{"op", "sendPrivate"}, {"to", to}, {"message", text}});
+    };
+
+    say(*anaChat, bo, "from a friend");
+    auto got = waitOp(*boChat, "private");
+    ASSERT_TRUE(got);
+    EXPECT_EQ((*got)["message"], "from a friend");
+    EXPECT_EQ((*got)["sender"], ana);
+
+    for (const auto& [from, to] : {std::pair{cyChat.get(), bo}, std::pair{boChat.get(), ana}}) {
+        say(*from, to, "from a stranger");
+        auto refused = waitOp(*from, "error");
+        ASSERT_TRUE(refused);
+        EXPECT_EQ((*refused)["code"], "NotFriends");
+    }
+
+    // In one realtime room, Cy may write to Bo.
+    auto cyRoom = inRealtimeRoom(server, cy, "55555555");
+    auto boRoom = inRealtimeRoom(server, bo, "55555555");
+    say(*cyChat, bo, "from the room");
+    got = waitOp(*boChat, "private");
+    ASSERT_TRUE(got);
+    EXPECT_EQ((*got)["message"], "from the room");  // nothing from a stranger came before it
+    EXPECT_NE(server.log().find("has not befriended him and is not in his room"),
+              std::string::npos);
+}
+
+// Signed-in connections from one address (never closed to make room) cannot fill the server:
+// each address has its share, and the last slots go only to addresses with a player's few
+// connections, so another player still signs in and the health check answers.
+TEST(HttpWire, OneAddressCannotTakeEveryConnection) {
+    ServerConfig config;
+    config.maxConnections = 60;
+    config.maxConnectionsPerAddress = 20;
+    config.connectionReserve = 6;
+    WireServer server(config);
+    int user = 0;
+    // Signed-in realtime connections from `from`, until the server stops taking them.
+    auto flood = [&](const char* from, int tries) {
+        std::vector<std::unique_ptr<RawSocket>> held;
+        for (int i = 0; i < tries; ++i) {
+            auto socket = std::make_unique<RawSocket>(server.port(), 0, from);
+            if (!socket->upgrade(
+                    "/realtime", 2,
+                    clientFrame(0x1, server.realtimeHello("FLOOD" + std::to_string(++user))))) {
+                continue;
+            }
+            if (waitOp(*socket, "welcome", 2)) {
+                held.push_back(std::move(socket));
+            }
+        }
+        return held;
+    };
+    auto first = flood("127.0.0.2", 30);
+    EXPECT_EQ(first.size(), 20u);
+    auto second = flood("127.0.0.3", 30);
+    EXPECT_EQ(second.size(), 20u);
+    // 40 open: the third address reaches the reserve (the last 6 of 60) with its share unspent.
+    auto third = flood("127.0.0.4", 30);
+    EXPECT_EQ(third.size(), 14u);
+    EXPECT_GE(server.metric("ludo_refusals_total{service=\"listener\",reason=\"address_limit\"}"),
+              20);
+    EXPECT_GE(
+        server.metric("ludo_refusals_total{service=\"listener\",reason=\"connection_reserve\"}"),
+        16);
+
+    RawSocket health(server.port(), 0, "127.0.0.9");
+    health.send("GET /api/v1/health HTTP/1.1\r\nHost: x\r\n\r\n");
+    const auto head = health.readUntil("\r\n\r\n", 5);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->rfind("HTTP/1.1 200", 0), 0u);
+    RawSocket player(server.port(), 0, "127.0.0.10");
+    ASSERT_TRUE(player.upgrade("/realtime", 5, clientFrame(0x1, server.realtimeHello("PLAYER"))));
+    EXPECT_TRUE(waitOp(player, "welcome", 5));
+    EXPECT_NE(server.log().find("reason=address_limit address=127.0.0.2"), std::string::npos);
 }
 
 }  // namespace
