@@ -251,12 +251,9 @@ TEST_F(OfflineMatchTest, KeysAlonePlayAWholeMatchToTheResults) {
     EXPECT_GT(choices, 1) << "the match never offered a choice by both ways";
     const std::string outcome = engine_->find("GameGUIController/GameFinishWindow/Outcome")->text();
     EXPECT_TRUE(outcome == "You won" || outcome == "You lost") << outcome;
-    const std::string coins =
-        engine_->find("GameGUIController/GameFinishWindow/CoinsResult")->text();
-    EXPECT_EQ(coins, outcome == "You won"
-                         ? "+" + std::to_string(gui()->firstPlacePrize -
-                                                app_->state<GameManager>().payoutCoins)
-                         : std::to_string(-app_->state<GameManager>().payoutCoins));
+    // Nobody is signed in to this match started from the command line: no coins to charge, so
+    // none at stake either way.
+    EXPECT_EQ(engine_->find("GameGUIController/GameFinishWindow/CoinsResult")->text(), "0");
     EXPECT_FALSE(engine_->find("GameGUIController/GameFinishWindow/roomCodeRow")->active())
         << "an offline match has no room code to show";
     // Esc on the results leaves for the menu, as their exit button does.
