@@ -26,7 +26,7 @@ void GameGUIController::ShowGameFinishWindow() {
     }
     log("ActiveRoomName: " + ActiveRoomName);
     GameFinishWindow.showWindow(playersFinished, others, firstPlacePrize, secondPlacePrize,
-                                ActiveRoomName, myId, myOutcome());
+                                ActiveRoomName, myId, myOutcome(), departed_);
     ActiveRoomName.clear();
     if (onMatchClosed) {
         onMatchClosed();

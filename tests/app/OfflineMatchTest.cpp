@@ -307,6 +307,19 @@ TEST_F(OfflineMatchTest, TheLeaveConfirmationStaysOrLeaves) {
     }
 }
 
+TEST_F(OfflineMatchTest, ClosingTheWindowInARunningMatchAsksFirst) {
+    startMatch(2, MyGameMode::Classic, 1.0);
+    ASSERT_NE(gui(), nullptr);
+    // The window manager's close (the title bar's x, Alt+F4) is held for the question.
+    EXPECT_FALSE(engine_->window().close());
+    ASSERT_TRUE(waitFor([this] { return leaveDialog().activeInHierarchy(); }, 2000));
+    EXPECT_TRUE(engine_->window().isVisible());
+    EXPECT_NE(gui(), nullptr);
+    press(*engine_->find("GameGUIController/LeaveConfirmation/StayButton"));
+    EXPECT_TRUE(waitFor([this] { return !leaveDialog().active(); }, 2000));
+    EXPECT_NE(gui(), nullptr);
+}
+
 TEST_F(OfflineMatchTest, ATwoPlayerTableShowsOnlyTheSeatsInPlay) {
     startMatch(2, MyGameMode::Classic, 1.0);
     GameGUIController* match = gui();
