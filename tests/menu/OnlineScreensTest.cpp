@@ -353,6 +353,7 @@ TEST_F(OnlineScreensTest, AnAffordableCodeOpensTheMatchmakingScreenAsAJoiner) {
     EXPECT_TRUE(gm().JoinedByID);
     EXPECT_FALSE(object("InitMenuScript/dialog").active());
     EXPECT_TRUE(object("InitMenuScript/MatchPlayersCanvas").active());
+    EXPECT_FALSE(object(kCode).active()) << "the code dialog closes once it has joined";
     EXPECT_TRUE(logged("Joined by id!"));
     // A joiner sees no code and no invite buttons.
     EXPECT_FALSE(object(kScreen + "/RoomIDObject").active());
