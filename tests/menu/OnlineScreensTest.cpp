@@ -436,6 +436,35 @@ TEST_F(OnlineScreensTest, CancellingLeavesOnlyARoomNobodyElseHasEntered) {
     app->run([&] { other.disconnect(); });
 }
 
+TEST_F(OnlineScreensTest, CancellingAPrivateRoomLeavesItAtOnceWithAFriendInIt) {
+    signInGuest("menu-device", true);
+    openMenu();
+    ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby; }));
+    press("InitMenuScript/ShowGameConfiguration/2");
+    press(kSetup + "/privateRoomJoin/setCreatedProvateRoom");
+    ASSERT_TRUE(until([&] { return realtime->inRoom(); })) << lastLog();
+    const std::string code = realtime->currentRoom()->name;
+    platform::net::RealtimeLoopbackClient other(*engine, hub, 0.01);
+    const std::string appId(StaticStrings::RoomlinkAppID);
+    const auto wallNow = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    app->run([&] {
+        other.connect(
+            {"friend-player",
+             {{"username", "friend-player"},
+              {"Token", server::mintAuthToken(kSecret, {"friend-player", appId, wallNow + 3600})}}},
+            appId);
+    });
+    ASSERT_TRUE(until([&] { return other.isConnectedAndReady(); }));
+    app->run([&] { other.joinRoom(code); });
+    ASSERT_TRUE(until([&] { return realtime->currentRoom()->players.size() == 2; }));
+    press(kScreen + "/cancelGameButton");
+    ASSERT_TRUE(until([&] { return !realtime->inRoom(); }, 1));
+    EXPECT_FALSE(object("InitMenuScript/MatchPlayersCanvas").active());
+    app->run([&] { other.disconnect(); });
+}
+
 TEST_F(OnlineScreensTest, APrivateRoomShowsFetchingThenItsCodeAndSharesIt) {
     openMenuWithCoins(15000);
     openMatchmaking(MyGameType::Private);
