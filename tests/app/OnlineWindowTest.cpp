@@ -138,6 +138,11 @@ TEST_P(OnlineWindowTest, EveryRoadOutOfTheMenuOpensAWorkingScreen) {
     click("InitMenuScript/startQuickGame");
     ASSERT_TRUE(waitFor([&] { return active("InitMenuScript/MatchPlayersCanvas"); }));
     EXPECT_TRUE(active(kScreen + "/OppoProgressBar/0"));
+    // Two players: one opponent's seat, not three.
+    EXPECT_TRUE(active(kScreen + "/SeatFrames/0"));
+    EXPECT_FALSE(active(kScreen + "/SeatFrames/1"));
+    EXPECT_FALSE(active(kScreen + "/SeatFrames/2"));
+    keep(QStringLiteral("online-matchmaking-two"));
     noComingSoon("the quick game");
     cancelSearch();
 
@@ -161,6 +166,7 @@ TEST_P(OnlineWindowTest, AFourPlayerSearchFillsWithBotsThatArriveWithTheirSoundA
     for (int slot = 0; slot < 3; ++slot) {
         EXPECT_TRUE(active(kScreen + "/OppoProgressBar/" + std::to_string(slot))) << slot;
         EXPECT_FALSE(active(kScreen + "/OppoAvatar/" + std::to_string(slot))) << slot;
+        EXPECT_TRUE(active(kScreen + "/SeatFrames/" + std::to_string(slot))) << slot;
     }
     EXPECT_FALSE(active(kScreen + "/RoomIDObject")) << "a random room has no code to share";
     const QStringList searchChain = tabChain();
