@@ -128,9 +128,11 @@ TEST_P(OnlineWindowTest, EveryRoadOutOfTheMenuOpensAWorkingScreen) {
     ASSERT_TRUE(waitFor([&] { return active("InitMenuScript/menuCanvas"); }));
     EXPECT_FALSE(active("InitMenuScript/tablesCanvas"));
 
+    EXPECT_EQ(text("InitMenuScript/tablesCanvas/tablesTitle"), QStringLiteral("Tables"));
     click("InitMenuScript/playOffline");
     ASSERT_TRUE(waitFor([&] { return active("InitMenuScript/tablesCanvas"); }));
     EXPECT_FALSE(active("InitMenuScript/DuzAdedButton")) << "hidden in offline play";
+    EXPECT_EQ(text("InitMenuScript/tablesCanvas/tablesTitle"), QStringLiteral("Play offline"));
     click("InitMenuScript/backToMenuFromTableSelect");
     ASSERT_TRUE(waitFor([&] { return active("InitMenuScript/menuCanvas"); }));
     game().app().run([&] { EXPECT_FALSE(GameManager::Instance().offlineMode); });
