@@ -184,6 +184,7 @@ QtEngine::QtEngine(Options options)
                    "The window's main QML is missing its scene host or kept layer");
     }
 
+    view_->installEventFilter(this);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this]() { updatePaused(); });
     connect(view_.get(), &QWindow::visibilityChanged, this, [this](QWindow::Visibility v) {
         shown_ = shown_ || v != QWindow::Hidden;
@@ -768,6 +769,19 @@ void QtEngine::setKeepScreenAwake(bool awake) {
         log_.write(awake ? "Keep the screen awake: on" : "Keep the screen awake: off");
     }
     screenAwake_.set(awake);
+}
+
+bool QtEngine::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_.get() && event->type() == QEvent::Close && !quitRequested_) {
+        bool allowed = true;
+        dispatch([this, &allowed]() { allowed = closeAllowed(); });
+        if (!allowed) {
+            log_.write("Window close held: the game asks first");
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void QtEngine::updatePaused() {

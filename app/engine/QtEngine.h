@@ -148,6 +148,10 @@ signals:
 protected:
     platform::UiObject* findObject(std::string_view path) override;
 
+protected:
+    // The window's close goes past the game's guard first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QQuickItem* followReference(QQuickItem* item, int depth) const;
     QQuickItem* descend(QQuickItem* from, const QStringList& parts, qsizetype index,

@@ -108,6 +108,9 @@ public:
     int botCounter = 0;
     std::vector<LudoPawnController*> botPawns;
 
+    // A short line over the board ("Six! Extra roll", "Bob left the match").
+    void showBanner(const std::string& text);
+
 private:
     class EventListener;
     class LoggingFlow;
@@ -124,7 +127,6 @@ private:
     void playPending();
     LudoPawnController* pawnOf(int seatIndex, int pawnIndex, const char* event);
     void fitBoard();
-    void showBanner(const std::string& text);
     static void playBurst(platform::UiObject& burst, platform::Vec2 at, const char* animation);
     // While the local player chooses, the pawns he may not move fade back.
     void dimAllBut(const std::vector<LudoPawnController*>& offered);

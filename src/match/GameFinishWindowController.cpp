@@ -72,7 +72,8 @@ void GameFinishWindowController::fillRow(int row, const PlayerObject& player,
 void GameFinishWindowController::showWindow(const Players& playersFinished,
                                             const Players& otherPlayers, int firstPlacePrize,
                                             int secondPlacePrize, const std::string& txtRoomCOde,
-                                            const std::string& myId, const MyOutcome& outcome) {
+                                            const std::string& myId, const MyOutcome& outcome,
+                                            const Players& departedPlayers) {
     Outcome.setText(translate("Core", outcomeText(outcome)));
     CoinsResult.setText(coinsText(outcome.coins));
     roomCodeRow.setActive(outcome.showRoomCode);
@@ -106,6 +107,20 @@ void GameFinishWindowController::showWindow(const Players& playersFinished,
         if (otherPlayers.size() >= 2) {
             placeIndicators[static_cast<std::size_t>(row)]->setActive(false);
         }
+        ++row;
+    }
+    // Those who left have no place: their row says that they went.
+    for (const auto& player : departedPlayers) {
+        if (row >= kRows) {
+            break;
+        }
+        if (row == 1) {
+            PrizeMainObjects[1]->setActive(false);
+        }
+        fillRow(row, *player, myId);
+        Names[static_cast<std::size_t>(row)]->setText(
+            platform::fillPlaceholders(translate("Core", kLeftTheMatch), {player->name}));
+        placeIndicators[static_cast<std::size_t>(row)]->setActive(false);
         ++row;
     }
 }

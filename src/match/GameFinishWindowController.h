@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Texts.h"
 
 namespace ludo {
 
@@ -33,12 +34,16 @@ public:
     // The outcome line in English; the window shows it translated.
     static std::string outcomeText(const MyOutcome& outcome);
     static std::string coinsText(long long coins);
+    // The row of a participant who left, and the board's banner when he goes.
+    static constexpr std::string_view kLeftTheMatch =
+        platform::translatable("Core", "%1 left the match");
 
     void Start() override;
     // `myId` is the local player's nickname (its row is highlighted).
     void showWindow(const Players& playersFinished, const Players& otherPlayers,
                     int firstPlacePrize, int secondPlacePrize, const std::string& txtRoomCOde,
-                    const std::string& myId, const MyOutcome& outcome);
+                    const std::string& myId, const MyOutcome& outcome,
+                    const Players& departedPlayers = {});
 
     platform::UiObject& Window;
     std::array<platform::UiObject*, kRows> AvatarsMain{};

@@ -76,6 +76,7 @@ GameGUIController::GameGUIController(platform::App& app, platform::UiObject& obj
 }
 
 GameGUIController::~GameGUIController() {
+    engine().removeCloseGuard(this);
     if (listeningTo_ != nullptr) {
         listeningTo_->removeListener(this);
     }
@@ -121,6 +122,14 @@ bool GameGUIController::isActive(int index) const {
 }
 
 void GameGUIController::Start() {
+    // Closing the window in a running match asks as the exit button does.
+    engine().setCloseGuard(this, [this] {
+        if (!matchRunning()) {
+            return true;
+        }
+        ExitButton();
+        return false;
+    });
     platform::RealtimeClient* client = realtime();
     // An offline match's local room opens a moment after the scene; the match waits for it.
     if (gm_.offlineMode && client != nullptr && !client->inRoom()) {

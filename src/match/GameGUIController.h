@@ -211,6 +211,8 @@ public:
     std::vector<platform::Picture> emojiSprites;
     std::string CurrentPlayerID;
     std::vector<PlayerPtr> playersFinished;
+    // Participants who left before finishing, in the order they went.
+    std::vector<PlayerPtr> departed_;
     bool iFinished = false;
     bool FinishWindowActive = false;
     int firstPlacePrize = 0;
@@ -232,6 +234,8 @@ private:
     void setupMatch();
     void applyColours(int r);
     void chargeEntryFee();
+    // Says on the board who left, and keeps him for the results.
+    void tellDeparture(int index);
     void buildParticipants();
     void assignPositions();
     void seatAt(int participant, int position, int visit);

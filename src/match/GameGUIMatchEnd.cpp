@@ -291,6 +291,7 @@ void GameGUIController::setPlayerDisconnected(int index) {
     }
     if (!panel->finished) {
         --ActivePlayersInRoom;
+        tellDeparture(index);
     }
     log("Active players: " + std::to_string(ActivePlayersInRoom));
     if (index == currentPlayerIndex_ && ActivePlayersInRoom >= 2) {
@@ -310,6 +311,16 @@ void GameGUIController::setPlayerDisconnected(int index) {
                 pawn->GoToInitPosition(false);
             }
         }
+    }
+}
+
+void GameGUIController::tellDeparture(int index) {
+    const PlayerPtr& player = playerObjects[static_cast<std::size_t>(index)];
+    departed_.push_back(player);
+    // Absent at the start is no news on a board that has not shown him yet.
+    if (phase_ != Phase::SettingUp && board_.controller != nullptr) {
+        board_.controller->showBanner(platform::fillPlaceholders(
+            translate("Core", GameFinishWindowController::kLeftTheMatch), {player->name}));
     }
 }
 

@@ -26,7 +26,7 @@ void GameGUIController::ShowGameFinishWindow() {
     }
     log("ActiveRoomName: " + ActiveRoomName);
     GameFinishWindow.showWindow(playersFinished, others, firstPlacePrize, secondPlacePrize,
-                                ActiveRoomName, myId, myOutcome());
+                                ActiveRoomName, myId, myOutcome(), departed_);
     ActiveRoomName.clear();
     if (onMatchClosed) {
         onMatchClosed();
@@ -42,8 +42,10 @@ GameFinishWindowController::MyOutcome GameGUIController::myOutcome() const {
         }
     }
     outcome.coins = prizeWon_ - entryFeeCharged_;
-    // An offline room's name is an internal one, no code anybody could join with.
-    outcome.showRoomCode = !gm_.offlineMode && !ActiveRoomName.empty();
+    // Only a private room's name is a code anybody could join with; a random or offline room's
+    // is an internal one.
+    outcome.showRoomCode =
+        gm_.type == MyGameType::Private && !gm_.offlineMode && !ActiveRoomName.empty();
     return outcome;
 }
 

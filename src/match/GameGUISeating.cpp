@@ -84,7 +84,9 @@ void GameGUIController::applyColours(int r) {
 
 void GameGUIController::chargeEntryFee() {
     MyPlayerData* data = gm_.myPlayerData.get();
-    if (data == nullptr) {
+    if (data == nullptr || !data->data) {
+        // Nobody signed in (an offline match from the command line): nothing at stake.
+        entryFeeRefused_ = true;
         log("No player record: the entry fee is not charged");
         return;
     }

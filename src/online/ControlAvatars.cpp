@@ -201,6 +201,14 @@ void ControlAvatars::CancelWaitingForPlayer() {
 }
 
 void ControlAvatars::cancelMatching() {
+    if (app().state<GameManager>().type == MyGameType::Private) {
+        // A private room is no search to wait out: cancelling leaves it, friends in it or not.
+        log("Private room left on cancel");
+        CancelWaitingForPlayer();
+        matchPlayersCanvas.setActive(false);
+        setBackgroundTimeout(StaticStrings::roomlinkDisconnectTimeoutLong);
+        return;
+    }
     cancelGameButton.setActive(false);
     Invoke("cancelGameInvoke", kCancelDelaySeconds, [this] { cancelGameInvoke(); });
 }

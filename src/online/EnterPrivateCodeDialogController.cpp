@@ -124,6 +124,8 @@ void EnterPrivateCodeDialogController::joinListedRoom(const std::string& code,
     gm.payoutCoins = fee.value_or(kUnaffordableFee);
     if (playerCoins(gm) >= gm.payoutCoins) {
         tallyhubManager->JoinRoomByName(code);
+        // Its work is done: the room's screen follows. Short of coins it stays for another code.
+        object().setActive(false);
     }
     if (GameConfiguration != nullptr) {
         GameConfiguration->startGame();

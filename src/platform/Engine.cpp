@@ -15,6 +15,24 @@ void Engine::removePauseListeners(Owner owner) {
     std::erase_if(pauseListeners_, [owner](const PauseEntry& e) { return e.owner == owner; });
 }
 
+void Engine::setCloseGuard(Owner owner, CloseGuard guard) {
+    closeGuardOwner_ = owner;
+    closeGuard_ = std::move(guard);
+}
+
+void Engine::removeCloseGuard(Owner owner) {
+    if (closeGuardOwner_ == owner) {
+        closeGuardOwner_ = nullptr;
+        closeGuard_ = nullptr;
+    }
+}
+
+bool Engine::closeAllowed() {
+    // A copy: the guard may remove itself (leaving the scene) while it runs.
+    const CloseGuard guard = closeGuard_;
+    return !guard || guard();
+}
+
 void Engine::notifyPause(bool paused) {
     if (paused == paused_) {
         return;

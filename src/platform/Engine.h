@@ -79,12 +79,19 @@ public:
     void removePauseListeners(Owner owner);
     bool paused() const { return paused_; }
 
+    // --- the player closes the window: a guard may keep it open (and ask him first)
+    using CloseGuard = std::function<bool()>;  // true lets the window close
+    void setCloseGuard(Owner owner, CloseGuard guard);
+    void removeCloseGuard(Owner owner);
+
 protected:
     virtual UiObject* findObject(std::string_view path) = 0;
     // Engines whose lookups make missing objects override this.
     virtual UiObject* peekObject(std::string_view path) { return findObject(path); }
     // The engine calls this when the app's state changes; repeated states are ignored.
     void notifyPause(bool paused);
+    // The engine asks this before the player's close goes through.
+    bool closeAllowed();
 
 private:
     struct PauseEntry {
@@ -92,6 +99,8 @@ private:
         PauseListener listener;
     };
     std::vector<PauseEntry> pauseListeners_;
+    Owner closeGuardOwner_ = nullptr;
+    CloseGuard closeGuard_;
     std::set<std::string> lookedUp_;
     bool paused_ = false;
 };

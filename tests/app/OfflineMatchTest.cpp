@@ -251,12 +251,9 @@ TEST_F(OfflineMatchTest, KeysAlonePlayAWholeMatchToTheResults) {
     EXPECT_GT(choices, 1) << "the match never offered a choice by both ways";
     const std::string outcome = engine_->find("GameGUIController/GameFinishWindow/Outcome")->text();
     EXPECT_TRUE(outcome == "You won" || outcome == "You lost") << outcome;
-    const std::string coins =
-        engine_->find("GameGUIController/GameFinishWindow/CoinsResult")->text();
-    EXPECT_EQ(coins, outcome == "You won"
-                         ? "+" + std::to_string(gui()->firstPlacePrize -
-                                                app_->state<GameManager>().payoutCoins)
-                         : std::to_string(-app_->state<GameManager>().payoutCoins));
+    // Nobody is signed in to this match started from the command line: no coins to charge, so
+    // none at stake either way.
+    EXPECT_EQ(engine_->find("GameGUIController/GameFinishWindow/CoinsResult")->text(), "0");
     EXPECT_FALSE(engine_->find("GameGUIController/GameFinishWindow/roomCodeRow")->active())
         << "an offline match has no room code to show";
     // Esc on the results leaves for the menu, as their exit button does.
@@ -308,6 +305,19 @@ TEST_F(OfflineMatchTest, TheLeaveConfirmationStaysOrLeaves) {
         EXPECT_TRUE(waitFor([this] { return !leaveDialog().active(); }, 2000));
         EXPECT_NE(gui(), nullptr) << "staying left the match";
     }
+}
+
+TEST_F(OfflineMatchTest, ClosingTheWindowInARunningMatchAsksFirst) {
+    startMatch(2, MyGameMode::Classic, 1.0);
+    ASSERT_NE(gui(), nullptr);
+    // The window manager's close (the title bar's x, Alt+F4) is held for the question.
+    EXPECT_FALSE(engine_->window().close());
+    ASSERT_TRUE(waitFor([this] { return leaveDialog().activeInHierarchy(); }, 2000));
+    EXPECT_TRUE(engine_->window().isVisible());
+    EXPECT_NE(gui(), nullptr);
+    press(*engine_->find("GameGUIController/LeaveConfirmation/StayButton"));
+    EXPECT_TRUE(waitFor([this] { return !leaveDialog().active(); }, 2000));
+    EXPECT_NE(gui(), nullptr);
 }
 
 TEST_F(OfflineMatchTest, ATwoPlayerTableShowsOnlyTheSeatsInPlay) {

@@ -128,9 +128,11 @@ TEST_P(OnlineWindowTest, EveryRoadOutOfTheMenuOpensAWorkingScreen) {
     ASSERT_TRUE(waitFor([&] { return active("InitMenuScript/menuCanvas"); }));
     EXPECT_FALSE(active("InitMenuScript/tablesCanvas"));
 
+    EXPECT_EQ(text("InitMenuScript/tablesCanvas/tablesTitle"), QStringLiteral("Tables"));
     click("InitMenuScript/playOffline");
     ASSERT_TRUE(waitFor([&] { return active("InitMenuScript/tablesCanvas"); }));
     EXPECT_FALSE(active("InitMenuScript/DuzAdedButton")) << "hidden in offline play";
+    EXPECT_EQ(text("InitMenuScript/tablesCanvas/tablesTitle"), QStringLiteral("Play offline"));
     click("InitMenuScript/backToMenuFromTableSelect");
     ASSERT_TRUE(waitFor([&] { return active("InitMenuScript/menuCanvas"); }));
     game().app().run([&] { EXPECT_FALSE(GameManager::Instance().offlineMode); });
@@ -138,6 +140,11 @@ TEST_P(OnlineWindowTest, EveryRoadOutOfTheMenuOpensAWorkingScreen) {
     click("InitMenuScript/startQuickGame");
     ASSERT_TRUE(waitFor([&] { return active("InitMenuScript/MatchPlayersCanvas"); }));
     EXPECT_TRUE(active(kScreen + "/OppoProgressBar/0"));
+    // Two players: one opponent's seat, not three.
+    EXPECT_TRUE(active(kScreen + "/SeatFrames/0"));
+    EXPECT_FALSE(active(kScreen + "/SeatFrames/1"));
+    EXPECT_FALSE(active(kScreen + "/SeatFrames/2"));
+    keep(QStringLiteral("online-matchmaking-two"));
     noComingSoon("the quick game");
     cancelSearch();
 
@@ -161,6 +168,7 @@ TEST_P(OnlineWindowTest, AFourPlayerSearchFillsWithBotsThatArriveWithTheirSoundA
     for (int slot = 0; slot < 3; ++slot) {
         EXPECT_TRUE(active(kScreen + "/OppoProgressBar/" + std::to_string(slot))) << slot;
         EXPECT_FALSE(active(kScreen + "/OppoAvatar/" + std::to_string(slot))) << slot;
+        EXPECT_TRUE(active(kScreen + "/SeatFrames/" + std::to_string(slot))) << slot;
     }
     EXPECT_FALSE(active(kScreen + "/RoomIDObject")) << "a random room has no code to share";
     const QStringList searchChain = tabChain();

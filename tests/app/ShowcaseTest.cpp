@@ -389,6 +389,20 @@ TEST_P(MatchMomentsTest, EveryMomentReadsAtThisSize) {
     keepSmall("results-won");
     showResults("You lost", "-500", 3);
     keepSmall("results-lost");
+
+    // A two-player win because the opponent left: his row says so, without a place or a prize.
+    showResults("You won", "+500", 0);
+    const std::string results = "GameGUIController/GameFinishWindow/";
+    for (const char* row : {"2", "3"}) {
+        object(results + "AvatarsMain/" + row).setActive(false);
+    }
+    object(results + "Names/1").setText("Jean-Baptiste left the match");
+    object(results + "placeIndicators/1").setActive(false);
+    object(results + "PrizeMainObjects/1").setActive(false);
+    QTest::qWait(80);
+    expectTextsFit(results + "Window");
+    keepSmall("results-opponent-left");
+    object(results + "PrizeMainObjects/1").setActive(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MatchMomentsTest, kPhoneSizes, phoneSizeName);

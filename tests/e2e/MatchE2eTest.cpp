@@ -171,6 +171,22 @@ TEST_F(OnlineMatch, AfterAPrivateMatchBothPlayersQuickGameMeetsInATwoPlayerClass
     }
 }
 
+TEST_F(OnlineMatch, AnOpponentWhoLeavesIsNamedInTheWinnersResults) {
+    writeFile(go("a"), "go\n");
+    auto a = phone("match-two.phone", "a", {"go=" + go("a").string()});
+    auto b = phone("leave-match.phone", "b", {"go=" + go("b").string()});
+    ASSERT_NO_FATAL_FAILURE(awaitLog("a", "OnCreatedRoom", *a));
+    writeFile(go("b"), "go\n");
+    const auto resultB = b->wait(seconds(240));
+    const auto resultA = a->wait(seconds(120));
+    ASSERT_EQ(resultB.exitCode, 0) << resultB.output;
+    ASSERT_EQ(resultA.exitCode, 0) << resultA.output;
+    EXPECT_EQ(saved("outcome-a"), "You won");
+    EXPECT_EQ(saved("first-a"), saved("name-a"));
+    EXPECT_EQ(saved("second-a"), saved("name-b") + " left the match");
+    EXPECT_NE(readFile(log("a")).find("Player disconnected: "), std::string::npos);
+}
+
 TEST_F(OnlineMatch, ALonePhonePlaysAFourPlayerQuickMatchAgainstThreeBotsToItsEnd) {
     writeFile(go("solo"), "go\n");
     auto solo = phone("match-quick-four.phone", "solo", {"go=" + go("solo").string()});

@@ -211,6 +211,10 @@ TEST_P(Payout, PaysThePlacePrizeAndCountsTheWin) {
     EXPECT_EQ(gui.playersFinished[static_cast<std::size_t>(c.place - 1)]->id, kA);
     EXPECT_TRUE(gui.Players[0]->Position.active());
     EXPECT_EQ(gui.Players[0]->Position.picture().source, "place:" + std::to_string(c.place));
+    if (gui.FinishWindowActive) {
+        // Only a private room's name is a code to show.
+        EXPECT_EQ(gui.GameFinishWindow.roomCodeRow.active(), c.type == MyGameType::Private);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PlacesAndTypes, Payout,
@@ -397,6 +401,33 @@ TEST_F(WithPeer, ALeaverInATwoParticipantMatchEndsIt) {
     ASSERT_TRUE(until([&] { return gui.FinishWindowActive; }));
     EXPECT_EQ(gui.playersFinished.front()->id, kA);
     EXPECT_EQ(a_->coins(), kStartCoins - 1000 + 2000);
+    // A random room's name is no code to show.
+    EXPECT_FALSE(gui.GameFinishWindow.roomCodeRow.active());
+    // Who left, and that he left: on the board and in his row of the results.
+    const std::string left = "Name " + std::string(kB) + " left the match";
+    EXPECT_EQ(a_->engine->object("GameSpecific/Banner").text(), left);
+    EXPECT_EQ(gui.GameFinishWindow.Names[1]->text(), left);
+    EXPECT_TRUE(gui.GameFinishWindow.AvatarsMain[1]->active());
+    EXPECT_FALSE(gui.GameFinishWindow.placeIndicators[1]->active());
+    EXPECT_FALSE(gui.GameFinishWindow.PrizeMainObjects[1]->active());
+    // Over, the window closes without a question.
+    bool closes = false;
+    a_->run([&] { closes = a_->engine->requestClose(); });
+    EXPECT_TRUE(closes);
+}
+
+TEST_F(WithPeer, ClosingTheWindowInARunningMatchAsksFirst) {
+    MatchSetup setup;
+    setup.type = MyGameType::TwoPlayer;
+    setup.required = 2;
+    auto& gui = start(*a_, {kB}, setup);
+    b_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
+    ASSERT_TRUE(until([&] { return gui.AllPlayersReady; }));
+    bool closes = true;
+    a_->run([&] { closes = a_->engine->requestClose(); });
+    EXPECT_FALSE(closes);
+    EXPECT_TRUE(gui.LeaveConfirmation.active());
+    EXPECT_FALSE(gui.FinishWindowActive);
 }
 
 TEST_F(WithPeer, ARemoteFinisherHandsOnHisTurn) {

@@ -353,6 +353,7 @@ TEST_F(OnlineScreensTest, AnAffordableCodeOpensTheMatchmakingScreenAsAJoiner) {
     EXPECT_TRUE(gm().JoinedByID);
     EXPECT_FALSE(object("InitMenuScript/dialog").active());
     EXPECT_TRUE(object("InitMenuScript/MatchPlayersCanvas").active());
+    EXPECT_FALSE(object(kCode).active()) << "the code dialog closes once it has joined";
     EXPECT_TRUE(logged("Joined by id!"));
     // A joiner sees no code and no invite buttons.
     EXPECT_FALSE(object(kScreen + "/RoomIDObject").active());
@@ -431,6 +432,35 @@ TEST_F(OnlineScreensTest, CancellingLeavesOnlyARoomNobodyElseHasEntered) {
     openMatchmaking(MyGameType::FourPlayer);
     press(kScreen + "/cancelGameButton");
     ASSERT_TRUE(until([&] { return !realtime->inRoom(); }, 10));
+    EXPECT_FALSE(object("InitMenuScript/MatchPlayersCanvas").active());
+    app->run([&] { other.disconnect(); });
+}
+
+TEST_F(OnlineScreensTest, CancellingAPrivateRoomLeavesItAtOnceWithAFriendInIt) {
+    signInGuest("menu-device", true);
+    openMenu();
+    ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby; }));
+    press("InitMenuScript/ShowGameConfiguration/2");
+    press(kSetup + "/privateRoomJoin/setCreatedProvateRoom");
+    ASSERT_TRUE(until([&] { return realtime->inRoom(); })) << lastLog();
+    const std::string code = realtime->currentRoom()->name;
+    platform::net::RealtimeLoopbackClient other(*engine, hub, 0.01);
+    const std::string appId(StaticStrings::RoomlinkAppID);
+    const auto wallNow = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    app->run([&] {
+        other.connect(
+            {"friend-player",
+             {{"username", "friend-player"},
+              {"Token", server::mintAuthToken(kSecret, {"friend-player", appId, wallNow + 3600})}}},
+            appId);
+    });
+    ASSERT_TRUE(until([&] { return other.isConnectedAndReady(); }));
+    app->run([&] { other.joinRoom(code); });
+    ASSERT_TRUE(until([&] { return realtime->currentRoom()->players.size() == 2; }));
+    press(kScreen + "/cancelGameButton");
+    ASSERT_TRUE(until([&] { return !realtime->inRoom(); }, 1));
     EXPECT_FALSE(object("InitMenuScript/MatchPlayersCanvas").active());
     app->run([&] { other.disconnect(); });
 }

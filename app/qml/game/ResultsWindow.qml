@@ -21,6 +21,8 @@ ZPanel {
         }
         ZRect {
             id: card
+            // The prize badges, once made: a row's name leaves room beside a shown one.
+            property Item prizes: null
             x: 20; y: 89; width: 320; height: 462
             radius: 20
             tint: "#3b2a6b"
@@ -93,7 +95,9 @@ ZPanel {
                         }
                         ZText {
                             objectName: "Name"
-                            x: 112; y: 6; width: index < 2 ? 100 : 170; height: 48
+                            x: 112; y: 6; height: 48
+                            width: index < 2 && card && card.prizes && card.prizes.count > index
+                                   && card.prizes.itemAt(index).visible ? 100 : 170
                             font.pixelSize: 16
                             font.bold: true
                             // a long single word shrinks instead of breaking in two
@@ -108,6 +112,7 @@ ZPanel {
                 x: 14 + 214; y: 104; width: 70; height: 126
                 Repeater {
                     model: 2
+                    Component.onCompleted: card.prizes = this
                     delegate: ZRect {
                         objectName: String(index)
                         y: index * 66 + 12

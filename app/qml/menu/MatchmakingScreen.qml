@@ -42,20 +42,39 @@ ZModal {
     }
 
     ZPanel {
+        id: slots
         objectName: "ControlAvatars"
         anchors.fill: parent
+        // The waiting rings and the arrived avatars, once made: a seat's frame shows only for a
+        // slot the match uses (one in a two-player search, three in a four-player one).
+        property Item rings: null
+        property Item arrivals: null
+        // One seat in use (a two-player search): it stands in the middle, under the player.
+        readonly property bool single: rings !== null && arrivals !== null && rings.count === 3
+                                       && arrivals.count === 3 && !rings.itemAt(1).active
+                                       && !rings.itemAt(2).active && !arrivals.itemAt(1).active
+                                       && !arrivals.itemAt(2).active
+        function seatX(i) { return single && i === 0 ? 126 : 14 + i * 112 }
 
-        Repeater {
-            model: 3
-            delegate: Item {
-                readonly property int slot: index
-                x: 14 + index * 112; y: 220; width: 108; height: 140
-                Rectangle {
-                    x: 9; y: 0; width: 90; height: 90
-                    radius: 45
-                    color: "#23345f"
-                    border.color: "#5a78b8"
-                    border.width: 2
+        ZPanel {
+            objectName: "SeatFrames"
+            anchors.fill: parent
+            Repeater {
+                model: 3
+                delegate: ZPanel {
+                    objectName: String(index)
+                    x: slots.seatX(index); y: 220; width: 108; height: 140
+                    active: slots && slots.rings && slots.arrivals
+                            && slots.rings.count > index && slots.arrivals.count > index
+                            && (slots.rings.itemAt(index).active
+                                || slots.arrivals.itemAt(index).active)
+                    Rectangle {
+                        x: 9; y: 0; width: 90; height: 90
+                        radius: 45
+                        color: "#23345f"
+                        border.color: "#5a78b8"
+                        border.width: 2
+                    }
                 }
             }
         }
@@ -64,9 +83,10 @@ ZModal {
             anchors.fill: parent
             Repeater {
                 model: 3
+                Component.onCompleted: slots.rings = this
                 delegate: ZPanel {
                     objectName: String(index)
-                    x: 23 + index * 112; y: 220; width: 90; height: 90
+                    x: slots.seatX(index) + 9; y: 220; width: 90; height: 90
                     // a turning dotted ring: our own waiting mark
                     Item {
                         id: ring
@@ -97,9 +117,10 @@ ZModal {
             anchors.fill: parent
             Repeater {
                 model: 3
+                Component.onCompleted: slots.arrivals = this
                 delegate: ZPanel {
                     objectName: String(index)
-                    x: 23 + index * 112; y: 220; width: 90; height: 90
+                    x: slots.seatX(index) + 9; y: 220; width: 90; height: 90
                     active: false
                     Rectangle { anchors.fill: parent; anchors.margins: -3; radius: width / 2; color: "#3fb950" }
                     Accessible.role: Accessible.Graphic
@@ -114,7 +135,7 @@ ZModal {
                 model: 3
                 delegate: ZImage {
                     objectName: String(index)
-                    x: 23 + index * 112; y: 220; width: 90; height: 90
+                    x: slots.seatX(index) + 9; y: 220; width: 90; height: 90
                     round: true
                     visible: active && picture !== ""
                 }
@@ -127,7 +148,7 @@ ZModal {
                 model: 3
                 delegate: MenuButton {
                     objectName: String(index)
-                    x: 41 + index * 112; y: 320; width: 54; height: 40
+                    x: slots.seatX(index) + 27; y: 320; width: 54; height: 40
                     radius: 12
                     tint: "#1c7ed6"
                     text: qsTr("Invite")

@@ -299,13 +299,15 @@ Item {
                 active: false
                 onActiveChanged: if (active && firstTable) firstTable.forceActiveFocus()
                 ZText {
+                    objectName: "tablesTitle"
                     x: 20; y: 80; width: 320; height: 40
-                    text: qsTr("Tables")
+                    // The big tables are online only: without them the list is offline play.
+                    text: bigTables.active ? qsTr("Tables") : qsTr("Play offline")
                     font.pixelSize: 24
                     font.bold: true
                     tint: "#f5c518"
                 }
-                MenuButton { objectName: "DuzAdedButton"; x: 188; y: 540; width: 160; height: 44; text: qsTr("Big tables") }
+                MenuButton { id: bigTables; objectName: "DuzAdedButton"; x: 188; y: 540; width: 160; height: 44; text: qsTr("Big tables") }
                 ZPanel {
                     objectName: "Tables"
                     x: 12; y: 130; width: 336; height: 400

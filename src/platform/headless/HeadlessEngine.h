@@ -140,6 +140,8 @@ public:
 
     // --- what tests set and read
     void setPaused(bool paused) { notifyPause(paused); }
+    // The player closes the window; true when it closes.
+    bool requestClose() { return closeAllowed(); }
     void setInternetReachable(bool reachable) { reachable_ = reachable; }
     void setAnimationSeconds(const std::string& state, double seconds) {
         animationLengths_[state] = seconds;
