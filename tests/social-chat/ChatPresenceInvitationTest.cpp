@@ -61,6 +61,8 @@ protected:
         }
         ana = &chatPhone("ana-device");
         bo = &chatPhone("bo-device");
+        // A challenge goes to a friend: Bo befriended Ana, so her messages reach him.
+        follow(*ana, *bo);
         select(*ana, MyGameType::Private, MyGameMode::Master, kFee);
         ana->run([&] { ana->manager->CreatePrivateRoom(); });
         ASSERT_TRUE(until([&] { return ana->room().has_value(); }));

@@ -165,7 +165,7 @@ protected:
     std::filesystem::path dir_;
 };
 
-// X on node A befriends Y (so Y may see X's presence); Y and the stranger Z are on node B.
+// X on node A and Y on node B befriend each other; the stranger Z is on node B too.
 TEST_F(PostgresNodesChat, PresenceAndAnInvitationReachAFriendOnTheOtherNodeOnly) {
     Node a(dir_ / "a", store_);
     Node b(dir_ / "b", store_);
@@ -177,6 +177,10 @@ TEST_F(PostgresNodesChat, PresenceAndAnInvitationReachAFriendOnTheOtherNodeOnly)
     const auto added = httpPost(a.port(), "/api/v1/friends/add",
                                 "{\"friendPlayerId\":\"" + y.id + "\"}", x.session);
     ASSERT_EQ(added.status, 200) << added.body;
+    // Y befriends X back, as match mates do: only then do X's private messages reach Y.
+    const auto addedBack = httpPost(b.port(), "/api/v1/friends/add",
+                                    "{\"friendPlayerId\":\"" + x.id + "\"}", y.session);
+    ASSERT_EQ(addedBack.status, 200) << addedBack.body;
 
     auto chatX = chatOn(a, x);
     auto chatY = chatOn(b, y);
