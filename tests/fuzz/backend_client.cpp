@@ -98,7 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Outcome outcome;
         request(client, i, outcome);
         require(outcome.calls == 0, "no callback runs inside the call");
-        scheduler.advance(1.0 / 60);
+        // Another player's record is read a turn later, with the reads asked for beside it.
+        for (int frame = 0; frame < 3; ++frame) {
+            scheduler.advance(1.0 / 60);
+        }
         require(outcome.calls == (i % 14 == 13 ? 0 : 1), "each request ends in one callback");
     }
     return 0;
