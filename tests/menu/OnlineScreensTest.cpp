@@ -67,6 +67,21 @@ protected:
         app->run(
             [&] { app->findSceneComponent<EnterPrivateCodeDialogController>()->JoinByRoomID(); });
     }
+    // Another phone on the same room service, signed in as `id` with a token of its own.
+    void connectAs(platform::net::RealtimeLoopbackClient& other, const std::string& id) {
+        const std::string appId(StaticStrings::RoomlinkAppID);
+        const auto wallNow = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+        app->run([&] {
+            other.connect(
+                {id,
+                 {{"username", id},
+                  {"Token", server::mintAuthToken(kSecret, {id, appId, wallNow + 3600})}}},
+                appId);
+        });
+        ASSERT_TRUE(until([&] { return other.isConnectedAndReady(); }));
+    }
 };
 
 TEST_F(OnlineScreensTest, FeesStepBetweenTheFirstAndTheLast) {
@@ -405,18 +420,7 @@ TEST_F(OnlineScreensTest, CancellingLeavesOnlyARoomNobodyElseHasEntered) {
 
     // Another phone enters: the cancel keeps this one in the room, its control hidden.
     platform::net::RealtimeLoopbackClient other(*engine, hub, 0.01);
-    const std::string appId(StaticStrings::RoomlinkAppID);
-    const auto wallNow = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-    app->run([&] {
-        other.connect(
-            {"other-player",
-             {{"username", "other-player"},
-              {"Token", server::mintAuthToken(kSecret, {"other-player", appId, wallNow + 3600})}}},
-            appId);
-    });
-    ASSERT_TRUE(until([&] { return other.isConnectedAndReady(); }));
+    ASSERT_NO_FATAL_FAILURE(connectAs(other, "other-player"));
     app->run([&] { other.joinRoom("cancel-room"); });
     ASSERT_TRUE(until([&] { return realtime->currentRoom()->players.size() == 2; }));
     press(kScreen + "/cancelGameButton");
@@ -445,18 +449,7 @@ TEST_F(OnlineScreensTest, CancellingAPrivateRoomLeavesItAtOnceWithAFriendInIt) {
     ASSERT_TRUE(until([&] { return realtime->inRoom(); })) << lastLog();
     const std::string code = realtime->currentRoom()->name;
     platform::net::RealtimeLoopbackClient other(*engine, hub, 0.01);
-    const std::string appId(StaticStrings::RoomlinkAppID);
-    const auto wallNow = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-    app->run([&] {
-        other.connect(
-            {"friend-player",
-             {{"username", "friend-player"},
-              {"Token", server::mintAuthToken(kSecret, {"friend-player", appId, wallNow + 3600})}}},
-            appId);
-    });
-    ASSERT_TRUE(until([&] { return other.isConnectedAndReady(); }));
+    ASSERT_NO_FATAL_FAILURE(connectAs(other, "friend-player"));
     app->run([&] { other.joinRoom(code); });
     ASSERT_TRUE(until([&] { return realtime->currentRoom()->players.size() == 2; }));
     press(kScreen + "/cancelGameButton");
