@@ -23,7 +23,7 @@ constexpr double kPressSpreadSeconds = 0.05;
 // What one phone's log says of its search.
 struct Search {
     std::string phone;
-    double requestedAt = -1;  // seconds since its run began: the one-step search left
+    double requestedAt = -1;  // on the machine's monotonic clock: the one-step search left
     std::string room;
     int bots = 0;  // bots this phone seated
 };
@@ -41,10 +41,14 @@ Search readSearch(const std::filesystem::path& log, const std::string& phone) {
     Search search;
     search.phone = phone;
     std::ifstream in(log);
+    // The phones of one run count seconds from its start; the origin puts runs on one clock.
+    double origin = 0;
     for (std::string line; std::getline(in, line);) {
         const auto [at, text] = splitLine(line);
-        if (text.rfind("Join or create room: ", 0) == 0 && search.requestedAt < 0) {
-            search.requestedAt = at;
+        if (text.rfind("Run clock origin: ", 0) == 0) {
+            origin = std::stod(text.substr(18));
+        } else if (text.rfind("Join or create room: ", 0) == 0 && search.requestedAt < 0) {
+            search.requestedAt = origin + at;
         } else if (text.rfind("Room: ", 0) == 0 && search.room.empty()) {
             search.room = text.substr(6);
         } else if (text.rfind("Name: Guest", 0) == 0) {

@@ -163,6 +163,7 @@ public:
         : name_("phone-" + std::to_string(number)), dir_(options.dataDir / name_) {
         std::filesystem::create_directories(dir_);
         log_.open(dir_ / "log.txt", std::ios::app);
+        logRunClockOrigin(wallNow());
         platform::HeadlessEngine::Options engineOptions;
         engineOptions.seed = std::random_device{}();
         engineOptions.startTicks = localTicksNow();
@@ -194,6 +195,20 @@ public:
         app_->run([this] { app_->loadSceneNow("LoginSplash"); });
     }
 
+private:
+    // Where the run's seconds start on the machine's monotonic clock, which every process shares:
+    // the logs of phones of several runs can then be laid on one time line.
+    void logRunClockOrigin(double runSeconds) {
+        const double monotonic =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        char line[96];
+        std::snprintf(line, sizeof line, "[%9.3f] Run clock origin: %.6f\n", runSeconds,
+                      monotonic - runSeconds);
+        log_ << line << std::flush;
+    }
+
+public:
     // One frame of `step` wall seconds, then as much of the script as can run.
     script::ScriptRunner::Status frame(double step, double wall) {
         app_->run([&] { engine_->scheduler().advance(step); });
