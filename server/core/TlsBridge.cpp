@@ -112,7 +112,7 @@ private:
         const ssize_t n = ::recv(tcpSocket().native_handle(), &first, 1, MSG_PEEK | MSG_DONTWAIT);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             // The reactor may report a fresh socket readable before anything arrived: closing
-            // here dropped about one real client in a hundred.
+            // here dropped between one real client in a hundred and one in five hundred.
             awaitFirstByte();
             return;
         }

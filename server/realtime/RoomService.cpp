@@ -423,19 +423,21 @@ std::optional<RoomService::Refusal> RoomService::readSearch(const json& body,
 }
 
 RoomService::Room* RoomService::findRandomRoom(const Search& search) {
-    for (auto& [seq, room] : rooms_) {
-        if (!room->open || !room->visible ||
-            static_cast<int>(room->players.size()) >= room->maxPlayers ||
-            (search.maxPlayers != 0 && room->maxPlayers != search.maxPlayers)) {
+    // Not a structured binding: clang 14 (the fuzz build) cannot capture one in the lambda.
+    for (auto& entry : rooms_) {
+        Room& room = *entry.second;
+        if (!room.open || !room.visible ||
+            static_cast<int>(room.players.size()) >= room.maxPlayers ||
+            (search.maxPlayers != 0 && room.maxPlayers != search.maxPlayers)) {
             continue;
         }
         const bool matches = std::all_of(
             search.expected.items().begin(), search.expected.items().end(), [&](const auto& item) {
-                auto prop = room->props.find(item.key());
-                return prop != room->props.end() && *prop == item.value();
+                auto prop = room.props.find(item.key());
+                return prop != room.props.end() && *prop == item.value();
             });
         if (matches) {
-            return room.get();
+            return &room;
         }
     }
     return nullptr;
