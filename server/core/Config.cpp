@@ -229,6 +229,10 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
         {"failed-joins-per-address",
          "joins of rooms that do not exist one address may make per minute (and at once)",
          seconds(r.failedJoinsPerAddressPerMinute, 1, 1000000)},
+        {"failed-joins-per-minute",
+         "joins of rooms that do not exist the whole service takes per minute before addresses "
+         "that failed lately are refused",
+         seconds(r.failedJoinsPerMinute, 1, 1000000)},
         {"heartbeat-timeout", "seconds of silence after which a realtime connection is dropped",
          seconds(r.heartbeatTimeoutSeconds, 0.05, 3600)},
         {"lobby-interval", "seconds between lobby room-list updates",

@@ -30,6 +30,8 @@ struct RealtimeSettings {
     // Joins of rooms that do not exist, per minute (also the burst): guessing private codes.
     double failedJoinsPerUserPerMinute = 12;
     double failedJoinsPerAddressPerMinute = 120;
+    // Over the whole service: past it, an address that failed within the last minute is refused.
+    double failedJoinsPerMinute = 60;
 };
 
 // Mail relay and request limits of the backend.

@@ -147,6 +147,9 @@ void installRealtimeService(server::ServiceRegistry& registry, server::ServiceCo
     m.addGauge("ludo_realtime_searches_created_total",
                "joinRandomOrCreate requests that found none and created one",
                gauge([](const RoomServiceStats& s) { return s.searchesCreated; }), "counter");
+    m.addGauge("ludo_realtime_failed_join_budget_spent_total",
+               "times the service-wide budget of failed private-room joins was spent",
+               gauge([](const RoomServiceStats& s) { return s.failedJoinBudgetSpent; }), "counter");
     const auto interval = std::chrono::milliseconds(std::max<long>(
         1, static_cast<long>(context.config.realtime.lobbyUpdateIntervalSeconds * 1000)));
     context.every(interval, [weak] {

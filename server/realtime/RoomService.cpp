@@ -15,6 +15,9 @@ using nlohmann::json;
 namespace {
 
 constexpr int kFirstReservedCode = 200;
+// The game's private-match start: from then on its room takes no stranger.
+constexpr std::int64_t kBeginPrivateGameCode = 171;
+constexpr double kRecentFailureSeconds = 60;
 
 std::int64_t systemUnixNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -60,6 +63,7 @@ RoomService::RoomService(RoomServiceOptions options, Outbox& outbox)
     if (!options_.unixNow) {
         options_.unixNow = systemUnixNow;
     }
+    serviceFailedJoins_.tokens = options_.limits.failedJoinsPerMinute;
 }
 
 RoomService::~RoomService() = default;
@@ -419,19 +423,21 @@ std::optional<RoomService::Refusal> RoomService::readSearch(const json& body,
 }
 
 RoomService::Room* RoomService::findRandomRoom(const Search& search) {
-    for (auto& [seq, room] : rooms_) {
-        if (!room->open || !room->visible ||
-            static_cast<int>(room->players.size()) >= room->maxPlayers ||
-            (search.maxPlayers != 0 && room->maxPlayers != search.maxPlayers)) {
+    // Not a structured binding: clang 14 (the fuzz build) cannot capture one in the lambda.
+    for (auto& entry : rooms_) {
+        Room& room = *entry.second;
+        if (!room.open || !room.visible ||
+            static_cast<int>(room.players.size()) >= room.maxPlayers ||
+            (search.maxPlayers != 0 && room.maxPlayers != search.maxPlayers)) {
             continue;
         }
         const bool matches = std::all_of(
             search.expected.items().begin(), search.expected.items().end(), [&](const auto& item) {
-                auto prop = room->props.find(item.key());
-                return prop != room->props.end() && *prop == item.value();
+                auto prop = room.props.find(item.key());
+                return prop != room.props.end() && *prop == item.value();
             });
         if (matches) {
-            return room.get();
+            return &room;
         }
     }
     return nullptr;
@@ -554,13 +560,17 @@ void RoomService::joinRoom(SessionId id, Session& session, const Request& reques
     }
     auto found = roomsByName_.find(name);
     if (found == roomsByName_.end()) {
-        failedJoin(session);
+        failedJoin(id, session);
         failed("not_found", "no room with this name");
         return;
     }
     Room& room = *rooms_.at(found->second);
     if (static_cast<int>(room.players.size()) >= room.maxPlayers) {
         failed("full", "the room is full");
+        return;
+    }
+    if (room.started) {
+        failed("closed", "the match has started");
         return;
     }
     if (!room.open) {
@@ -786,7 +796,10 @@ void RoomService::setRoomFlags(SessionId id, Session& session, const Request& re
     }
     if (auto it = body.find("open"); it != body.end()) {
         // Full rooms stay closed: opening one again would let a player past maxPlayers.
-        room->open = it->get<bool>() && static_cast<int>(room->players.size()) < room->maxPlayers;
+        // A match closed by its master has started: it never takes a stranger again.
+        room->started = room->started || !it->get<bool>();
+        room->open = it->get<bool>() && !room->started &&
+                     static_cast<int>(room->players.size()) < room->maxPlayers;
     }
     if (auto it = body.find("visible"); it != body.end()) {
         room->visible = it->get<bool>();
@@ -878,6 +891,12 @@ void RoomService::raise(SessionId id, Session& session, const Request& request) 
         text += ",\"content\":" + content->dump();
     }
     text += '}';
+    const std::int64_t eventCode = code->get<std::int64_t>();
+    if (session.actor == room->master && eventCode == kBeginPrivateGameCode) {
+        room->started = true;
+        room->open = false;
+        markChanged(*room);
+    }
     ++eventsRaised_;
     for (const Player& other : room->players) {
         if (other.session != id) {
@@ -972,10 +991,20 @@ bool RoomService::mayTryJoin(const Session& session) const {
     };
     return left(failedJoinsByUser_, session.userId, limits.failedJoinsPerUserPerMinute) >= 1.0 &&
            left(failedJoinsByAddress_, session.address, limits.failedJoinsPerAddressPerMinute) >=
-               1.0;
+               1.0 &&
+           !(serviceBudgetSpent(now_) && failedLately(session.address));
 }
 
-void RoomService::failedJoin(const Session& session) {
+bool RoomService::serviceBudgetSpent(double now) const {
+    return refilledTokens(serviceFailedJoins_, options_.limits.failedJoinsPerMinute, now) < 1.0;
+}
+
+bool RoomService::failedLately(const std::string& address) const {
+    auto it = lastFailedJoinByAddress_.find(address);
+    return it != lastFailedJoinByAddress_.end() && now_ - it->second < kRecentFailureSeconds;
+}
+
+void RoomService::failedJoin(SessionId id, const Session& session) {
     const auto& limits = options_.limits;
     auto spend = [this](auto& table, const std::string& key, double perMinute) {
         auto [it, fresh] = table.try_emplace(key);
@@ -986,6 +1015,21 @@ void RoomService::failedJoin(const Session& session) {
     };
     spend(failedJoinsByUser_, session.userId, limits.failedJoinsPerUserPerMinute);
     spend(failedJoinsByAddress_, session.address, limits.failedJoinsPerAddressPerMinute);
+    lastFailedJoinByAddress_[session.address] = now_;
+    // Past the service-wide budget only addresses without a recent failure still try: a guesser
+    // gets one try a minute per address while players elsewhere still join by code.
+    serviceFailedJoins_.tokens =
+        std::max(0.0, refilledTokens(serviceFailedJoins_, limits.failedJoinsPerMinute, now_) - 1.0);
+    serviceFailedJoins_.refilledAt = now_;
+    const bool spent = serviceBudgetSpent(now_);
+    if (spent && !serviceBudgetSpent_) {
+        ++failedJoinBudgetSpent_;
+        refuse(id, "failed_join_budget_spent",
+               "more than " + std::to_string(static_cast<long>(limits.failedJoinsPerMinute)) +
+                   " failed joins a minute over the service; last by " + session.userId + " from " +
+                   session.address);
+    }
+    serviceBudgetSpent_ = spent;
 }
 
 void RoomService::sweepSilent(double now) {
@@ -1004,6 +1048,9 @@ void RoomService::sweepSilent(double now) {
     };
     forgetRefilled(failedJoinsByUser_, limits.failedJoinsPerUserPerMinute);
     forgetRefilled(failedJoinsByAddress_, limits.failedJoinsPerAddressPerMinute);
+    std::erase_if(lastFailedJoinByAddress_,
+                  [now](const auto& entry) { return now - entry.second >= kRecentFailureSeconds; });
+    serviceBudgetSpent_ = serviceBudgetSpent_ && serviceBudgetSpent(now);
     const double timeout = options_.limits.heartbeatTimeoutSeconds;
     // A connection that never authenticated is closed for that, however quiet it was.
     std::vector<std::pair<SessionId, bool>> silent;
@@ -1149,6 +1196,7 @@ RoomServiceStats RoomService::stats() const {
     s.eventsDelivered = eventsDelivered_;
     s.searchesJoined = searchesJoined_;
     s.searchesCreated = searchesCreated_;
+    s.failedJoinBudgetSpent = failedJoinBudgetSpent_;
     return s;
 }
 

@@ -48,6 +48,8 @@ struct RoomServiceStats {
     // joinRandomOrCreate requests that found a room, and those that made one.
     std::uint64_t searchesJoined = 0;
     std::uint64_t searchesCreated = 0;
+    // Times the service-wide failed-join budget was spent.
+    std::uint64_t failedJoinBudgetSpent = 0;
 };
 
 struct RoomServiceOptions {
@@ -119,7 +121,8 @@ private:
         std::vector<Player> players;  // by actor number
         int nextActor = 1;
         int master = 0;
-        bool listed = false;  // lobby members were last told it is visible
+        bool listed = false;   // lobby members were last told it is visible
+        bool started = false;  // its master closed it or raised a start: no stranger joins again
     };
     struct Session {
         double openedAt = 0;
@@ -202,7 +205,9 @@ private:
     bool allowRoomCreation(const std::string& userId, double now);
     // Joins of rooms that do not exist (guessed private codes), per user and per address.
     bool mayTryJoin(const Session& session) const;
-    void failedJoin(const Session& session);
+    void failedJoin(SessionId id, const Session& session);
+    bool serviceBudgetSpent(double now) const;
+    bool failedLately(const std::string& address) const;
 
     struct Allowance {
         double tokens = 0;
@@ -230,6 +235,10 @@ private:
     std::unordered_map<std::string, Allowance> roomAllowances_;  // users who created rooms lately
     std::unordered_map<std::string, Allowance> failedJoinsByUser_;     // users who failed lately
     std::unordered_map<std::string, Allowance> failedJoinsByAddress_;  // and their addresses
+    Allowance serviceFailedJoins_{};                                   // over every address
+    bool serviceBudgetSpent_ = false;
+    std::uint64_t failedJoinBudgetSpent_ = 0;
+    std::unordered_map<std::string, double> lastFailedJoinByAddress_;
 };
 
 using server::isValidUtf8;

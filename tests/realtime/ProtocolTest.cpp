@@ -340,6 +340,84 @@ TEST(RealtimeLimits, FailedJoinsAreBoundedPerUserAndPerAddress) {
         << server.metrics();
 }
 
+// Past the service-wide budget of failed joins, an address that failed within the last minute
+// is refused every join, while a player from an address without failures still joins by code.
+TEST(RealtimeLimits, FailedJoinsAreBoundedOverTheService) {
+    server::ServerConfig config;
+    config.realtime.failedJoinsPerUserPerMinute = 100;
+    config.realtime.failedJoinsPerAddressPerMinute = 100;
+    config.realtime.failedJoinsPerMinute = 3;
+    TestServer server(config);
+    auto host = server.authenticated("HOST");
+    host->send(json{{"op", "createRoom"}, {"name", "16180339"}, {"options", {{"maxPlayers", 4}}}});
+    ASSERT_TRUE(host->waitFor("joinedRoom"));
+    auto guess = [](RawWsClient& client, const std::string& code) {
+        client.send(json{{"op", "joinRoom"}, {"name", code}});
+        auto reply = client.waitForAny({"joinedRoom", "joinRoomFailed"});
+        return reply ? reply->value("code", std::string("joined")) : std::string("silence");
+    };
+    // Guessers on three users of one address spend the service's budget.
+    std::vector<std::unique_ptr<RawWsClient>> guessers;
+    for (const char* user : {"G1", "G2", "G3"}) {
+        guessers.push_back(server.authenticated(user, "127.0.0.1"));
+        EXPECT_EQ(guess(*guessers.back(), "0000000" + std::string(user).substr(1)), "not_found");
+    }
+    auto fresh = server.authenticated("G4", "127.0.0.1");
+    EXPECT_EQ(guess(*fresh, "00000009"), "rate_limited");
+    EXPECT_EQ(guess(*fresh, "16180339"), "rate_limited") << "a guess must learn nothing";
+
+    auto friendly = server.authenticated("FRIEND", "127.0.0.2");
+    EXPECT_EQ(guess(*friendly, "16180339"), "joined");
+    // Its own mistake then counts like any other: the second address is refused too.
+    auto mistyped = server.authenticated("MISTYPED", "127.0.0.3");
+    EXPECT_EQ(guess(*mistyped, "16180338"), "not_found");
+    EXPECT_EQ(guess(*mistyped, "16180339"), "rate_limited");
+
+    const std::string metrics = server.metrics();
+    EXPECT_NE(metrics.find("ludo_realtime_failed_join_budget_spent_total 1"), std::string::npos)
+        << metrics;
+    EXPECT_EQ(refusals(server, "failed_join_budget_spent"), 1);
+}
+
+// A private match that has started takes no stranger, however it was started and whatever the
+// master sets afterwards; a start raised by another member starts nothing.
+TEST(RealtimeRooms, StartedRoomRefusesStrangers) {
+    struct Case {
+        const char* name;
+        json start;  // sent by the master
+    };
+    const Case cases[] = {
+        {"private start event", json{{"op", "raise"}, {"code", 171}}},
+        {"closed by the master", json{{"op", "setRoomFlags"}, {"open", false}}},
+    };
+    TestServer server;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string code = "5550000" + std::to_string(n);
+        const std::string suffix = std::to_string(n++);
+        auto master = server.authenticated("MASTER" + suffix);
+        master->send(json{{"op", "createRoom"}, {"name", code}, {"options", {{"maxPlayers", 4}}}});
+        ASSERT_TRUE(master->waitFor("joinedRoom"));
+        auto guest = inRoom(server, "GUEST" + suffix, code);
+        guest->send(json{{"op", "raise"}, {"code", 171}});
+        ASSERT_TRUE(master->waitFor("event"));
+        auto early = inRoom(server, "EARLY" + suffix, code);
+
+        master->send(c.start);
+        master->send(json{{"op", "setRoomFlags"}, {"open", true}});
+        master->send(json{{"op", "ping"}, {"id", 1}});
+        ASSERT_TRUE(master->waitFor("pong"));
+        auto stranger = server.authenticated("STRANGER" + suffix);
+        stranger->send(json{{"op", "joinRoom"}, {"name", code}});
+        auto refused = stranger->waitForAny({"joinedRoom", "joinRoomFailed"});
+        ASSERT_TRUE(refused);
+        EXPECT_EQ((*refused)["op"], "joinRoomFailed");
+        EXPECT_EQ(refused->value("code", ""), "closed");
+        EXPECT_EQ(refused->value("reason", ""), "the match has started");
+    }
+}
+
 // Only the room's master opens, closes, shows or hides it: another member cannot make a hidden
 // private room visible in the lobby.
 TEST(RealtimeRooms, RoomFlagsChangeOnlyByTheMaster) {

@@ -24,11 +24,22 @@ namespace ludo::test {
 
 class RawWsClient {
 public:
-    explicit RawWsClient(std::uint16_t port, const std::string& path = "/realtime")
+    // `from`: a loopback source address (127.0.0.2 ...) to stand for another client machine.
+    explicit RawWsClient(std::uint16_t port, const std::string& path = "/realtime",
+                         const std::string& from = {})
         : ws_(boost::asio::make_strand(io_)) {
         namespace beast = boost::beast;
         boost::asio::ip::tcp::resolver resolver(io_);
-        beast::get_lowest_layer(ws_).connect(resolver.resolve("127.0.0.1", std::to_string(port)));
+        if (from.empty()) {
+            beast::get_lowest_layer(ws_).connect(
+                resolver.resolve("127.0.0.1", std::to_string(port)));
+        } else {
+            // Connecting a range would close the socket first and lose the bound address.
+            auto& socket = beast::get_lowest_layer(ws_).socket();
+            socket.open(boost::asio::ip::tcp::v4());
+            socket.bind({boost::asio::ip::make_address(from), 0});
+            socket.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+        }
         ws_.handshake("127.0.0.1", path);
         ws_.read_message_max(64 * 1024 * 1024);
         ws_.control_callback(

@@ -61,8 +61,9 @@ public:
     }
 
     // A raw client that has said hello and got its welcome.
-    std::unique_ptr<RawWsClient> authenticated(const std::string& userId) {
-        auto client = std::make_unique<RawWsClient>(port_);
+    std::unique_ptr<RawWsClient> authenticated(const std::string& userId,
+                                               const std::string& from = {}) {
+        auto client = std::make_unique<RawWsClient>(port_, "/realtime", from);
         client->send(hello(userId, token(userId)));
         if (!client->waitFor("welcome")) {
             throw std::runtime_error("no welcome for " + userId);
