@@ -112,6 +112,9 @@ public:
     void OnPrivateMessage(const std::string& sender, const std::string& message,
                           const std::string& channel) override;
     void OnChatDisconnected() override;
+    // A challenge refused because the friend has not accepted us yet is said to the player.
+    void OnChatError(const std::string& code, const std::string& request,
+                     const std::string& target) override;
     // The wait before the reconnection that follows `failures` failed ones (0: at once); `unit`
     // in [0, 1] spreads it between half and all of the step, never past the cap.
     static double chatReconnectDelay(int failures, double unit);
