@@ -119,6 +119,9 @@ FacebookFriendsMenu::~FacebookFriendsMenu() {
 
 void FacebookFriendsMenu::Start() {
     tallyhubManager = GameManager::Instance().tallyhubManager;
+    if (tallyhubManager != nullptr) {
+        tallyhubManager->announceFriendRequests();
+    }
     friendTemplate.setActive(false);
     friendTemplate2.setActive(false);
     requestTemplate.setActive(false);

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -206,6 +207,9 @@ public:
     void challengeFriend(const std::string& id, const std::string& message);
     // Nothing sets it in the game; a scene may, to skip reloading the backend list.
     bool alreadyGotFriends = false;
+    // Says in the menu that friend requests wait, once per request and run of the game.
+    void announceFriendRequests();
+    std::set<std::string> announcedFriendRequests;
 
 private:
     GameManager& gm() const;

@@ -134,6 +134,40 @@ void TallyhubManager::challengeFriend(const std::string& id, const std::string& 
     log("Send invitation to: " + id);
 }
 
+// A request sent while this player was elsewhere reaches him here: the chat service carries no
+// word from a player he has not befriended, so the list is asked when the menu opens.
+void TallyhubManager::announceFriendRequests() {
+    platform::BackendClient* client = backend();
+    if (client == nullptr || client->playerId().empty()) {
+        return;
+    }
+    client->getFriendsList(
+        false,
+        alive_.guard(*this,
+                     [this](const std::vector<platform::FriendInfo>& friends) {
+                         int fresh = 0;
+                         for (const platform::FriendInfo& entry : friends) {
+                             if (entry.state == platform::FriendState::RequestReceived &&
+                                 announcedFriendRequests.insert(entry.playerId).second) {
+                                 ++fresh;
+                             }
+                         }
+                         InitMenuScript* menu = gm().initMenuScript;
+                         if (fresh == 0 || menu == nullptr) {
+                             return;
+                         }
+                         log("Friend requests waiting: " + std::to_string(fresh));
+                         menu->showNotice(translate(
+                             "Core", fresh == 1 ? "A player wants to be your friend. Open "
+                                                  "Friends to accept or decline."
+                                                : "Players want to be your friends. Open "
+                                                  "Friends to accept or decline."));
+                     }),
+        alive_.guard(*this, [this](const platform::BackendError& error) {
+            log("Friend requests not read: " + error.message);
+        }));
+}
+
 // The only private messages the game sends are challenges, so a NotFriends refusal is one.
 void TallyhubManager::OnChatError(const std::string& code, const std::string& request,
                                   const std::string& target) {

@@ -342,6 +342,22 @@ TEST_F(FriendsPanel, AChallengeSendsTheInvitationWithFeeAndRoomCode) {
     gm().chatClient = nullptr;
 }
 
+// A request made while the player was away is said when he reaches the menu, once.
+TEST_F(FriendsPanel, ARequestWaitingIsSaidWhenTheMenuOpensOnce) {
+    const Login cy = otherPlayer("cy-device", {{"PlayerName", "Cy"}});
+    ASSERT_EQ(
+        call("/api/v1/friends/add", json{{"friendPlayerId", backendClient->playerId()}}, cy.ticket)
+            .status,
+        200);
+    openMenu();
+    ASSERT_TRUE(until([&] { return object("InitMenuScript/comingSoon").active(); })) << lastLog();
+    EXPECT_EQ(object("InitMenuScript/comingSoon/message").text(),
+              "A player wants to be your friend. Open Friends to accept or decline.");
+    openMenu();
+    frames(1);
+    EXPECT_FALSE(object("InitMenuScript/comingSoon").active());
+}
+
 // Bob has not accepted Ada yet: the chat service refuses her challenge, and she is told why
 // instead of waiting for an answer that cannot come.
 TEST_F(FriendsPanel, AChallengeToAFriendWhoHasNotAcceptedSaysSo) {
