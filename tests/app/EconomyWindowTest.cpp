@@ -421,11 +421,13 @@ TEST_P(EconomyWindowTest, TheFriendListShowsPresenceFiltersRemovesAndTakesInvita
     for (const std::string& id : {bea.id, max.id}) {  // as the game's add-friend button does
         asPlayer("friends/add", {{"friendPlayerId", id}});
     }
+    OtherPlayer& cy = other("cy-phone", "Cy");
+    cy.befriend(me);  // a request the player has not answered yet
 
     click("InitMenuScript/showFacebookFriends");
     ASSERT_TRUE(waitFor([&] { return active(kFriends); }));
     auto rowOf = [&](const QString& name) -> std::string {
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 16; ++i) {  // rows are numbered on from one opening to the next
             const std::string row = kFriends + "/list/row" + std::to_string(i);
             if (active(row) && text(row + "/FriendName").startsWith(name)) {
                 return row;
@@ -443,9 +445,14 @@ TEST_P(EconomyWindowTest, TheFriendListShowsPresenceFiltersRemovesAndTakesInvita
     const std::string beaRow = rowOf(QStringLiteral("Bea"));
     ASSERT_TRUE(waitFor([&] { return !rowOf(QStringLiteral("Maximiliana")).empty(); }, kServerMs));
     const std::string maxRow = rowOf(QStringLiteral("Maximiliana"));
-    EXPECT_EQ(text(maxRow + "/statusIndicatorText"), QStringLiteral("Offline"));
+    // Max never added the player back: a request, not an offline friend.
+    EXPECT_EQ(text(maxRow + "/statusIndicatorText"), QStringLiteral("Request sent"));
     EXPECT_NE(game().item(beaRow + "/statusIndicator")->property("tint"),
               game().item(maxRow + "/statusIndicator")->property("tint"));
+    ASSERT_TRUE(waitFor([&] { return !rowOf(QStringLiteral("Cy")).empty(); }, kServerMs));
+    EXPECT_TRUE(active(rowOf(QStringLiteral("Cy")) + "/AcceptFriend"));
+    EXPECT_EQ(text(rowOf(QStringLiteral("Cy")) + "/requestText"),
+              QStringLiteral("Wants to be friends"));
     EXPECT_FALSE(active(kFriends + "/friendsMenu/emptyText"));
     look(kFriends, QStringLiteral("friends"));
 
@@ -472,6 +479,20 @@ TEST_P(EconomyWindowTest, TheFriendListShowsPresenceFiltersRemovesAndTakesInvita
     look("InitMenuScript/comingSoon", QStringLiteral("friends-challenge-no-room"));
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !active("InitMenuScript/comingSoon"); }));
+
+    // Accepting Cy makes him a friend: his rebuilt row shows his presence, with Play.
+    click("InitMenuScript/showFacebookFriends");
+    ASSERT_TRUE(waitFor([&] { return !rowOf(QStringLiteral("Cy")).empty(); }, kServerMs));
+    click(rowOf(QStringLiteral("Cy")) + "/AcceptFriend");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const std::string row = rowOf(QStringLiteral("Cy"));
+            return !row.empty() && active(row + "/InviteFriendButton") &&
+                   text(row + "/statusIndicatorText") == QStringLiteral("Offline");
+        },
+        kServerMs))
+        << game().logText();
+    EXPECT_TRUE(cy.call("friends/list", json::object())["friends"][0]["accepted"].get<bool>());
 
     bea.sendPrivate(me, "INVITE_TO_PLAY_PRIVATE;Bea;2000;12345678");
     ASSERT_TRUE(waitFor([&] { return active("RoomlinkChatListener"); }, kServerMs))
