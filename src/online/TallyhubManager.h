@@ -93,6 +93,9 @@ public:
     bool isInLobby = false;
     // The lobby's open and visible rooms by name.
     std::map<std::string, platform::RoomInfo> cachedRoomList;
+    // The lobby's full list has arrived since this phone joined it, and updates follow within the
+    // lobby's interval: a code it does not hold belongs to no room.
+    bool roomListCurrent = false;
 
     // ===== chat (TallyhubManagerChat.cpp)
     // Presence of friends and private-room invitations over the chat service. The connection
