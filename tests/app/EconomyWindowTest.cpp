@@ -326,6 +326,24 @@ TEST_P(EconomyWindowTest, TheShopSellsPacksAndCoinsThroughThePurchaseWindow) {
     EXPECT_TRUE(active(kShop + "/pages/2")) << "the chat packs at start";
     look(kShop, QStringLiteral("shop-chats"));
 
+    // A chat pack asks before it takes coins, and says what was bought after.
+    const long start = coins();
+    // Pressed as a screen reader or the keyboard does: the row sits in a list that flicks.
+    ASSERT_TRUE(QMetaObject::invokeMethod(game().item(kShop + "/AddChatBubbles/list/row0/button"),
+                                          "press"));
+    ASSERT_TRUE(waitFor([&] { return active(kShop + "/packConfirm"); })) << game().logText();
+    EXPECT_TRUE(text(kShop + "/packConfirm/message").startsWith(u"Buy Motivate for"));
+    look(kShop + "/packConfirm", QStringLiteral("shop-pack-confirm"));
+    EXPECT_EQ(coins(), start);
+    click(kShop + "/packConfirm/confirmButton");
+    ASSERT_TRUE(
+        waitFor([&] { return text(kShop + "/packConfirm/message").contains(u"is yours"); }));
+    look(kShop + "/packConfirm", QStringLiteral("shop-pack-bought"));
+    EXPECT_TRUE(waitFor([&] { return coins() == start - 1000; }, kServerMs)) << coins();
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !active(kShop + "/packConfirm"); }));
+    ASSERT_TRUE(active(kShop));
+
     click(kShop + "/ChangeStoreTabsColor/tabs/1");
     ASSERT_TRUE(waitFor([&] { return active(kShop + "/AddEmojiBubbles/list/row0"); }));
     look(kShop, QStringLiteral("shop-emoji"));
