@@ -122,6 +122,8 @@ TEST_F(MenuSceneTest, ShowsThePlayerAndOpensWindowsFromTheKeyboardAndMouse) {
     EXPECT_TRUE(waitFor([&] { return object("InitMenuScript/coinsText").text() == "15 000"; }));
     EXPECT_EQ(object("InitMenuScript/playerName").text(), "Ada");
     EXPECT_EQ(object("InitMenuScript/playerAvatar").picture().source, "avatar:3");
+    // The sign-in's name for the social network, not another.
+    EXPECT_EQ(object("InitMenuScript/FacebookLinkButton").text().substr(0, 15), "Social network\n");
     keep(QStringLiteral("menu-360x640.png"));
 
     press("InitMenuScript/ShowSettingsWindow");

@@ -175,7 +175,9 @@ TEST_F(ShopRowsTest, ThirdTabIsSelectedAtStartAndTabsSwitchPages) {
 
 TEST_F(ShopRowsTest, InvitationLabelNamesTheReward) {
     openShop(0);
-    EXPECT_EQ(object(std::string(kShop) + "/InviteRewardTextScript").text(), "Earn 250 coins");
+    EXPECT_EQ(object(std::string(kShop) + "/InviteRewardTextScript").text(),
+              "Invite a friend from the social network in Friends: 250 coins for each "
+              "invitation.");
 }
 
 }  // namespace

@@ -66,8 +66,10 @@ MenuWindow {
             }
             ZText {
                 objectName: "InviteRewardTextScript"
-                x: 0; y: parent.height - 40; width: parent.width; height: 32
-                font.pixelSize: 15
+                x: 8; y: parent.height - 48; width: parent.width - 16; height: 44
+                wrapMode: Text.WordWrap
+                font.pixelSize: 13
+                font.italic: true
                 tint: "#c9bff2"
             }
         }
