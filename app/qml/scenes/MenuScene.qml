@@ -101,6 +101,7 @@ Item {
                     objectName: "playerAvatar"
                     anchors.fill: parent
                     anchors.margins: 4
+                    round: true
                     picture: "avatar:0"
                 }
             }
