@@ -344,9 +344,21 @@ void BackendNetClient::getFriendsList(bool includeSocialFriends,
             std::vector<FriendInfo> friends;
             if (reply.contains("friends") && reply["friends"].is_array()) {
                 for (const auto& entry : reply["friends"]) {
+                    // A server from before requests answers without "accepted": all friends.
+                    const bool accepted = entry.value("accepted", true);
+                    friends.push_back(
+                        FriendInfo{entry.value("playerId", std::string{}),
+                                   entry.value("displayName", std::string{}),
+                                   entry.value("socialUserId", std::string{}),
+                                   accepted ? FriendState::Friend : FriendState::RequestSent});
+                }
+            }
+            if (reply.contains("requests") && reply["requests"].is_array()) {
+                for (const auto& entry : reply["requests"]) {
                     friends.push_back(FriendInfo{entry.value("playerId", std::string{}),
                                                  entry.value("displayName", std::string{}),
-                                                 entry.value("socialUserId", std::string{})});
+                                                 {},
+                                                 FriendState::RequestReceived});
                 }
             }
             if (ok) {
@@ -359,6 +371,13 @@ void BackendNetClient::getFriendsList(bool includeSocialFriends,
 void BackendNetClient::addFriend(const std::string& friendPlayerId, OnDone ok, OnFailure fail) {
     post(
         "friends/add", {{"friendPlayerId", friendPlayerId}},
+        [ok = orNothing(std::move(ok))](const json&) { ok(); }, std::move(fail));
+}
+
+void BackendNetClient::declineFriend(const std::string& requesterPlayerId, OnDone ok,
+                                     OnFailure fail) {
+    post(
+        "friends/decline", {{"friendPlayerId", requesterPlayerId}},
         [ok = orNothing(std::move(ok))](const json&) { ok(); }, std::move(fail));
 }
 

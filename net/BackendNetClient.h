@@ -45,6 +45,7 @@ public:
                         OnFailure fail) override;
     void addFriend(const std::string& friendPlayerId, OnDone ok, OnFailure fail) override;
     void removeFriend(const std::string& friendPlayerId, OnDone ok, OnFailure fail) override;
+    void declineFriend(const std::string& requesterPlayerId, OnDone ok, OnFailure fail) override;
     void getRealtimeToken(const std::string& appId, OnSuccess<std::string> ok,
                           OnFailure fail) override;
     void redeemPurchase(const std::string& receipt, OnSuccess<PurchaseRedemption> ok,

@@ -120,9 +120,15 @@ void ChatNetClient::dispatchParsed(const std::string& text) {
         }
     } else if (op == "error") {
         lastError_ = frame.value("code", std::string("Unknown"));
-        if (frame.value("request", std::string{}) == "auth") {
+        const std::string request = frame.value("request", std::string{});
+        if (request == "auth") {
             // A refused authentication ends the connection, as the service will not serve it.
             transport_->close();
+        }
+        if (listener_) {
+            const json target = frame.value("to", json());
+            listener_->OnChatError(lastError_, request,
+                                   target.is_string() ? target.get<std::string>() : std::string{});
         }
     }
 }

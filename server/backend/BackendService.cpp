@@ -203,6 +203,7 @@ BackendService::BackendService(BackendConfig config, BackendDependencies depende
         {"friends/list", {&BackendService::friendList, true}},
         {"friends/add", {&BackendService::addFriend, true}},
         {"friends/remove", {&BackendService::removeFriend, true}},
+        {"friends/decline", {&BackendService::declineFriend, true}},
         {"auth-token", {&BackendService::authToken, true}},
         {"purchases/redeem", {&BackendService::redeemPurchase, true}},
         {"purchases/settle", {&BackendService::settlePurchase, true}},
@@ -732,13 +733,19 @@ json BackendService::updateUserData(const Call& call) {
 json BackendService::friendList(const Call& call) {
     requireFields(call.body, {{"includeSocialFriends", JsonKind::Boolean, false}});
     const std::string& me = call.session->playerId;
+    const std::vector<FriendEntry> followers = deps_.store.followers(me);
+    std::set<std::string> addedMe;
+    for (const auto& entry : followers) {
+        addedMe.insert(entry.playerId);
+    }
     json list = json::array();
     std::set<std::string> seen;
     for (const auto& entry : deps_.store.friends(me)) {
         seen.insert(entry.playerId);
         list.push_back({{"playerId", entry.playerId},
                         {"displayName", entry.displayName},
-                        {"source", "backend"}});
+                        {"source", "backend"},
+                        {"accepted", addedMe.contains(entry.playerId)}});
     }
     if (call.body.value("includeSocialFriends", false) && deps_.social) {
         if (auto mySocialId = deps_.store.loginKeyOf(me, LoginKind::Social)) {
@@ -751,11 +758,19 @@ json BackendService::friendList(const Call& call) {
                 list.push_back({{"playerId", entry.playerId},
                                 {"displayName", entry.displayName},
                                 {"socialUserId", socialId},
-                                {"source", "social"}});
+                                {"source", "social"},
+                                {"accepted", true}});
             }
         }
     }
-    return json{{"friends", list}};
+    // Who added the caller and is not in his list yet: friend requests waiting for an answer.
+    json requests = json::array();
+    for (const auto& entry : followers) {
+        if (!seen.contains(entry.playerId)) {
+            requests.push_back({{"playerId", entry.playerId}, {"displayName", entry.displayName}});
+        }
+    }
+    return json{{"friends", list}, {"requests", requests}};
 }
 
 json BackendService::addFriend(const Call& call) {
@@ -788,6 +803,18 @@ json BackendService::removeFriend(const Call& call) {
         throw ApiError{404, BackendError::NotAFriend, "Not in the friend list", {}};
     }
     return json{{"removed", true}};
+}
+
+// A declined request is the requester's entry removed from his own list: he no longer follows
+// the caller, and asks again only by adding him again.
+json BackendService::declineFriend(const Call& call) {
+    requireFields(call.body, {{"friendPlayerId", JsonKind::String, true, 16, 1}});
+    auto change =
+        deps_.store.removeFriend(text(call.body, "friendPlayerId"), call.session->playerId);
+    if (change != FriendChange::Done) {
+        throw ApiError{404, BackendError::NotAFriend, "No friend request from that player", {}};
+    }
+    return json{{"declined", true}};
 }
 
 json BackendService::authToken(const Call& call) {

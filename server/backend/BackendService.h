@@ -146,6 +146,7 @@ private:
     nlohmann::json friendList(const Call& call);
     nlohmann::json addFriend(const Call& call);
     nlohmann::json removeFriend(const Call& call);
+    nlohmann::json declineFriend(const Call& call);
     nlohmann::json authToken(const Call& call);
     nlohmann::json redeemPurchase(const Call& call);
     nlohmann::json settlePurchase(const Call& call);

@@ -483,12 +483,13 @@ void ChatService::sendPrivate(Client& client, const json& frame, Outbox& out) {
         log_(EventLevel::Info, "chat",
              "refused a private message from " + client.userId + " to " + to +
                  ", who has not befriended him and is not in his room");
-        toClient(client,
-                 errorFrame("NotFriends",
-                            "Private messages go only to players who befriended you or share "
-                            "your room",
-                            "sendPrivate"),
-                 out);
+        // Says whom, so the sender's game can name the player who has not accepted him yet.
+        json refusal = json::parse(errorFrame("NotFriends",
+                                              "Private messages go only to players who "
+                                              "befriended you or share your room",
+                                              "sendPrivate"));
+        refusal["to"] = to;
+        toClient(client, refusal.dump(), out);
         return;
     }
     std::string text = json{

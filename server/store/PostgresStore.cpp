@@ -536,6 +536,21 @@ std::vector<FriendEntry> PostgresStore::friends(std::string_view playerId) {
     });
 }
 
+std::vector<FriendEntry> PostgresStore::followers(std::string_view playerId) {
+    return read([&](PgConnection& db) {
+        std::vector<FriendEntry> out;
+        auto rows = db.query(
+            "SELECT f.player_id, COALESCE(a.display_name, ''), f.added_at FROM friends f "
+            "JOIN accounts a ON a.player_id = f.player_id WHERE f.friend_id = $1 "
+            "ORDER BY f.added_at, f.position",
+            {text(playerId)});
+        for (int i = 0; i < rows.rows(); ++i) {
+            out.push_back(FriendEntry{rows.text(i, 0), rows.text(i, 1), rows.integer(i, 2)});
+        }
+        return out;
+    });
+}
+
 std::vector<std::pair<std::string, FriendEntry>> PostgresStore::accountsByLoginKeys(
     LoginKind kind, const std::vector<std::string>& keys) {
     return read([&](PgConnection& db) {

@@ -64,6 +64,7 @@ public:
                            std::int64_t now) override;
     FriendChange removeFriend(std::string_view playerId, std::string_view friendId) override;
     std::vector<FriendEntry> friends(std::string_view playerId) override;
+    std::vector<FriendEntry> followers(std::string_view playerId) override;
     std::vector<std::pair<std::string, FriendEntry>> accountsByLoginKeys(
         LoginKind kind, const std::vector<std::string>& keys) override;
 

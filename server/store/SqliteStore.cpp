@@ -646,6 +646,21 @@ std::vector<FriendEntry> SqliteStore::friends(std::string_view playerId) {
     });
 }
 
+std::vector<FriendEntry> SqliteStore::followers(std::string_view playerId) {
+    return read([&](SqliteConnection& db) {
+        std::vector<FriendEntry> out;
+        Query rows(db,
+                   "SELECT f.player_id, COALESCE(a.display_name, ''), f.added_at FROM friends f "
+                   "JOIN accounts a ON a.player_id = f.player_id WHERE f.friend_id = ? "
+                   "ORDER BY f.rowid");
+        rows.bind(playerId);
+        while (rows.step()) {
+            out.push_back(FriendEntry{rows.text(0), rows.text(1), rows.integer(2)});
+        }
+        return out;
+    });
+}
+
 std::vector<std::pair<std::string, FriendEntry>> SqliteStore::accountsByLoginKeys(
     LoginKind kind, const std::vector<std::string>& keys) {
     return read([&](SqliteConnection& db) {

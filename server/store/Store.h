@@ -103,6 +103,8 @@ public:
                                    std::int64_t now) = 0;
     virtual FriendChange removeFriend(std::string_view playerId, std::string_view friendId) = 0;
     virtual std::vector<FriendEntry> friends(std::string_view playerId) = 0;
+    // The players whose list holds playerId, in the order they added him.
+    virtual std::vector<FriendEntry> followers(std::string_view playerId) = 0;
     // Accounts reached by any of the keys, with the key each was found by.
     virtual std::vector<std::pair<std::string, FriendEntry>> accountsByLoginKeys(
         LoginKind kind, const std::vector<std::string>& keys) = 0;

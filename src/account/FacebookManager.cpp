@@ -128,7 +128,14 @@ void FacebookManager::FBLinkAccount() {
 
 void FacebookManager::FBLogin() {
     if (LoggedIn) {
-        // Signed in already: the button starts a random match instead, on its screen.
+        if (app().sceneName() != "MenuScene") {
+            // Signed in already, still on the sign-in screen: the press is a sign-in, so it
+            // goes on to the menu rather than to a match.
+            log("Signed in already: on to the menu");
+            app().loadScene("MenuScene");
+            return;
+        }
+        // In the menu the button starts a random match instead, on its screen.
         startRandomGame();
         return;
     }

@@ -68,7 +68,9 @@ void CheckIfPlayerIsFriend::Start() {
         alive_.guard(*this,
                      [this, id = *opponent](const std::vector<platform::FriendInfo>& friends) {
                          for (const platform::FriendInfo& entry : friends) {
-                             if (entry.playerId == id) {
+                             // A request he sent is still a player to add; one we sent is not.
+                             if (entry.playerId == id &&
+                                 entry.state != platform::FriendState::RequestReceived) {
                                  log("Already friends");
                                  hideAddButton();
                                  return;

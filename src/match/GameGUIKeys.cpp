@@ -48,7 +48,7 @@ void GameGUIController::BackKey() {
     } else if (playerInfo != nullptr && playerInfo->shown()) {
         playerInfo->HideWindow();
     } else if (friendRequestDialog != nullptr && invitiationDialog.active()) {
-        friendRequestDialog->hideDialog("rejected");
+        friendRequestDialog->hideDialog("dismissed");
     } else if (ChatWindow.active()) {
         ShowHideChatWindow();
     } else if (TIPObject.active()) {

@@ -20,6 +20,9 @@ namespace {
 constexpr std::string_view kName = "FriendName";
 constexpr std::string_view kInviteButton = "InviteFriendButton";
 constexpr std::string_view kDeleteButton = "DeleteFriend";
+constexpr std::string_view kAcceptButton = "AcceptFriend";
+constexpr std::string_view kDeclineButton = "DeclineFriend";
+constexpr platform::Color kRequestSentColour{0.55F, 0.53F, 0.63F, 1};
 constexpr std::string_view kAvatar = "Avatar/FriendAvatar";
 constexpr std::string_view kAvatarFrame = "Avatar";
 
@@ -61,6 +64,9 @@ TallyhubFriendScript::TallyhubFriendScript(platform::UiObject& rowObject, std::s
       statusIndicatorText(rowObject.child("statusIndicatorText")) {}
 
 void TallyhubFriendScript::showStatus(int status, const platform::App& app) {
+    if (requestSent) {
+        return;
+    }
     if (status != 0 && status != 2) {
         return;
     }
@@ -74,11 +80,22 @@ void TallyhubFriendScript::showStatus(int status, const platform::App& app) {
     }
 }
 
+void TallyhubFriendScript::showRequestSent(const platform::App& app) {
+    requestSent = true;
+    if (statusIndicatorText != nullptr) {
+        statusIndicatorText->setText(app.translate("Core", "Request sent"));
+    }
+    if (statusIndicator != nullptr) {
+        statusIndicator->setColor(kRequestSentColour);
+    }
+}
+
 FacebookFriendsMenu::FacebookFriendsMenu(platform::App& app, platform::UiObject& object)
     : Component(app, object),
       list(wire("list")),
       friendTemplate(wire("friendTemplate")),
       friendTemplate2(wire("friendTemplate2")),
+      requestTemplate(wire("requestTemplate")),
       friendsMenu(wire("friendsMenu")),
       filterInputField(wire("filterInputField")),
       confirmDialog(wire("confirmDialog")),
@@ -102,8 +119,12 @@ FacebookFriendsMenu::~FacebookFriendsMenu() {
 
 void FacebookFriendsMenu::Start() {
     tallyhubManager = GameManager::Instance().tallyhubManager;
+    if (tallyhubManager != nullptr) {
+        tallyhubManager->announceFriendRequests();
+    }
     friendTemplate.setActive(false);
     friendTemplate2.setActive(false);
+    requestTemplate.setActive(false);
     confirmDialog.setActive(false);
     object().setActive(false);
     // Input fields tell nobody when their text changes, so the panel looks every frame.
@@ -150,7 +171,8 @@ platform::UiObject* FacebookFriendsMenu::makeRow(platform::UiObject& rowTemplate
 
 void FacebookFriendsMenu::addTallyhubFriends(const std::vector<std::string>& ids,
                                              const std::vector<std::string>& names,
-                                             const std::vector<std::string>& /*thirdList*/) {
+                                             const std::vector<std::string>& /*thirdList*/,
+                                             const std::vector<platform::FriendState>& states) {
     auto* pictures = app().findPersistentAs<StaticGameVariablesController>(
         std::string(StaticGameVariablesController::ObjectName));
     playersAvatars = pictures != nullptr ? pictures->avatars : std::vector<platform::Picture>{};
@@ -166,18 +188,13 @@ void FacebookFriendsMenu::addTallyhubFriends(const std::vector<std::string>& ids
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const std::string& id = ids[i];
         const std::string name = i < names.size() ? names[i] : std::string{};
-        platform::UiObject* row = makeRow(friendTemplate2, name);
+        const platform::FriendState state =
+            i < states.size() ? states[i] : platform::FriendState::Friend;
+        platform::UiObject* row = state == platform::FriendState::RequestReceived
+                                      ? makeRequestRow(id, name)
+                                      : makeFriendRow(id, name, state);
         if (row == nullptr) {
             continue;
-        }
-        tallyhubRows_.emplace_back(*row, id);
-        if (platform::UiObject* invite = row->child(kInviteButton)) {
-            invite->clearClickListeners();
-            invite->addClickListener([this, id] { ChallengeFriend(id); });
-        }
-        if (platform::UiObject* remove = row->child(kDeleteButton)) {
-            remove->clearClickListeners();
-            remove->addClickListener([this, id, name, row] { RemoveFriend(id, name, *row); });
         }
         platform::UiObject* image = row->child(kAvatar);
         platform::UiObject* frame = row->child(kAvatarFrame);
@@ -188,6 +205,119 @@ void FacebookFriendsMenu::addTallyhubFriends(const std::vector<std::string>& ids
         // Hidden until its name arrives: a friend is never listed without one.
         row->setActive(!name.empty());
     }
+    refreshEmptyText();
+}
+
+platform::UiObject* FacebookFriendsMenu::makeFriendRow(const std::string& id,
+                                                       const std::string& name,
+                                                       platform::FriendState state) {
+    platform::UiObject* row = makeRow(friendTemplate2, name);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    tallyhubRows_.emplace_back(*row, id);
+    if (state == platform::FriendState::RequestSent) {
+        tallyhubRows_.back().showRequestSent(app());
+    }
+    if (platform::UiObject* invite = row->child(kInviteButton)) {
+        invite->clearClickListeners();
+        invite->addClickListener([this, id] { ChallengeFriend(id); });
+    }
+    if (platform::UiObject* remove = row->child(kDeleteButton)) {
+        remove->clearClickListeners();
+        remove->addClickListener([this, id, name, row] { RemoveFriend(id, name, *row); });
+    }
+    return row;
+}
+
+platform::UiObject* FacebookFriendsMenu::makeRequestRow(const std::string& id,
+                                                        const std::string& name) {
+    platform::UiObject* row = makeRow(requestTemplate, name);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    if (platform::UiObject* accept = row->child(kAcceptButton)) {
+        accept->clearClickListeners();
+        accept->addClickListener([this, id, row] { AcceptRequest(id, *row); });
+    }
+    if (platform::UiObject* decline = row->child(kDeclineButton)) {
+        decline->clearClickListeners();
+        decline->addClickListener([this, id, row] { DeclineRequest(id, *row); });
+    }
+    return row;
+}
+
+void FacebookFriendsMenu::AcceptRequest(const std::string& id, platform::UiObject& row) {
+    platform::BackendClient* backend = app().services().backend.get();
+    if (backend == nullptr) {
+        log("Friend request not accepted: no backend client");
+        return;
+    }
+    const std::uint64_t build = build_;
+    backend->addFriend(
+        id,
+        alive_.guard(*this,
+                     [this, id, build, target = &row] {
+                         log("Friend request accepted: " + id);
+                         // Rebuilt from the backend: the row becomes a friend's, with presence.
+                         if (stillShown(target, build) && tallyhubManager != nullptr) {
+                             tallyhubManager->GetTallyhubFriends();
+                         }
+                     }),
+        alive_.guard(*this, [this, id](const platform::BackendError& error) {
+            log("Friend request from " + id + " not accepted: " + error.codeName);
+            if (auto* menu = GameManager::Instance().initMenuScript) {
+                menu->showNotice(translate("Core",
+                                           "The friend request could not be accepted. "
+                                           "Try again in a moment."));
+            }
+        }));
+}
+
+void FacebookFriendsMenu::DeclineRequest(const std::string& id, platform::UiObject& row) {
+    platform::BackendClient* backend = app().services().backend.get();
+    if (backend == nullptr) {
+        log("Friend request not declined: no backend client");
+        return;
+    }
+    const std::uint64_t build = build_;
+    backend->declineFriend(
+        id,
+        alive_.guard(*this,
+                     [this, id, build, target = &row] {
+                         log("Friend request declined: " + id);
+                         if (stillShown(target, build)) {
+                             dropRow(*target);
+                         }
+                     }),
+        alive_.guard(*this, [this, id, build, target = &row](const platform::BackendError& error) {
+            log("Friend request from " + id + " not declined: " + error.codeName);
+            // Withdrawn by its sender meanwhile: there is nothing left to answer.
+            if (error.codeName == "NotAFriend" && stillShown(target, build)) {
+                dropRow(*target);
+            }
+        }));
+}
+
+// A friendship ends both ways: without this he would come back as a request on the next opening.
+void FacebookFriendsMenu::forgetFollower(const std::string& id) {
+    platform::BackendClient* backend = app().services().backend.get();
+    if (backend == nullptr) {
+        return;
+    }
+    backend->declineFriend(
+        id, alive_.guard(*this, [this, id] { log("No longer in the list of " + id); }),
+        alive_.guard(*this, [this, id](const platform::BackendError& error) {
+            // NotAFriend: he had never added us back, nothing to end on his side.
+            if (error.codeName != "NotAFriend") {
+                log("Still in the list of " + id + ": " + error.codeName);
+            }
+        }));
+}
+
+void FacebookFriendsMenu::dropRow(platform::UiObject& row) {
+    removed_.push_back(&row);
+    row.setActive(false);
     refreshEmptyText();
 }
 
@@ -359,11 +489,12 @@ void FacebookFriendsMenu::removeFriendRequest(const std::string& id, platform::U
     backend->removeFriend(
         id,
         alive_.guard(*this,
-                     [this, build, target = &row] {
+                     [this, id, build, target = &row] {
                          log("Removed friend successfully");
                          if (stillShown(target, build)) {
                              target->setActive(false);
                          }
+                         forgetFollower(id);
                      }),
         alive_.guard(*this, [this, build, target = &row](const platform::BackendError& error) {
             log("Error removing friend: " + error.codeName);

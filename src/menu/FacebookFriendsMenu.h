@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/AliveToken.h"
+#include "platform/BackendClient.h"
 #include "platform/Component.h"
 #include "platform/Types.h"
 
@@ -31,8 +32,12 @@ public:
 
     TallyhubFriendScript(platform::UiObject& row, std::string id);
 
-    // 0 offline, 2 online (the chat service's codes); other codes change nothing.
+    // 0 offline, 2 online (the chat service's codes); other codes change nothing. A request
+    // not yet accepted keeps saying so: the friend's presence is not ours to see until then.
     void showStatus(int status, const platform::App& app);
+    void showRequestSent(const platform::App& app);
+
+    bool requestSent = false;
 
     platform::UiObject* row = nullptr;
     std::string tallyhubID;
@@ -52,9 +57,12 @@ public:
     // Longer than 13 characters: the first 12 and "..." (counted in characters, not bytes).
     static std::string ShortName(const std::string& name);
 
+    // `states` runs beside `ids`; a missing state is a friend. A received request gets a row
+    // with Accept and Decline instead of Play and remove.
     void addTallyhubFriends(const std::vector<std::string>& ids,
                             const std::vector<std::string>& names,
-                            const std::vector<std::string>& thirdList);
+                            const std::vector<std::string>& thirdList,
+                            const std::vector<platform::FriendState>& states = {});
     void updateName(int i, const std::string& text, const std::string& id);
     void updateFriendStatus(int status, const std::string& id);
     void getFriendImageUrl(const std::string& id, platform::UiObject& image,
@@ -66,6 +74,9 @@ public:
                            const std::string& avatarUrl);
     void RemoveFriend(const std::string& id, const std::string& name, platform::UiObject& row);
     void removeFriendRequest(const std::string& id, platform::UiObject& row);
+    // Answers a received friend request: accepting adds him back, declining removes the request.
+    void AcceptRequest(const std::string& id, platform::UiObject& row);
+    void DeclineRequest(const std::string& id, platform::UiObject& row);
     // Closes the removal confirmation without removing.
     void CancelRemove();
     void hideFriends();
@@ -77,6 +88,7 @@ public:
     platform::UiObject& list;
     platform::UiObject& friendTemplate;
     platform::UiObject& friendTemplate2;
+    platform::UiObject& requestTemplate;
     platform::UiObject& friendsMenu;
     platform::UiObject& filterInputField;
     platform::UiObject& confirmDialog;
@@ -90,6 +102,11 @@ public:
 
 private:
     platform::UiObject* makeRow(platform::UiObject& rowTemplate, const std::string& name);
+    platform::UiObject* makeFriendRow(const std::string& id, const std::string& name,
+                                      platform::FriendState state);
+    platform::UiObject* makeRequestRow(const std::string& id, const std::string& name);
+    void dropRow(platform::UiObject& row);
+    void forgetFollower(const std::string& id);
     // The row still belongs to the panel as it was built when the answer was asked for.
     bool stillShown(const platform::UiObject* row, std::uint64_t build) const;
     void refreshEmptyText();

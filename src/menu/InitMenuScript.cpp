@@ -328,7 +328,7 @@ void InitMenuScript::LinkToFacebook() {
         facebook->FBLinkAccount();
     } else {
         log("No social-network manager: the account cannot be linked");
-        showNotice(translate("Core", "Facebook is not available right now."));
+        showNotice(translate("Core", "The social network is not available right now."));
     }
 }
 

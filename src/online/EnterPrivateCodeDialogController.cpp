@@ -89,7 +89,8 @@ void EnterPrivateCodeDialogController::JoinByRoomID() {
             joinListedRoom(code, *room);
             return std::nullopt;
         }
-        if (waited >= kListWaitSeconds) {
+        // A current list lacks only a room made within the last few lobby updates.
+        if (waited >= (listIsCurrent() ? kCurrentListWaitSeconds : kListWaitSeconds)) {
             join->setInteractable(true);
             refuseCode(code);
             return std::nullopt;
@@ -107,6 +108,11 @@ const platform::RoomInfo* EnterPrivateCodeDialogController::listedRoom(
     const auto& rooms = tallyhubManager->cachedRoomList;
     const auto room = rooms.find(code);
     return room == rooms.end() ? nullptr : &room->second;
+}
+
+bool EnterPrivateCodeDialogController::listIsCurrent() const {
+    return tallyhubManager != nullptr && !tallyhubManager->isDestroyed() &&
+           tallyhubManager->isInLobby && tallyhubManager->roomListCurrent;
 }
 
 void EnterPrivateCodeDialogController::refuseCode(const std::string& code) {

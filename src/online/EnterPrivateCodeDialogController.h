@@ -18,10 +18,12 @@ public:
     static constexpr std::size_t kCodeLength = 8;
     // The fee of a room whose lobby entry carries none: more than any player can hold.
     static constexpr int kUnaffordableFee = 2147483647;
-    // A room made moments ago reaches this phone's lobby list with the lobby's next update, and
-    // the list itself comes a moment after the lobby is joined: a code not listed yet is looked
-    // for this long before it counts as no room.
+    // The lobby's list comes a moment after the lobby is joined: until it has, a code not listed
+    // is looked for this long before it counts as no room. Once it has, the answer is at once.
     static constexpr double kListWaitSeconds = 4;
+    // A list that has arrived gets a room made moments ago with the lobby's next update (every
+    // 0.1 s by default): a code it lacks after a few of them is answered as no room.
+    static constexpr double kCurrentListWaitSeconds = 0.4;
     static constexpr double kListPollSeconds = 0.1;
 
     EnterPrivateCodeDialogController(platform::App& app, platform::UiObject& object);
@@ -45,6 +47,7 @@ private:
     const platform::RoomInfo* listedRoom(const std::string& code) const;
     void joinListedRoom(const std::string& code, const platform::RoomInfo& room);
     void refuseCode(const std::string& code);
+    bool listIsCurrent() const;
 
     // The field has no change notice of its own: its text is compared once a frame.
     std::string seenText_;

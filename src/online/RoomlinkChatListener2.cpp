@@ -69,8 +69,23 @@ void RoomlinkChatListener2::accept() {
     playHide();
 }
 
-void RoomlinkChatListener2::hideDialog(const std::string& /*answer*/) {
+void RoomlinkChatListener2::hideDialog(const std::string& answer) {
     playHide();
+    if (answer != kRejected || friendID.empty()) {
+        return;  // dismissed: the request stays open in the friend list
+    }
+    platform::BackendClient* backend = app().services().backend.get();
+    if (backend == nullptr) {
+        log("Friend request not declined: no backend client");
+        return;
+    }
+    backend->declineFriend(friendID,
+                           alive_.guard(*this, [this] { log("Friend request declined"); }),
+                           alive_.guard(*this, [this](const platform::BackendError& error) {
+                               // His add may not have reached the backend yet: the request then
+                               // stays listed.
+                               log("Friend request not declined: " + error.codeName);
+                           }));
 }
 
 void RoomlinkChatListener2::playHide() {

@@ -16,6 +16,8 @@ class RoomlinkChatListener2 : public platform::Component {
 public:
     static constexpr std::string_view kShowState = "AddFriendAnimation";
     static constexpr std::string_view kHideState = "InvitationDialogHide";
+    // The reject button's answer declines the request; any other answer only closes.
+    static constexpr std::string_view kRejected = "rejected";
 
     RoomlinkChatListener2(platform::App& app, platform::UiObject& object);
     ~RoomlinkChatListener2() override;

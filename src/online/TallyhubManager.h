@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,9 @@ public:
     bool isInLobby = false;
     // The lobby's open and visible rooms by name.
     std::map<std::string, platform::RoomInfo> cachedRoomList;
+    // The lobby's full list has arrived since this phone joined it, and updates follow within the
+    // lobby's interval: a code it does not hold belongs to no room.
+    bool roomListCurrent = false;
 
     // ===== chat (TallyhubManagerChat.cpp)
     // Presence of friends and private-room invitations over the chat service. The connection
@@ -112,6 +116,9 @@ public:
     void OnPrivateMessage(const std::string& sender, const std::string& message,
                           const std::string& channel) override;
     void OnChatDisconnected() override;
+    // A challenge refused because the friend has not accepted us yet is said to the player.
+    void OnChatError(const std::string& code, const std::string& request,
+                     const std::string& target) override;
     // The wait before the reconnection that follows `failures` failed ones (0: at once); `unit`
     // in [0, 1] spreads it between half and all of the step, never past the cap.
     static double chatReconnectDelay(int failures, double unit);
@@ -203,6 +210,9 @@ public:
     void challengeFriend(const std::string& id, const std::string& message);
     // Nothing sets it in the game; a scene may, to skip reloading the backend list.
     bool alreadyGotFriends = false;
+    // Says in the menu that friend requests wait, once per request and run of the game.
+    void announceFriendRequests();
+    std::set<std::string> announcedFriendRequests;
 
 private:
     GameManager& gm() const;

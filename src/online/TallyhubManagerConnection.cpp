@@ -90,16 +90,19 @@ void TallyhubManager::OnConnectedToMaster() {
 void TallyhubManager::OnJoinedLobby() {
     log("Joined lobby");
     isInLobby = true;
+    roomListCurrent = false;
 }
 
 void TallyhubManager::OnLeftLobby() {
     isInLobby = false;
     isInMaster = false;
     cachedRoomList.clear();
+    roomListCurrent = false;
 }
 
 void TallyhubManager::OnRoomListUpdate(const std::vector<platform::RoomInfo>& changed) {
     log("Room List update count" + std::to_string(changed.size()));
+    roomListCurrent = isInLobby;
     for (const platform::RoomInfo& room : changed) {
         followRoomListUpdate(room);
     }
@@ -118,6 +121,7 @@ void TallyhubManager::OnDisconnected(const std::string& cause) {
     isInMaster = false;
     isInLobby = false;
     cachedRoomList.clear();
+    roomListCurrent = false;
     if (!reachedMaster_) {
         // The service could not be reached at all: signing in again at once would only loop.
         signInFailed();

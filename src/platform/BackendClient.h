@@ -36,10 +36,18 @@ struct PurchaseRedemption {
     std::string orderId;
 };
 
+// A friend row, or a friend request: a one-way add waits for the other player's answer.
+enum class FriendState {
+    Friend,           // both added each other (or social-network friends)
+    RequestSent,      // in the caller's list, the friend has not added back yet
+    RequestReceived,  // added the caller, not in the caller's list
+};
+
 struct FriendInfo {
     std::string playerId;
     std::string displayName;
     std::string socialId;  // empty unless the friend comes from the social network
+    FriendState state = FriendState::Friend;
 };
 
 template <typename T>
@@ -74,10 +82,13 @@ public:
     virtual void updateUserData(const std::map<std::string, std::string>& changes, OnDone ok,
                                 OnFailure fail) = 0;
 
+    // Friends, then the requests received (FriendState::RequestReceived).
     virtual void getFriendsList(bool includeSocialFriends, OnSuccess<std::vector<FriendInfo>> ok,
                                 OnFailure fail) = 0;
     virtual void addFriend(const std::string& friendPlayerId, OnDone ok, OnFailure fail) = 0;
     virtual void removeFriend(const std::string& friendPlayerId, OnDone ok, OnFailure fail) = 0;
+    // Answers no to the friend request of `requesterPlayerId`.
+    virtual void declineFriend(const std::string& requesterPlayerId, OnDone ok, OnFailure fail) = 0;
 
     // A token for the realtime or chat service of that application id.
     virtual void getRealtimeToken(const std::string& appId, OnSuccess<std::string> ok,

@@ -19,6 +19,10 @@ public:
     virtual void OnPrivateMessage(const std::string& /*sender*/, const std::string& /*message*/,
                                   const std::string& /*channel*/) {}
     virtual void OnChatDisconnected() {}
+    // A request the service refused: `code` as documented, `request` the op, `target` the
+    // user it was about when the service says (a refused private message's recipient).
+    virtual void OnChatError(const std::string& /*code*/, const std::string& /*request*/,
+                             const std::string& /*target*/) {}
 };
 
 class ChatClient {

@@ -49,9 +49,43 @@ void PackRowBase::buy(Record record) {
         }
         return;
     }
+    if (confirm == nullptr) {
+        pay(record);
+        return;
+    }
+    platform::UiObject* message = confirm->child("message");
+    platform::UiObject* confirmButton = confirm->child("confirmButton");
+    platform::UiObject* closeButton = confirm->child("closeButton");
+    if (message == nullptr || confirmButton == nullptr || closeButton == nullptr) {
+        log("Pack confirmation incomplete: pack " + std::to_string(index) + " not bought");
+        return;
+    }
+    message->setText(platform::fillPlaceholders(translate("Core", "Buy %1 for %2 coins?"),
+                                                {packName(), coins::counter(price)}));
+    closeButton->setText(translate("Core", "Cancel"));
+    confirmButton->setActive(true);
+    confirmButton->clearClickListeners();
+    confirmButton->addClickListener([this, record] { pay(record); });
+    confirm->setActive(true);
+    log("Asking before buying pack " + packName());
+}
+
+void PackRowBase::pay(Record record) {
+    GameManager& gm = GameManager::Instance();
+    // The balance may have changed while the question was open.
+    if ((gm.myPlayerData ? gm.myPlayerData->GetCoins() : 0) < price) {
+        log("Not enough coins any more for pack " + std::to_string(index));
+        if (confirm != nullptr) {
+            confirm->setActive(false);
+        }
+        return;
+    }
     TallyhubManager* tallyhub = gm.tallyhubManager;
     if (tallyhub == nullptr) {
         log("No online manager: pack " + std::to_string(index) + " not bought");
+        if (confirm != nullptr) {
+            confirm->setActive(false);
+        }
         return;
     }
     tallyhub->addCoinsRequest(-price);
@@ -61,6 +95,33 @@ void PackRowBase::buy(Record record) {
         tallyhub->UpdateBoughtEmojis(index);
     }
     showOwned();
+    log("Bought pack " + packName());
+    if (confirm == nullptr) {
+        return;
+    }
+    if (platform::UiObject* message = confirm->child("message")) {
+        message->setText(platform::fillPlaceholders(
+            translate("Core", record == Record::Chats
+                                  ? "%1 is yours: its phrases are in the chat of your matches."
+                                  : "%1 is yours: its emoji are in the chat of your matches."),
+            {packName()}));
+    }
+    if (platform::UiObject* confirmButton = confirm->child("confirmButton")) {
+        confirmButton->clearClickListeners();
+        confirmButton->setActive(false);
+    }
+    if (platform::UiObject* closeButton = confirm->child("closeButton")) {
+        closeButton->setText(translate("Core", "OK"));
+    }
+}
+
+std::string ChatShopController::packName() const {
+    return chatName.text();
+}
+
+std::string EmojiShopController::packName() const {
+    return platform::fillPlaceholders(translate("Core", "Emoji pack %1"),
+                                      {std::to_string(index + 1)});
 }
 
 ChatShopController::ChatShopController(platform::App& app, platform::UiObject& object)

@@ -20,12 +20,16 @@ public:
     platform::UiObject& buttonText;
     int price = 0;
     int index = 0;
+    // The shop's confirmation; without one a press buys at once.
+    platform::UiObject* confirm = nullptr;
 
 protected:
     enum class Record { Chats, Emoji };
-    // Not enough coins: the menu's dialog and nothing else. Otherwise pays, records the pack
-    // and shows the row as owned.
+    // Not enough coins: the menu's dialog and nothing else. Otherwise asks first; once
+    // confirmed pays, records the pack, shows the row as owned and says what was bought.
     void buy(Record record);
+    void pay(Record record);
+    virtual std::string packName() const = 0;
     void showOwned();
     void showPrice();
 };
@@ -42,6 +46,11 @@ public:
     void buyEmoji();
 
     platform::UiObject& chatName;
+
+protected:
+    std::string packName() const override;
+
+public:
     std::vector<platform::UiObject*> bubbles;
 };
 
@@ -57,6 +66,9 @@ public:
     std::vector<platform::Picture> emojiSprites;
     int emojiPerPack = 12;
     int packsCount = 6;
+
+protected:
+    std::string packName() const override;
 };
 
 }  // namespace ludo

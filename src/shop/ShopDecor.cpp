@@ -33,7 +33,10 @@ void ChangeStoreTabsColor::SetSelectectedTab(int index) {
 
 void InviteRewardTextScript::Start() {
     object().setText(
-        platform::fillPlaceholders(translate("Core", "Earn %1 coins"),
+        // Says where the coins come from: nothing here is pressed for them.
+        platform::fillPlaceholders(translate("Core",
+                                             "Invite a friend from the social network "
+                                             "in Friends: %1 coins for each invitation."),
                                    {coins::plain(StaticStrings::rewardCoinsForFriendInvite)}));
 }
 

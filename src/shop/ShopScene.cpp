@@ -39,15 +39,22 @@ void bindTabs(platform::App& app, ChangeStoreTabsColor& tabs) {
 }
 
 void buildPackLists(platform::App& app) {
+    platform::UiObject& confirm = control(app, kShop + "/packConfirm");
+    confirm.setActive(false);
+    control(app, kShop + "/packConfirm/closeButton").addClickListener([&confirm] {
+        confirm.setActive(false);
+    });
     app.addSceneComponent<AddChatBubbles>(
-        kShop + "/AddChatBubbles", [&app](platform::UiObject& row, int index) {
+        kShop + "/AddChatBubbles", [&app, &confirm](platform::UiObject& row, int index) {
             auto& chat = app.addSceneComponent<ChatShopController>(row.path());
+            chat.confirm = &confirm;
             chat.fillData(index);
             chat.button.addClickListener([&chat] { chat.buyChat(); });
         });
     app.addSceneComponent<AddEmojiBubbles>(
-        kShop + "/AddEmojiBubbles", [&app](platform::UiObject& row, int index) {
+        kShop + "/AddEmojiBubbles", [&app, &confirm](platform::UiObject& row, int index) {
             auto& emoji = app.addSceneComponent<EmojiShopController>(row.path());
+            emoji.confirm = &confirm;
             emoji.fillData(index);
             emoji.button.addClickListener([&emoji] { emoji.buyEmoji(); });
         });

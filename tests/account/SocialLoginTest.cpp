@@ -201,6 +201,21 @@ TEST_F(SocialLoginTest, InvitableFriendsAreListedInOrder) {
     EXPECT_EQ(fb.invitableFriends.size(), 2U);  // the last list stays
 }
 
+// Back on the sign-in screen while still signed in, the social button signs in as its name
+// says: on to the menu, with no word about matches and no second login with the network.
+TEST_F(SocialLoginTest, ASecondSocialSignInGoesOnToTheMenu) {
+    SignInPhone& p = phone();
+    p.click(screen::facebookLoginButton);
+    ASSERT_TRUE(reachesMenu(p));
+    const int logins = p.social->logins;
+    p.run([&] { ASSERT_TRUE(p.app->loadSceneNow("LoginSplash")); });
+    p.run([&] { p.facebook()->FBLoginWithoutLink(); });
+    ASSERT_TRUE(reachesMenu(p));
+    EXPECT_FALSE(p.active("FacebookManager/comingSoonNotice"));
+    EXPECT_EQ(p.social->logins, logins);
+    EXPECT_TRUE(p.logged("Signed in already: on to the menu"));
+}
+
 TEST_F(SocialLoginTest, TheSocialButtonAfterTheLoginOpensTheComingSoonNotice) {
     SignInPhone& p = phone();
     p.click(screen::facebookLoginButton);

@@ -326,6 +326,24 @@ TEST_P(EconomyWindowTest, TheShopSellsPacksAndCoinsThroughThePurchaseWindow) {
     EXPECT_TRUE(active(kShop + "/pages/2")) << "the chat packs at start";
     look(kShop, QStringLiteral("shop-chats"));
 
+    // A chat pack asks before it takes coins, and says what was bought after.
+    const long start = coins();
+    // Pressed as a screen reader or the keyboard does: the row sits in a list that flicks.
+    ASSERT_TRUE(QMetaObject::invokeMethod(game().item(kShop + "/AddChatBubbles/list/row0/button"),
+                                          "press"));
+    ASSERT_TRUE(waitFor([&] { return active(kShop + "/packConfirm"); })) << game().logText();
+    EXPECT_TRUE(text(kShop + "/packConfirm/message").startsWith(u"Buy Motivate for"));
+    look(kShop + "/packConfirm", QStringLiteral("shop-pack-confirm"));
+    EXPECT_EQ(coins(), start);
+    click(kShop + "/packConfirm/confirmButton");
+    ASSERT_TRUE(
+        waitFor([&] { return text(kShop + "/packConfirm/message").contains(u"is yours"); }));
+    look(kShop + "/packConfirm", QStringLiteral("shop-pack-bought"));
+    EXPECT_TRUE(waitFor([&] { return coins() == start - 1000; }, kServerMs)) << coins();
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !active(kShop + "/packConfirm"); }));
+    ASSERT_TRUE(active(kShop));
+
     click(kShop + "/ChangeStoreTabsColor/tabs/1");
     ASSERT_TRUE(waitFor([&] { return active(kShop + "/AddEmojiBubbles/list/row0"); }));
     look(kShop, QStringLiteral("shop-emoji"));
@@ -421,11 +439,13 @@ TEST_P(EconomyWindowTest, TheFriendListShowsPresenceFiltersRemovesAndTakesInvita
     for (const std::string& id : {bea.id, max.id}) {  // as the game's add-friend button does
         asPlayer("friends/add", {{"friendPlayerId", id}});
     }
+    OtherPlayer& cy = other("cy-phone", "Cy");
+    cy.befriend(me);  // a request the player has not answered yet
 
     click("InitMenuScript/showFacebookFriends");
     ASSERT_TRUE(waitFor([&] { return active(kFriends); }));
     auto rowOf = [&](const QString& name) -> std::string {
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 16; ++i) {  // rows are numbered on from one opening to the next
             const std::string row = kFriends + "/list/row" + std::to_string(i);
             if (active(row) && text(row + "/FriendName").startsWith(name)) {
                 return row;
@@ -443,9 +463,14 @@ TEST_P(EconomyWindowTest, TheFriendListShowsPresenceFiltersRemovesAndTakesInvita
     const std::string beaRow = rowOf(QStringLiteral("Bea"));
     ASSERT_TRUE(waitFor([&] { return !rowOf(QStringLiteral("Maximiliana")).empty(); }, kServerMs));
     const std::string maxRow = rowOf(QStringLiteral("Maximiliana"));
-    EXPECT_EQ(text(maxRow + "/statusIndicatorText"), QStringLiteral("Offline"));
+    // Max never added the player back: a request, not an offline friend.
+    EXPECT_EQ(text(maxRow + "/statusIndicatorText"), QStringLiteral("Request sent"));
     EXPECT_NE(game().item(beaRow + "/statusIndicator")->property("tint"),
               game().item(maxRow + "/statusIndicator")->property("tint"));
+    ASSERT_TRUE(waitFor([&] { return !rowOf(QStringLiteral("Cy")).empty(); }, kServerMs));
+    EXPECT_TRUE(active(rowOf(QStringLiteral("Cy")) + "/AcceptFriend"));
+    EXPECT_EQ(text(rowOf(QStringLiteral("Cy")) + "/requestText"),
+              QStringLiteral("Wants to be friends"));
     EXPECT_FALSE(active(kFriends + "/friendsMenu/emptyText"));
     look(kFriends, QStringLiteral("friends"));
 
@@ -472,6 +497,20 @@ TEST_P(EconomyWindowTest, TheFriendListShowsPresenceFiltersRemovesAndTakesInvita
     look("InitMenuScript/comingSoon", QStringLiteral("friends-challenge-no-room"));
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !active("InitMenuScript/comingSoon"); }));
+
+    // Accepting Cy makes him a friend: his rebuilt row shows his presence, with Play.
+    click("InitMenuScript/showFacebookFriends");
+    ASSERT_TRUE(waitFor([&] { return !rowOf(QStringLiteral("Cy")).empty(); }, kServerMs));
+    click(rowOf(QStringLiteral("Cy")) + "/AcceptFriend");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const std::string row = rowOf(QStringLiteral("Cy"));
+            return !row.empty() && active(row + "/InviteFriendButton") &&
+                   text(row + "/statusIndicatorText") == QStringLiteral("Offline");
+        },
+        kServerMs))
+        << game().logText();
+    EXPECT_TRUE(cy.call("friends/list", json::object())["friends"][0]["accepted"].get<bool>());
 
     bea.sendPrivate(me, "INVITE_TO_PLAY_PRIVATE;Bea;2000;12345678");
     ASSERT_TRUE(waitFor([&] { return active("RoomlinkChatListener"); }, kServerMs))

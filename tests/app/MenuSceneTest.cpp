@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineF>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QUrl>
 
 #include "EngineFixture.h"
 #include "PhoneSizes.h"
@@ -122,6 +125,32 @@ TEST_F(MenuSceneTest, ShowsThePlayerAndOpensWindowsFromTheKeyboardAndMouse) {
     EXPECT_TRUE(waitFor([&] { return object("InitMenuScript/coinsText").text() == "15 000"; }));
     EXPECT_EQ(object("InitMenuScript/playerName").text(), "Ada");
     EXPECT_EQ(object("InitMenuScript/playerAvatar").picture().source, "avatar:3");
+    // A square picture of the player's own stays inside the round frame: its corners within
+    // the circle of the avatar button.
+    {
+        QQuickItem* avatar = object("InitMenuScript/playerAvatar").item();
+        ASSERT_NE(avatar, nullptr);
+        const QString square = dir_.filePath(QStringLiteral("square.png"));
+        QImage picture(64, 64, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(square));
+        avatar->setProperty("picture", QUrl::fromLocalFile(square).toString());
+        QQuickItem* shown = nullptr;
+        for (QQuickItem* child : avatar->childItems()) {
+            if (child->inherits("QQuickImage")) {
+                shown = child;
+            }
+        }
+        ASSERT_NE(shown, nullptr);
+        QQuickItem* frame = object("InitMenuScript/ShowEditProfile").item();
+        const QPointF centre = frame->mapToScene(QPointF(frame->width() / 2, frame->height() / 2));
+        const QPointF corner = shown->mapToScene(QPointF(0, 0));
+        EXPECT_LE(QLineF(centre, corner).length(), frame->width() / 2 + 0.5)
+            << "corner " << corner.x() << "," << corner.y();
+        avatar->setProperty("picture", QStringLiteral("avatar:3"));
+    }
+    // The sign-in's name for the social network, not another.
+    EXPECT_EQ(object("InitMenuScript/FacebookLinkButton").text().substr(0, 15), "Social network\n");
     keep(QStringLiteral("menu-360x640.png"));
 
     press("InitMenuScript/ShowSettingsWindow");

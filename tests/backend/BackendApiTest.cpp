@@ -169,6 +169,55 @@ TEST_F(BackendApiTest, FriendsAreAddedListedAndRemoved) {
               1020);
 }
 
+// A one-way add is a request: the sender's row is not accepted yet, the other player lists it
+// under requests until he adds back (accepted on both sides) or declines (gone from both).
+TEST_F(BackendApiTest, OneWayAddIsARequestAcceptedByAddingBackOrDeclined) {
+    Login ana = guest("device-ana");
+    Login bo = guest("device-bo");
+    Login cy = guest("device-cy");
+    auto add = [&](const Login& who, const Login& whom) {
+        return call("/api/v1/friends/add", json{{"friendPlayerId", whom.playerId}}, who.ticket);
+    };
+    auto list = [&](const Login& who) {
+        return call("/api/v1/friends/list", json::object(), who.ticket).body;
+    };
+    ASSERT_EQ(add(ana, bo).status, 200);
+    ASSERT_EQ(add(cy, bo).status, 200);
+
+    json anas = list(ana);
+    ASSERT_EQ(anas["friends"].size(), 1u);
+    EXPECT_FALSE(anas["friends"][0]["accepted"].get<bool>());
+    EXPECT_TRUE(anas["requests"].empty());
+    json bos = list(bo);
+    EXPECT_TRUE(bos["friends"].empty());
+    ASSERT_EQ(bos["requests"].size(), 2u);
+    EXPECT_EQ(bos["requests"][0]["playerId"], ana.playerId);
+    EXPECT_EQ(bos["requests"][1]["playerId"], cy.playerId);
+
+    ASSERT_EQ(add(bo, ana).status, 200);  // accepting
+    EXPECT_TRUE(list(ana)["friends"][0]["accepted"].get<bool>());
+    bos = list(bo);
+    ASSERT_EQ(bos["friends"].size(), 1u);
+    EXPECT_TRUE(bos["friends"][0]["accepted"].get<bool>());
+    ASSERT_EQ(bos["requests"].size(), 1u);
+    EXPECT_EQ(bos["requests"][0]["playerId"], cy.playerId);
+
+    Reply declined =
+        call("/api/v1/friends/decline", json{{"friendPlayerId", cy.playerId}}, bo.ticket);
+    EXPECT_EQ(declined.status, 200);
+    EXPECT_TRUE(declined.body["declined"].get<bool>());
+    EXPECT_TRUE(list(bo)["requests"].empty());
+    EXPECT_TRUE(list(cy)["friends"].empty());
+    // Nothing left to decline, and nobody declines a request on someone else's behalf.
+    EXPECT_EQ(errorCode(call("/api/v1/friends/decline", json{{"friendPlayerId", cy.playerId}},
+                             bo.ticket)),
+              1031);
+    EXPECT_EQ(errorCode(call("/api/v1/friends/decline", json{{"friendPlayerId", ana.playerId}},
+                             cy.ticket)),
+              1031);
+    EXPECT_EQ(list(ana)["friends"].size(), 1u);
+}
+
 TEST_F(BackendApiTest, OtherPlayersSeeOnlyPublicRecords) {
     Login owner = guest("owner");
     Login other = guest("other");
@@ -401,7 +450,7 @@ TEST_F(BackendApiTest, StoreSurvivesReopeningWithEveryAcknowledgedWrite) {
     social.reset();
     store.reset();
     openServices();
-    EXPECT_EQ(store->schemaVersion(), 3);
+    EXPECT_EQ(store->schemaVersion(), 4);
     Reply read = call("/api/v1/user-data/read", json{{"playerId", player.playerId}}, player.ticket);
     ASSERT_EQ(read.status, 200) << read.body.dump();
     EXPECT_EQ(read.body["data"]["Coins"]["value"], "19");

@@ -33,9 +33,8 @@ struct ChatInbox final : platform::ChatListener {
 
 class FriendsPanel : public MenuFixture {
 protected:
-    // Another player's account with these record values; he becomes our friend.
-    std::string befriend(const std::string& device,
-                         const std::map<std::string, std::string>& record) {
+    // Another player's account with these record values.
+    Login otherPlayer(const std::string& device, const std::map<std::string, std::string>& record) {
         const Login other = guest(device);
         if (!record.empty()) {
             json data = json::object();
@@ -43,6 +42,18 @@ protected:
                 data[k] = v;
             }
             EXPECT_EQ(call("/api/v1/user-data/update", json{{"data", data}}, other.ticket).status,
+                      200);
+        }
+        return other;
+    }
+    // He becomes our friend: we add him and, unless he leaves our request open, he adds us back.
+    std::string befriend(const std::string& device,
+                         const std::map<std::string, std::string>& record, bool accepted = true) {
+        const Login other = otherPlayer(device, record);
+        if (accepted) {
+            EXPECT_EQ(call("/api/v1/friends/add",
+                           json{{"friendPlayerId", backendClient->playerId()}}, other.ticket)
+                          .status,
                       200);
         }
         bool added = false;
@@ -205,6 +216,70 @@ TEST_F(FriendsPanel, StatusDotsShowOnlineAndOfflineAndIgnoreOtherCodes) {
     EXPECT_EQ(row->child("statusIndicatorText")->text(), "Online");
 }
 
+// Until he adds back, our row says so, whatever presence is heard: his is not ours to see yet.
+TEST_F(FriendsPanel, AFriendNotYetAcceptedSaysRequestSentNeverOffline) {
+    const std::string bob = befriend("b", {{"PlayerName", "Bob"}}, false);
+    gm().friendsStatuses.push_back({bob, "0"});
+    openList(1);
+    platform::UiObject* row = rowNamed("Bob");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->child("statusIndicatorText")->text(), "Request sent");
+    for (int status : {0, 2}) {
+        app->run([&] { panel().updateFriendStatus(status, bob); });
+        EXPECT_EQ(row->child("statusIndicatorText")->text(), "Request sent") << status;
+    }
+    EXPECT_TRUE(gm().friendsIDForStatus.empty());
+}
+
+// Two players asked us: one is accepted (both lists then hold the other, and his row becomes a
+// friend's), the other declined (gone from our list, and we from his).
+TEST_F(FriendsPanel, ReceivedRequestsAreAcceptedOrDeclinedFromTheList) {
+    const Login cy = otherPlayer("cy-device", {{"PlayerName", "Cy"}});
+    const Login dee = otherPlayer("dee-device", {{"PlayerName", "Dee"}});
+    for (const Login* asker : {&cy, &dee}) {
+        ASSERT_EQ(call("/api/v1/friends/add", json{{"friendPlayerId", backendClient->playerId()}},
+                       asker->ticket)
+                      .status,
+                  200);
+    }
+    openList(2);
+    EXPECT_EQ(namedRows(), (std::vector<std::string>{"Cy", "Dee"}));
+    platform::UiObject* cyRow = rowNamed("Cy");
+    ASSERT_NE(cyRow, nullptr);
+    // A request's row is no friend's: no presence shows on it.
+    app->run([&] { panel().updateFriendStatus(2, cy.playerId); });
+    EXPECT_EQ(cyRow->child("statusIndicatorText")->text(), "");
+    EXPECT_TRUE(gm().friendsIDForStatus.empty());
+
+    press(cyRow->child("AcceptFriend")->path());
+    ASSERT_TRUE(until([&] {
+        return gm().friendsIDForStatus == std::vector<std::string>{cy.playerId} &&
+               rowNamed("Cy") != nullptr;
+    })) << lastLog();
+    app->run([&] { panel().updateFriendStatus(2, cy.playerId); });
+    EXPECT_EQ(rowNamed("Cy")->child("statusIndicatorText")->text(), "Online");
+    auto cysList = call("/api/v1/friends/list", json::object(), cy.ticket).body;
+    ASSERT_EQ(cysList["friends"].size(), 1U);
+    EXPECT_TRUE(cysList["friends"][0]["accepted"].get<bool>());
+
+    platform::UiObject* deeRow = rowNamed("Dee");
+    ASSERT_NE(deeRow, nullptr);
+    press(deeRow->child("DeclineFriend")->path());
+    ASSERT_TRUE(until([&] { return !deeRow->active(); })) << lastLog();
+    EXPECT_EQ(namedRows(), std::vector<std::string>{"Cy"});
+    EXPECT_TRUE(call("/api/v1/friends/list", json::object(), dee.ticket).body["friends"].empty());
+    std::optional<std::vector<platform::FriendInfo>> mine;
+    app->run([&] {
+        backendClient->getFriendsList(
+            false, [&](const std::vector<platform::FriendInfo>& list) { mine = list; },
+            [](const platform::BackendError& e) { ADD_FAILURE() << e.message; });
+    });
+    ASSERT_TRUE(until([&] { return mine.has_value(); }));
+    ASSERT_EQ(mine->size(), 1U);
+    EXPECT_EQ(mine->front().playerId, cy.playerId);
+    EXPECT_EQ(mine->front().state, platform::FriendState::Friend);
+}
+
 TEST_F(FriendsPanel, AChallengeSendsTheInvitationWithFeeAndRoomCode) {
     const Login bobLogin = guest("bob-device");
     befriend("bob-device", {{"PlayerName", "Bob"}});
@@ -265,6 +340,69 @@ TEST_F(FriendsPanel, AChallengeSendsTheInvitationWithFeeAndRoomCode) {
     EXPECT_EQ(bobInbox.privateMessages[0].second, "INVITE_TO_PLAY_PRIVATE;Ada;2000;04812345");
     EXPECT_TRUE(logged("Send invitation to: " + bobLogin.playerId));
     gm().chatClient = nullptr;
+}
+
+// A request made while the player was away is said when he reaches the menu, once.
+TEST_F(FriendsPanel, ARequestWaitingIsSaidWhenTheMenuOpensOnce) {
+    const Login cy = otherPlayer("cy-device", {{"PlayerName", "Cy"}});
+    ASSERT_EQ(
+        call("/api/v1/friends/add", json{{"friendPlayerId", backendClient->playerId()}}, cy.ticket)
+            .status,
+        200);
+    openMenu();
+    ASSERT_TRUE(until([&] { return object("InitMenuScript/comingSoon").active(); })) << lastLog();
+    EXPECT_EQ(object("InitMenuScript/comingSoon/message").text(),
+              "A player wants to be your friend. Open Friends to accept or decline.");
+    openMenu();
+    frames(1);
+    EXPECT_FALSE(object("InitMenuScript/comingSoon").active());
+}
+
+// Bob has not accepted Ada yet: the chat service refuses her challenge, and she is told why
+// instead of waiting for an answer that cannot come.
+TEST_F(FriendsPanel, AChallengeToAFriendWhoHasNotAcceptedSaysSo) {
+    const Login bobLogin = guest("bob-device");
+    befriend("bob-device", {{"PlayerName", "Bob"}}, false);
+    const std::string appId(StaticStrings::RoomlinkChatID);
+    auto chat = std::make_shared<server::ChatService>(
+        server::ChatConfig{},
+        [this, appId](std::string_view token, std::string_view user) {
+            return tokens.check(token, user, appId, now);
+        },
+        server::presenceOfFriends(*store, *social), log.sink());
+    platform::net::ChatNetClient mine(platform::net::makeChatLoopbackTransport(chat));
+    platform::net::ChatNetClient bobs(platform::net::makeChatLoopbackTransport(chat));
+    ChatInbox bobInbox;
+    mine.setListener(gm().tallyhubManager);
+    bobs.setListener(&bobInbox);
+    for (auto [client, id] :
+         {std::pair{&mine, backendClient->playerId()}, std::pair{&bobs, bobLogin.playerId}}) {
+        client->connect(appId, "1.4",
+                        platform::AuthValues{
+                            id, {{"username", id}, {"Token", tokens.mint(id, appId, now + 3600)}}});
+    }
+    for (int i = 0; i < 4; ++i) {
+        mine.service();
+        bobs.service();
+    }
+    ASSERT_TRUE(mine.isConnected());
+    gm().chatClient = &mine;
+    gm().privateRoomID = "04812345";
+    openList(1);
+    EXPECT_EQ(rowNamed("Bob")->child("statusIndicatorText")->text(), "Request sent");
+    press(rowNamed("Bob")->child("InviteFriendButton")->path());
+    for (int i = 0; i < 6; ++i) {
+        mine.service();
+        bobs.service();
+    }
+    EXPECT_TRUE(bobInbox.privateMessages.empty());
+    EXPECT_TRUE(object("InitMenuScript/comingSoon").active());
+    EXPECT_NE(object("InitMenuScript/comingSoon/message").text().find("not accepted"),
+              std::string::npos)
+        << object("InitMenuScript/comingSoon/message").text();
+    EXPECT_TRUE(logged("Chat refused sendPrivate: NotFriends (" + bobLogin.playerId + ")"));
+    gm().chatClient = nullptr;
+    mine.setListener(nullptr);
 }
 
 // A social-network player: the invitable friends share the panel, and each completed invitation

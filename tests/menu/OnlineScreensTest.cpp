@@ -320,6 +320,22 @@ TEST_F(OnlineScreensTest, ACodeNoRoomBearsShowsTheFailedDialogOnceTheListHadTime
     EXPECT_FALSE(object("InitMenuScript/dialog").active());
 }
 
+// In the lobby with its list received, the list is what the service holds: a code it lacks is
+// answered after a few lobby updates, not after the wait kept for a list still on its way.
+TEST_F(OnlineScreensTest, ABadCodeIsAnsweredWithinAFewLobbyUpdatesWhenTheListIsCurrent) {
+    signInGuest("menu-device", true);
+    writeRecord({{"Coins", "15000"}});
+    loadRecord();
+    openMenu();
+    ASSERT_TRUE(until([&] {
+        return gm().tallyhubManager->isInLobby && gm().tallyhubManager->roomListCurrent;
+    })) << lastLog();
+    joinByCode("12345678");
+    frames(EnterPrivateCodeDialogController::kCurrentListWaitSeconds + 0.2);
+    EXPECT_TRUE(object(kCode + "/failedDialog").active()) << lastLog();
+    EXPECT_TRUE(object(kCode + "/joinButton").interactable());
+}
+
 // A code read out the moment its room was made may be typed before this phone's lobby list has
 // it: the room listed a second later is joined, and a closed dialog stops looking.
 TEST_F(OnlineScreensTest, ACodeTypedBeforeTheLobbyListsItsRoomJoinsItWhenListed) {

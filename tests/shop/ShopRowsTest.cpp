@@ -23,6 +23,14 @@ protected:
     std::string emojiRow(int i) const {
         return std::string(kShop) + "/AddEmojiBubbles/list/row" + std::to_string(i);
     }
+    const std::string kConfirm = std::string(kShop) + "/packConfirm";
+    // The row's button, then yes to the question when it is asked.
+    void buy(const std::string& row) {
+        press(row + "/button");
+        if (object(kConfirm).active()) {
+            press(kConfirm + "/confirmButton");
+        }
+    }
 };
 
 TEST_F(ShopRowsTest, ShopEntryOpensTheShopWithPricesGroupedByThousands) {
@@ -48,7 +56,7 @@ TEST_F(ShopRowsTest, ExactBalanceBuysAndOneCoinShortShowsTheDialog) {
     for (const Case c : {Case{10000, true}, Case{9999, false}}) {
         SCOPED_TRACE(c.coins);
         openShop(c.coins);
-        press(chatRow(2) + "/button");  // 10 000 coins
+        buy(chatRow(2));  // 10 000 coins
         frames(1);
         EXPECT_EQ(object("InitMenuScript/dialog").active(), !c.buys);
         EXPECT_EQ(localCoins(), c.buys ? 0 : c.coins);
@@ -62,7 +70,7 @@ TEST_F(ShopRowsTest, ExactBalanceBuysAndOneCoinShortShowsTheDialog) {
 
 TEST_F(ShopRowsTest, BuyingChatPackThreeRecordsItAndTurnsOnlyThatRowToOwned) {
     openShop(100000, ";'1'");
-    press(chatRow(3) + "/button");
+    buy(chatRow(3));
     frames(1);
     EXPECT_EQ(storedRecord()["Chats"].value, ";'1';'3'");
     EXPECT_EQ(storedCoins(), 50000);
@@ -73,6 +81,39 @@ TEST_F(ShopRowsTest, BuyingChatPackThreeRecordsItAndTurnsOnlyThatRowToOwned) {
     }
     // A second press of an owned row does nothing.
     app->run([&] { EXPECT_FALSE(object(chatRow(3) + "/button").click()); });
+}
+
+// A pack costs coins only once the player says yes, and he is told what he got.
+TEST_F(ShopRowsTest, BuyingAPackAsksFirstAndSaysWhatWasBought) {
+    openShop(20000);
+    press(chatRow(2) + "/button");
+    ASSERT_TRUE(object(kConfirm).active());
+    EXPECT_EQ(object(kConfirm + "/message").text(), "Buy Cheers for 10 000 coins?");
+    press(kConfirm + "/closeButton");
+    frames(1);
+    EXPECT_FALSE(object(kConfirm).active());
+    EXPECT_EQ(storedCoins(), 20000);
+    EXPECT_EQ(storedRecord()["Chats"].value, "");
+    EXPECT_EQ(object(chatRow(2) + "/buttonText").text(), "");
+
+    press(chatRow(2) + "/button");
+    press(kConfirm + "/confirmButton");
+    frames(1);
+    EXPECT_EQ(storedCoins(), 10000);
+    EXPECT_EQ(storedRecord()["Chats"].value, ";'2'");
+    EXPECT_TRUE(object(kConfirm).active());
+    EXPECT_EQ(object(kConfirm + "/message").text(),
+              "Cheers is yours: its phrases are in the chat of your matches.");
+    EXPECT_FALSE(object(kConfirm + "/confirmButton").active());
+    EXPECT_EQ(object(kConfirm + "/closeButton").text(), "OK");
+    press(kConfirm + "/closeButton");
+    EXPECT_FALSE(object(kConfirm).active());
+
+    // The emoji pack is named by its number.
+    press(emojiRow(1) + "/button");
+    EXPECT_EQ(object(kConfirm + "/message").text(), "Buy Emoji pack 2 for 5 000 coins?")
+        << object(emojiRow(1) + "/priceText").text();
+    EXPECT_TRUE(object(kConfirm + "/confirmButton").active());
 }
 
 TEST_F(ShopRowsTest, ChatRowPreviewsTheSixPhrasesOfItsPack) {
@@ -92,7 +133,7 @@ TEST_F(ShopRowsTest, EmojiItemZeroPreviewsAndUnlocksPicturePackOne) {
     ASSERT_EQ(previews.children().size(), 12U);
     EXPECT_EQ(previews.children().front()->picture().source, "emoji:12");
     EXPECT_EQ(previews.children().back()->picture().source, "emoji:23");
-    press(emojiRow(0) + "/button");
+    buy(emojiRow(0));
     frames(1);
     EXPECT_EQ(storedRecord()["Emoji"].value, ";'0'");
     EXPECT_EQ(storedCoins(), 0);
@@ -134,7 +175,9 @@ TEST_F(ShopRowsTest, ThirdTabIsSelectedAtStartAndTabsSwitchPages) {
 
 TEST_F(ShopRowsTest, InvitationLabelNamesTheReward) {
     openShop(0);
-    EXPECT_EQ(object(std::string(kShop) + "/InviteRewardTextScript").text(), "Earn 250 coins");
+    EXPECT_EQ(object(std::string(kShop) + "/InviteRewardTextScript").text(),
+              "Invite a friend from the social network in Friends: 250 coins for each "
+              "invitation.");
 }
 
 }  // namespace

@@ -69,6 +69,9 @@ public:
     void removeFriend(const std::string&, platform::OnDone, platform::OnFailure) override {
         unexpected("removeFriend");
     }
+    void declineFriend(const std::string&, platform::OnDone, platform::OnFailure) override {
+        unexpected("declineFriend");
+    }
     void getRealtimeToken(const std::string&, platform::OnSuccess<std::string>,
                           platform::OnFailure) override {
         unexpected("getRealtimeToken");

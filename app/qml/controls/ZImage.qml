@@ -6,13 +6,19 @@ import QtQuick.Window
 
 ZPanel {
     id: control
+    // Shown in a round frame: a picture of its own (a social-network photo, square) is inset to
+    // the square the circle holds, so no corner crosses the frame. Our avatars are drawn round.
     property bool round: false
+    readonly property real roundInset: round && picture !== "" && !picture.startsWith("avatar:")
+                                       && !isEmoji
+                                       ? Math.min(width, height) * (1 - Math.SQRT1_2) / 2 : 0
     property alias fillMode: image.fillMode
     readonly property bool isEmoji: picture.startsWith("emoji:")
     tint: "white"
     Image {
         id: image
         anchors.fill: parent
+        anchors.margins: control.roundInset
         visible: !control.isEmoji && source != ""
         source: Assets.sourceFor(control.picture)
         // rasterised at the size it is shown in device pixels, so pictures stay sharp at any

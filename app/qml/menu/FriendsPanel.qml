@@ -117,6 +117,53 @@ ZModal {
             }
         }
     }
+    // A player who added us and waits for our answer.
+    ZTemplate {
+        objectName: "requestTemplate"
+        delegate: ZRect {
+            width: 336; height: 64
+            radius: 12
+            tint: "#2a1f4d"
+            border.color: "#f59f00"
+            border.width: 1
+            ZPanel {
+                objectName: "Avatar"
+                x: 8; y: 8; width: 48; height: 48
+                active: false
+                ZImage { objectName: "FriendAvatar"; anchors.fill: parent; picture: "avatar:0" }
+            }
+            ZText {
+                id: requesterName
+                objectName: "FriendName"
+                x: 66; y: 6; width: 130; height: 28
+                font.pixelSize: 16
+                font.bold: true
+                horizontalAlignment: Text.AlignLeft
+            }
+            ZText {
+                objectName: "requestText"
+                x: 66; y: 34; width: 130; height: 24
+                text: qsTr("Wants to be friends")
+                font.pixelSize: 13
+                horizontalAlignment: Text.AlignLeft
+                tint: "#ffd8a8"
+            }
+            MenuButton {
+                objectName: "AcceptFriend"
+                x: 196; y: 12; width: 90; height: 40
+                tint: "#2b8a3e"
+                text: qsTr("Accept")
+                accessibleName: qsTr("Accept the friend request of %1").arg(requesterName.text)
+            }
+            MenuButton {
+                objectName: "DeclineFriend"
+                x: 292; y: 12; width: 36; height: 40
+                tint: "#a61e4d"
+                text: "\u2715"
+                accessibleName: qsTr("Decline the friend request of %1").arg(requesterName.text)
+            }
+        }
+    }
     // A friend on the social network who does not play yet: invitation for coins.
     ZTemplate {
         objectName: "friendTemplate"

@@ -18,7 +18,8 @@ Item {
                 qsTr("Online play needs you to be signed in. Switch account to sign in again."),
             "The friend list needs you to be signed in. Switch account to sign in again.":
                 qsTr("The friend list needs you to be signed in. Switch account to sign in again."),
-            "Facebook is not available right now.": qsTr("Facebook is not available right now."),
+            "The social network is not available right now.":
+                qsTr("The social network is not available right now."),
             "No video is ready right now. Please try again in a moment.":
                 qsTr("No video is ready right now. Please try again in a moment."),
             "The video was closed before its end, so no coins this time.":
@@ -100,6 +101,7 @@ Item {
                     objectName: "playerAvatar"
                     anchors.fill: parent
                     anchors.margins: 4
+                    round: true
                     picture: "avatar:0"
                 }
             }
@@ -239,8 +241,8 @@ Item {
                     objectName: "FacebookLinkButton"
                     x: 186; y: 254; width: 162; height: 62
                     tint: "#3b5bdb"
-                    text: qsTr("Link Facebook") + "\n "
-                    accessibleName: qsTr("Link your account to Facebook for %1 coins")
+                    text: qsTr("Social network") + "\n "
+                    accessibleName: qsTr("Link your account to the social network for %1 coins")
                                         .arg(linkReward.text.replace("+ ", ""))
                     ZText {
                         id: linkReward
@@ -563,7 +565,7 @@ Item {
                     width: 67; height: 67
                     radius: 12
                     tint: "#4d3a82"
-                    accessibleName: objectName === "fb" ? qsTr("Facebook picture")
+                    accessibleName: objectName === "fb" ? qsTr("Social network picture")
                                                         : qsTr("Avatar %1").arg(Number(objectName) + 1)
                     ZPanel {
                         objectName: "border"

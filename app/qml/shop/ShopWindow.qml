@@ -66,8 +66,10 @@ MenuWindow {
             }
             ZText {
                 objectName: "InviteRewardTextScript"
-                x: 0; y: parent.height - 40; width: parent.width; height: 32
-                font.pixelSize: 15
+                x: 8; y: parent.height - 48; width: parent.width - 16; height: 44
+                wrapMode: Text.WordWrap
+                font.pixelSize: 13
+                font.italic: true
                 tint: "#c9bff2"
             }
         }
@@ -97,6 +99,53 @@ MenuWindow {
                     delegate: ChatPackRow { width: 300 }
                 }
                 ZList { objectName: "list"; anchors.fill: parent; spacing: 8 }
+            }
+        }
+    }
+
+    // Buying a pack with coins asks first, then says what was bought.
+    ZModal {
+        id: packConfirm
+        objectName: "packConfirm"
+        anchors.fill: parent
+        active: false
+        // Closed, the focus goes back to the tab it left, so Tab goes on round the shop.
+        onActiveChanged: active ? packClose.forceActiveFocus() : chatsTab.forceActiveFocus()
+        Keys.onEscapePressed: packClose.press()
+        Rectangle {
+            anchors.fill: parent
+            color: "#b0100a1e"
+            MouseArea { anchors.fill: parent }
+        }
+        ZRect {
+            x: (parent.width - width) / 2; y: 160; width: 300; height: 180
+            radius: 18
+            tint: "#3b2a6b"
+            border.color: "#f5c518"
+            border.width: 2
+            ZText {
+                objectName: "message"
+                x: 16; y: 14; width: parent.width - 32; height: 90
+                wrapMode: Text.WordWrap
+                font.pixelSize: 17
+                font.bold: true
+            }
+            MenuButton {
+                id: packClose
+                objectName: "closeButton"
+                // Alone once the pack is bought: in the middle.
+                x: packBuy.active ? 16 : (parent.width - width) / 2
+                y: 116; width: 126; height: 46
+                tint: "#4d3a82"
+                text: qsTr("Cancel")
+            }
+            MenuButton {
+                id: packBuy
+                objectName: "confirmButton"
+                x: 158; y: 116; width: 126; height: 46
+                tint: "#2b8a3e"
+                text: qsTr("Buy")
+                accessibleName: qsTr("Buy this pack")
             }
         }
     }
