@@ -245,8 +245,8 @@ def main():
         make_certificates(certs)
         print("| " + " | ".join(HEADER) + " |")
         print("|" + "---|" * len(HEADER))
-        for spec in args.server:
-            label, _, binary = spec.partition("=")
+        for given in args.server:
+            label, _, binary = given.partition("=")
             bench_server(label, binary, args, certs)
     finally:
         shutil.rmtree(certs, ignore_errors=True)
