@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "account/EmailAddressRule.h"
 #include "account/FacebookManager.h"
 #include "online/ControlAvatars.h"
 #include "online/EnumRoomlink.h"
@@ -55,6 +56,14 @@ void TallyhubManager::Start() {
     if (followed_ != nullptr) {
         followed_->setKeepAliveInBackground(StaticStrings::roomlinkDisconnectTimeoutLong);
     }
+}
+
+platform::BackendClient* TallyhubManager::backend() const {
+    return app().services().backend.get();
+}
+
+bool TallyhubManager::IsValidEmailAddress(std::string_view address) {
+    return MatchesEmailAddressRule(address);
 }
 
 GameManager& TallyhubManager::gm() const {

@@ -1,6 +1,6 @@
 #pragma once
 // The phone's online manager, kept across scenes: it signs the player in to the backend
-// (TallyhubManagerAccounts.cpp), connects to the realtime service and follows its lobby
+// (SignIn.h), connects to the realtime service and follows its lobby
 // (TallyhubManagerConnection.cpp), runs a room from its filling with bots to the start of the
 // match (the start events and the game scene's loading), counts the phones that are ready to
 // play, resets the shared state when the phone leaves a room, and is the one way the rest of the
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "online/PrivateInvitation.h"
+#include "online/SignIn.h"
 #include "platform/AliveToken.h"
 #include "platform/BackendClient.h"
 #include "platform/ChatClient.h"
@@ -47,30 +48,30 @@ public:
     // Listens to `client` instead of the one followed so far; both must still be alive.
     void followRealtimeClient(platform::RealtimeClient* client);
 
-    // ===== sign-in (TallyhubManagerAccounts.cpp)
-    // The login screen's inputs and labels are objects of the login scene, reached by path at
-    // each use (account/LoginScreen.h): this manager outlives that scene.
-    void Login();
-    void LoginWithEmailAccount();
-    void RegisterNewAccountWithID();
-    void resetPassword();
-    void LoginWithFacebook();
-    void LinkFacebookAccount();
-    void CheckIfFirstTitleLogin(const std::string& id, bool fb);
-    void setInitNewAccountData(bool fb);
+    // ===== sign-in (SignIn.h)
+    void Login() { signIn_->Login(); }
+    void LoginWithEmailAccount() { signIn_->LoginWithEmailAccount(); }
+    void RegisterNewAccountWithID() { signIn_->RegisterNewAccountWithID(); }
+    void resetPassword() { signIn_->resetPassword(); }
+    void LoginWithFacebook() { signIn_->LoginWithFacebook(); }
+    void LinkFacebookAccount() { signIn_->LinkFacebookAccount(); }
+    void CheckIfFirstTitleLogin(const std::string& id, bool fb) {
+        signIn_->CheckIfFirstTitleLogin(id, fb);
+    }
+    void setInitNewAccountData(bool fb) { signIn_->setInitNewAccountData(fb); }
     // The registration dialog's address rule.
     static bool IsValidEmailAddress(std::string_view address);
     // A login of this manager has been sent (the automatic login then has nothing to do).
-    bool signInStarted() const { return signInStarted_; }
+    bool signInStarted() const { return signIn_->signInStarted(); }
     // Hides the notice that the credential store could not keep the password.
-    void CloseCredentialsNotice();
+    void CloseCredentialsNotice() { signIn_->CloseCredentialsNotice(); }
 
     std::optional<std::string> TallyhubId;
     FacebookManager* fbManager = nullptr;
 
     // ===== realtime connecting, the record and sign-out (TallyhubManagerConnection.cpp)
     // Loads the player record, then opens the menu once the realtime lobby is joined.
-    void getPlayerDataRequest();
+    void getPlayerDataRequest() { signIn_->getPlayerDataRequest(); }
     // Back to the login scene with the shared state reset (the preferences stay).
     void switchUser();
     // Destroys the component's object at once if it still exists.
@@ -212,30 +213,12 @@ private:
     void closeAndHideRoom();
     void appendPack(std::string_view key, const std::string& current, int index);
 
-    // ===== sign-in helpers (TallyhubManagerAccounts.cpp)
+    friend class OnlinePart;
+    friend class SignIn;
+
     platform::BackendClient* backend() const;
-    void updateDisplayNameToId();
-    void afterGuestLogin(const platform::LoginResult& result);
-    void afterEmailLogin(const platform::LoginResult& result, const std::string& email,
-                         const std::string& password);
-    void emailLoginRefused(const platform::BackendError& error, bool remembered);
-    void afterRegistration(const platform::LoginResult& result, const std::string& email,
-                           const std::string& password, const std::string& nickname);
-    void afterFacebookLogin(const platform::LoginResult& result);
-    void readStoredNameForFacebook();
-    void afterLink();
-    // A sign-in that failed: back to the login canvas, the connection-lost dialog on top.
-    void signInFailed();
-    void socialSignInFailed();
-    void showConnectionLost();
-    void rememberCredentials(const std::string& email, const std::string& password);
-    void storeLoggedType(std::string_view type);
-    void showLoadingCanvas();
-    // Account writes and reads of a login are counted; the player record is read once they have
-    // all been answered, so it holds the new account's initial record.
-    void beginAccountWork();
-    void endAccountWork();
-    void writeAccountChanges(const std::map<std::string, std::string>& changes);
+    void signInFailed() { signIn_->signInFailed(); }
+    void showConnectionLost() { signIn_->showConnectionLost(); }
 
     // ===== matchmaking helpers (TallyhubManagerRooms.cpp)
     enum class RoomCreation { None, Random, Private };
@@ -301,20 +284,13 @@ private:
     void showInvitableOrNothing();
 
     // ===== connecting helpers (TallyhubManagerConnection.cpp)
-    void readPlayerRecord();
     void startMenuLoader();
-    // After a lost connection: the next automatic login is scheduled, with its delay; false
-    // when no recovery runs.
-    bool retryLostSession();
-    void signInAgain();
     void followRoomListUpdate(const platform::RoomInfo& room);
 
-    int accountWorkInFlight_ = 0;
-    bool signInStarted_ = false;
-    bool recordReadWaiting_ = false;
     bool reachedMaster_ = false;
     platform::AliveToken alive_;
     platform::RealtimeClient* followed_ = nullptr;
+    std::unique_ptr<SignIn> signIn_ = std::make_unique<SignIn>(*this);
 };
 
 }  // namespace ludo

@@ -127,37 +127,7 @@ void TallyhubManager::OnDisconnected(const std::string& cause) {
     switchUser();
 }
 
-// --- the player record and the road to the menu
-
-void TallyhubManager::getPlayerDataRequest() {
-    if (accountWorkInFlight_ > 0) {
-        recordReadWaiting_ = true;
-        return;
-    }
-    readPlayerRecord();
-}
-
-void TallyhubManager::readPlayerRecord() {
-    platform::BackendClient* client = backend();
-    if (client == nullptr || !TallyhubId) {
-        log("Data updated error no signed-in player");
-        showConnectionLost();
-        return;
-    }
-    client->getUserData(*TallyhubId,
-                        alive_.guard(*this,
-                                     [this](const platform::UserData& data) {
-                                         gm().myPlayerData =
-                                             std::make_shared<MyPlayerData>(data, true);
-                                         startMenuLoader();
-                                     }),
-                        alive_.guard(*this, [this](const platform::BackendError& error) {
-                            log("Data updated error " + error.message);
-                            // Without the record the menu cannot open: say so rather than keep the
-                            // splash.
-                            showConnectionLost();
-                        }));
-}
+// --- the road to the menu
 
 void TallyhubManager::startMenuLoader() {
     StopTask(kMenuLoader);
