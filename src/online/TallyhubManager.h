@@ -18,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "online/Matchmaking.h"
 #include "online/PrivateInvitation.h"
+#include "online/RoomLife.h"
 #include "online/SignIn.h"
 #include "platform/AliveToken.h"
 #include "platform/BackendClient.h"
@@ -131,7 +133,7 @@ public:
 
     std::unique_ptr<platform::ChatClient> chatClient;
 
-    // ===== the four roads into a room (TallyhubManagerRooms.cpp)
+    // ===== the four roads into a room (Matchmaking.h)
     static constexpr double kLobbyPollSeconds = 0.05;
     // Creations the service refuses are tried again this many times in all, then the player is
     // told on the matchmaking screen (ShowJoinFailed) and the connection keeps its long
@@ -141,50 +143,58 @@ public:
     // creates one (key, bot schedule, first player) when none matches; in one request when the
     // service offers it, else a join and, on its failure, a creation. Requests wait for the
     // lobby and master flags, polling every kLobbyPollSeconds.
-    void JoinRoomAndStartGame();
+    void JoinRoomAndStartGame() { matchmaking_->JoinRoomAndStartGame(); }
     // A private room under a new 8-digit code (leading zeros kept) carrying the fee.
-    void CreatePrivateRoom();
+    void CreatePrivateRoom() { matchmaking_->CreatePrivateRoom(); }
     // Joins the room named `code` (a typed private code, an accepted invitation). A failure
     // falls back to random matchmaking unless the game is Private (then ShowJoinFailed).
-    void JoinRoomByName(const std::string& code);
+    void JoinRoomByName(const std::string& code) { matchmaking_->JoinRoomByName(code); }
     // Leaves the room or stops matchmaking that has not reached one yet; the room's pending
     // waits and timers stop with it.
-    void leaveRoom();
-    void OnJoinRandomFailed(int code, const std::string& message) override;
-    void OnCreatedRoom() override;
-    void OnCreateRoomFailed(int code, const std::string& message) override;
-    void OnJoinRoomFailed(int code, const std::string& message) override;
+    void leaveRoom() { matchmaking_->leaveRoom(); }
+    void OnJoinRandomFailed(int code, const std::string& message) override {
+        matchmaking_->OnJoinRandomFailed(code, message);
+    }
+    void OnCreatedRoom() override { matchmaking_->OnCreatedRoom(); }
+    void OnCreateRoomFailed(int code, const std::string& message) override {
+        matchmaking_->OnCreateRoomFailed(code, message);
+    }
+    void OnJoinRoomFailed(int code, const std::string& message) override {
+        matchmaking_->OnJoinRoomFailed(code, message);
+    }
 
-    // ===== the room's life up to the match (TallyhubManagerRoomLife.cpp)
+    // ===== the room's life up to the match (RoomLife.h)
     // An opponent's record that has not arrived after this long is shown with the fallback name
     // and the first avatar, so the room never waits forever.
     static constexpr double kOpponentRecordWaitSeconds = 10;
     static constexpr std::string_view kFallbackOpponentName = "Guest857643";
-    void OnJoinedRoom() override;
-    void OnPlayerEnteredRoom(const platform::RealtimePlayer& player) override;
-    void OnPlayerLeftRoom(const platform::RealtimePlayer& player) override;
-    void OnMasterClientSwitched(const platform::RealtimePlayer& newMaster) override;
-    void OnRoomPropertiesUpdate(const platform::Properties& changed) override;
-
-    // --- realtime notifications
-    void OnEvent(int code, const platform::EventContent& content, int senderActor) override;
-    void OnLeftRoom() override;
+    void OnJoinedRoom() override { roomLife_->OnJoinedRoom(); }
+    void OnPlayerEnteredRoom(const platform::RealtimePlayer& player) override {
+        roomLife_->OnPlayerEnteredRoom(player);
+    }
+    void OnPlayerLeftRoom(const platform::RealtimePlayer& player) override {
+        roomLife_->OnPlayerLeftRoom(player);
+    }
+    void OnMasterClientSwitched(const platform::RealtimePlayer& newMaster) override {
+        roomLife_->OnMasterClientSwitched(newMaster);
+    }
+    void OnRoomPropertiesUpdate(const platform::Properties& changed) override {
+        roomLife_->OnRoomPropertiesUpdate(changed);
+    }
+    void OnEvent(int code, const platform::EventContent& content, int senderActor) override {
+        roomLife_->OnEvent(code, content, senderActor);
+    }
+    void OnLeftRoom() override { roomLife_->OnLeftRoom(); }
 
     // --- bots and the start of the match
-    void WaitForNewPlayer();
-    void StartGameWithBots();
-    void LoadBots();
-    void AddBots();
-    void AddBot(int slot);
+    void WaitForNewPlayer() { roomLife_->WaitForNewPlayer(); }
     // Counting a newly shown opponent, human or bot: counts him, has the matchmaking screen
     // show him (ControlAvatars::ShowPlayerJoined) when he still holds `slot`, then, on the
     // master client, restarts the bot timer or starts the match. ControlAvatars::PlayerJoined
     // forwards here.
-    void PlayerJoined(int slot, const std::string& id);
-    void StartGame();
-    void startGameScene();
-    void LoadGameScene();
-    int GetFirstFreeSlot() const;
+    void PlayerJoined(int slot, const std::string& id) { roomLife_->PlayerJoined(slot, id); }
+    void StartGame() { roomLife_->StartGame(); }
+    int GetFirstFreeSlot() const { return roomLife_->GetFirstFreeSlot(); }
 
     // --- the player's record
     void addCoinsRequest(int count);
@@ -208,65 +218,16 @@ public:
 private:
     GameManager& gm() const;
     platform::RealtimeClient* realtime() const;
-    bool isMaster() const;
-    int playersInRoom() const;
-    void closeAndHideRoom();
     void appendPack(std::string_view key, const std::string& current, int index);
 
     friend class OnlinePart;
     friend class SignIn;
+    friend class Matchmaking;
+    friend class RoomLife;
 
     platform::BackendClient* backend() const;
     void signInFailed() { signIn_->signInFailed(); }
     void showConnectionLost() { signIn_->showConnectionLost(); }
-
-    // ===== matchmaking helpers (TallyhubManagerRooms.cpp)
-    enum class RoomCreation { None, Random, Private };
-    // Runs `request` once both the master and the lobby flags are set: at once when they are,
-    // else at the first poll after they are.
-    void whenInLobby(std::string routine, std::function<void()> request);
-    void stopMatchmakingRoutines();
-    // A new bot schedule and first player for the random room about to be asked for.
-    void prepareRandomRoomCreation();
-    void createRandomRoom();
-    // The join-or-create step when the service offers it, else the creation alone.
-    void sendRandomRoomRequest(platform::RealtimeClient& client);
-    void createPrivateRoomUnderNewCode();
-    void retryOrGiveUpCreation();
-    // The matchmaking screen's could-not-join window with `text` (a source text).
-    void tellRoomFailed(std::string_view text);
-    // A room request goes out / its answer came.
-    void roomRequestSent();
-    // True when the answer belongs to a request the player cancelled meanwhile: the caller then
-    // does nothing more with it.
-    bool answerOfCancelledRequest();
-
-    // ===== room-life helpers (TallyhubManagerRoomLife.cpp)
-    ControlAvatars* matchmakingScreen() const;
-    void takeSlotFor(const std::string& id);
-    void fetchOpponent(int slot, const std::string& id);
-    void opponentRecordArrived(int slot, const std::string& id, const platform::UserData& data);
-    // The fallback name and first avatar, when the record failed, lacks keys or never came.
-    void showFallbackOpponent(int slot, const std::string& id, const std::string& reason);
-    // The match may start (the creator's button) before a joiner's record arrives: his seat then
-    // takes the fallback too, never an empty name. The count no longer matters then.
-    void seatAwaitedOpponentsWithFallback();
-    void showOpponent(int slot, const std::string& id, const std::string& name,
-                      const platform::Picture& avatar);
-    bool awaitingRecord(int slot, const std::string& id) const;
-    void stopAwaitingRecord(int slot);
-    platform::Picture avatarAt(int index) const;
-    void cancelRoomTimers();
-
-    RoomCreation creating_ = RoomCreation::None;
-    int creationAttempts_ = 0;
-    bool roomRequestPending_ = false;
-    // The player left while a request was on its way: the room it brings is left at once.
-    bool abandonPendingRequest_ = false;
-    platform::RoomOptions randomRoomOptions_;
-    // Per opponent slot: the id whose record is on its way.
-    std::array<std::optional<std::string>, 3> awaitedRecords_{};
-    std::optional<HeldInvitation> heldInvitation_;
 
     // ===== chat helpers (TallyhubManagerChat.cpp)
     void openChat(const std::string& token);
@@ -277,6 +238,7 @@ private:
     int chatFailures_ = 0;
     std::optional<double> chatConnectedAt_;
     bool chatFrameUpdate_ = false;
+    std::optional<HeldInvitation> heldInvitation_;
 
     // ===== friends helpers (TallyhubManagerFriends.cpp)
     void showTallyhubFriends(const std::vector<platform::FriendInfo>& friends);
@@ -291,6 +253,8 @@ private:
     platform::AliveToken alive_;
     platform::RealtimeClient* followed_ = nullptr;
     std::unique_ptr<SignIn> signIn_ = std::make_unique<SignIn>(*this);
+    std::unique_ptr<Matchmaking> matchmaking_ = std::make_unique<Matchmaking>(*this);
+    std::unique_ptr<RoomLife> roomLife_ = std::make_unique<RoomLife>(*this);
 };
 
 }  // namespace ludo

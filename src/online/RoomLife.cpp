@@ -1,6 +1,6 @@
 // The room's life on this phone until the match starts: entering the room, humans arriving and
-// leaving with their names and avatars read from the backend, the master client changing. The
-// bots and the start of the match are in TallyhubManager.cpp.
+// leaving with their names and avatars read from the backend, the master client changing, the
+// bots, the start of the match, and leaving.
 
 #include <algorithm>
 #include <charconv>
@@ -9,6 +9,9 @@
 
 #include "online/BotMoves.h"
 #include "online/ControlAvatars.h"
+#include "online/EnumRoomlink.h"
+#include "online/RoomEvents.h"
+#include "online/RoomLife.h"
 #include "online/RoomProperties.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
@@ -16,6 +19,7 @@
 #include "state/GameManager.h"
 #include "state/LocalPreferences.h"
 #include "state/MyPlayerData.h"
+#include "state/StaticStrings.h"
 #include "state/TickCount.h"
 
 namespace ludo {
@@ -62,20 +66,19 @@ std::string localDateTime(std::int64_t ticks) {
 
 }  // namespace
 
-ControlAvatars* TallyhubManager::matchmakingScreen() const {
+ControlAvatars* RoomLife::matchmakingScreen() const {
     return gm().controlAvatars;
 }
 
-void TallyhubManager::OnJoinedRoom() {
+void RoomLife::OnJoinedRoom() {
     log("OnJoinedRoom");
-    if (answerOfCancelledRequest()) {
+    if (manager().matchmaking_->answerOfCancelledRequest()) {
         if (platform::RealtimeClient* client = realtime(); client != nullptr && client->inRoom()) {
             client->leaveRoom();
         }
         return;
     }
-    stopMatchmakingRoutines();
-    creating_ = RoomCreation::None;
+    manager().matchmaking_->roomReached();
     GameManager& g = gm();
     platform::RealtimeClient* client = realtime();
     const auto room = client == nullptr ? std::nullopt : client->currentRoom();
@@ -105,7 +108,7 @@ void TallyhubManager::OnJoinedRoom() {
     } else if (players >= g.requiredPlayers) {
         closeAndHideRoom();
     }
-    if (roomOwner) {
+    if (manager().roomOwner) {
         return;
     }
     if (g.backButtonMatchPlayers != nullptr) {
@@ -118,7 +121,7 @@ void TallyhubManager::OnJoinedRoom() {
     }
 }
 
-void TallyhubManager::OnPlayerEnteredRoom(const platform::RealtimePlayer& player) {
+void RoomLife::OnPlayerEnteredRoom(const platform::RealtimePlayer& player) {
     CancelInvoke(kBotTimer);
     GameManager& g = gm();
     log("New player joined " + player.nickName);
@@ -132,7 +135,7 @@ void TallyhubManager::OnPlayerEnteredRoom(const platform::RealtimePlayer& player
     takeSlotFor(player.nickName);
 }
 
-void TallyhubManager::takeSlotFor(const std::string& id) {
+void RoomLife::takeSlotFor(const std::string& id) {
     GameManager& g = gm();
     const int slot = GetFirstFreeSlot();
     const auto index = static_cast<std::size_t>(slot);
@@ -147,9 +150,9 @@ void TallyhubManager::takeSlotFor(const std::string& id) {
 
 // --- opponent records
 
-void TallyhubManager::fetchOpponent(int slot, const std::string& id) {
+void RoomLife::fetchOpponent(int slot, const std::string& id) {
     awaitedRecords_[static_cast<std::size_t>(slot)] = id;
-    Invoke(recordWaitName(slot), kOpponentRecordWaitSeconds, [this, slot, id] {
+    Invoke(recordWaitName(slot), TallyhubManager::kOpponentRecordWaitSeconds, [this, slot, id] {
         if (awaitingRecord(slot, id)) {
             showFallbackOpponent(slot, id, "no answer");
         }
@@ -159,12 +162,10 @@ void TallyhubManager::fetchOpponent(int slot, const std::string& id) {
         showFallbackOpponent(slot, id, "no backend client");
         return;
     }
-    client->getUserData(id,
-                        alive_.guard(*this,
-                                     [this, slot, id](const platform::UserData& data) {
-                                         opponentRecordArrived(slot, id, data);
-                                     }),
-                        alive_.guard(*this, [this, slot, id](const platform::BackendError& error) {
+    client->getUserData(id, guard([this, slot, id](const platform::UserData& data) {
+                            opponentRecordArrived(slot, id, data);
+                        }),
+                        guard([this, slot, id](const platform::BackendError& error) {
                             if (awaitingRecord(slot, id)) {
                                 log("Get user data error: " + error.message);
                                 showFallbackOpponent(slot, id, "record unreadable");
@@ -172,12 +173,12 @@ void TallyhubManager::fetchOpponent(int slot, const std::string& id) {
                         }));
 }
 
-bool TallyhubManager::awaitingRecord(int slot, const std::string& id) const {
+bool RoomLife::awaitingRecord(int slot, const std::string& id) const {
     const auto index = static_cast<std::size_t>(slot);
     return index < awaitedRecords_.size() && awaitedRecords_[index] == id;
 }
 
-void TallyhubManager::stopAwaitingRecord(int slot) {
+void RoomLife::stopAwaitingRecord(int slot) {
     const auto index = static_cast<std::size_t>(slot);
     if (index < awaitedRecords_.size()) {
         awaitedRecords_[index].reset();
@@ -185,8 +186,8 @@ void TallyhubManager::stopAwaitingRecord(int slot) {
     CancelInvoke(recordWaitName(slot));
 }
 
-void TallyhubManager::opponentRecordArrived(int slot, const std::string& id,
-                                            const platform::UserData& data) {
+void RoomLife::opponentRecordArrived(int slot, const std::string& id,
+                                     const platform::UserData& data) {
     if (!awaitingRecord(slot, id)) {
         return;  // he left, or was shown with the fallback already
     }
@@ -203,32 +204,32 @@ void TallyhubManager::opponentRecordArrived(int slot, const std::string& id,
         return;
     }
     stopAwaitingRecord(slot);
-    const std::string shownName = name.value_or(std::string(kFallbackOpponentName));
+    const std::string shownName =
+        name.value_or(std::string(TallyhubManager::kFallbackOpponentName));
     const std::string avatarText = recordValue(data, MyPlayerData::AvatarIndexKey).value_or("0");
     const auto url = recordValue(data, MyPlayerData::PlayerAvatarUrlKey);
     if (avatarText == MyPlayerData::FacebookAvatarIndex && url && !url->empty()) {
         engine().downloadPicture(
-            *url, alive_.guard(*this,
-                               [this, slot, id, shownName](std::optional<platform::Picture> picture,
-                                                           const std::string& error) {
-                                   const auto& ids = gm().opponentsIDs;
-                                   if (static_cast<std::size_t>(slot) >= ids.size() ||
-                                       ids[static_cast<std::size_t>(slot)] != id) {
-                                       return;  // he left while his picture was on its way
-                                   }
-                                   if (!picture || picture->empty()) {
-                                       log("Opponent picture not downloaded: " + error);
-                                       showOpponent(slot, id, shownName, avatarAt(0));
-                                       return;
-                                   }
-                                   showOpponent(slot, id, shownName, *picture);
-                               }));
+            *url, guard([this, slot, id, shownName](std::optional<platform::Picture> picture,
+                                                    const std::string& error) {
+                const auto& ids = gm().opponentsIDs;
+                if (static_cast<std::size_t>(slot) >= ids.size() ||
+                    ids[static_cast<std::size_t>(slot)] != id) {
+                    return;  // he left while his picture was on its way
+                }
+                if (!picture || picture->empty()) {
+                    log("Opponent picture not downloaded: " + error);
+                    showOpponent(slot, id, shownName, avatarAt(0));
+                    return;
+                }
+                showOpponent(slot, id, shownName, *picture);
+            }));
         return;
     }
     int avatarIndex = 0;
     if (avatarText != MyPlayerData::FacebookAvatarIndex) {
         const auto parsed = parseIndex(avatarText);
-        if (!parsed || static_cast<std::size_t>(*parsed) >= avatarSprites.size()) {
+        if (!parsed || static_cast<std::size_t>(*parsed) >= manager().avatarSprites.size()) {
             log("Opponent avatar index refused: " + avatarText);
         } else {
             avatarIndex = *parsed;
@@ -238,14 +239,13 @@ void TallyhubManager::opponentRecordArrived(int slot, const std::string& id,
     showOpponent(slot, id, shownName, avatarAt(avatarIndex));
 }
 
-void TallyhubManager::showFallbackOpponent(int slot, const std::string& id,
-                                           const std::string& reason) {
+void RoomLife::showFallbackOpponent(int slot, const std::string& id, const std::string& reason) {
     stopAwaitingRecord(slot);
     log("Opponent " + id + " shown with the fallback name: " + reason);
-    showOpponent(slot, id, std::string(kFallbackOpponentName), avatarAt(0));
+    showOpponent(slot, id, std::string(TallyhubManager::kFallbackOpponentName), avatarAt(0));
 }
 
-void TallyhubManager::seatAwaitedOpponentsWithFallback() {
+void RoomLife::seatAwaitedOpponentsWithFallback() {
     GameManager& g = gm();
     for (std::size_t index = 0; index < awaitedRecords_.size(); ++index) {
         if (!awaitedRecords_[index] || index >= g.opponentsNames.size() ||
@@ -255,13 +255,13 @@ void TallyhubManager::seatAwaitedOpponentsWithFallback() {
         log("Opponent " + *awaitedRecords_[index] +
             " seated with the fallback name: the match starts before his record");
         stopAwaitingRecord(static_cast<int>(index));
-        g.opponentsNames[index] = std::string(kFallbackOpponentName);
+        g.opponentsNames[index] = std::string(TallyhubManager::kFallbackOpponentName);
         g.opponentsAvatars[index] = avatarAt(0);
     }
 }
 
-void TallyhubManager::showOpponent(int slot, const std::string& id, const std::string& name,
-                                   const platform::Picture& avatar) {
+void RoomLife::showOpponent(int slot, const std::string& id, const std::string& name,
+                            const platform::Picture& avatar) {
     GameManager& g = gm();
     const auto index = static_cast<std::size_t>(slot);
     g.opponentsNames[index] = name;
@@ -269,14 +269,14 @@ void TallyhubManager::showOpponent(int slot, const std::string& id, const std::s
     PlayerJoined(slot, id);
 }
 
-platform::Picture TallyhubManager::avatarAt(int index) const {
+platform::Picture RoomLife::avatarAt(int index) const {
     const auto at = static_cast<std::size_t>(index);
-    return at < avatarSprites.size() ? avatarSprites[at] : platform::Picture{};
+    return at < manager().avatarSprites.size() ? manager().avatarSprites[at] : platform::Picture{};
 }
 
 // --- leaving and the master client
 
-void TallyhubManager::OnPlayerLeftRoom(const platform::RealtimePlayer& player) {
+void RoomLife::OnPlayerLeftRoom(const platform::RealtimePlayer& player) {
     GameManager& g = gm();
     g.opponentDisconnected = true;
     ControlAvatars* screen = matchmakingScreen();
@@ -305,13 +305,13 @@ void TallyhubManager::OnPlayerLeftRoom(const platform::RealtimePlayer& player) {
     screen->PlayerDisconnected(slot);
 }
 
-void TallyhubManager::OnMasterClientSwitched(const platform::RealtimePlayer& newMaster) {
+void RoomLife::OnMasterClientSwitched(const platform::RealtimePlayer& newMaster) {
     GameManager& g = gm();
     ControlAvatars* screen = matchmakingScreen();
     if (screen != nullptr && g.type == MyGameType::Private) {
         // A private room does not outlive its creator while players are still gathering.
         log("Private room's master left");
-        leaveRoom();
+        manager().leaveRoom();
         screen->ShowJoinFailed(kMasterLeftText);
         return;
     }
@@ -326,11 +326,11 @@ void TallyhubManager::OnMasterClientSwitched(const platform::RealtimePlayer& new
     }
 }
 
-void TallyhubManager::OnRoomPropertiesUpdate(const platform::Properties&) {
+void RoomLife::OnRoomPropertiesUpdate(const platform::Properties&) {
     log("Custom properties changed: " + localDateTime(engine().localTicks()));
 }
 
-void TallyhubManager::cancelRoomTimers() {
+void RoomLife::cancelRoomTimers() {
     CancelInvoke(kBotTimer);
     CancelInvoke("AddBots");
     CancelInvoke("startGameScene");
@@ -338,6 +338,198 @@ void TallyhubManager::cancelRoomTimers() {
         CancelInvoke("AddBot" + std::to_string(slot));
         stopAwaitingRecord(slot);
     }
+}
+
+bool RoomLife::isMaster() const {
+    const auto* client = realtime();
+    return client != nullptr && client->isMasterClient();
+}
+
+int RoomLife::playersInRoom() const {
+    const auto* client = realtime();
+    const auto room = client == nullptr ? std::nullopt : client->currentRoom();
+    return room ? static_cast<int>(room->players.size()) : 0;
+}
+
+void RoomLife::closeAndHideRoom() {
+    if (auto* client = realtime(); client != nullptr && client->inRoom()) {
+        client->setRoomOpen(false);
+        client->setRoomVisible(false);
+    }
+}
+
+// --- realtime notifications
+
+void RoomLife::OnEvent(int code, const platform::EventContent& content, int) {
+    switch (code) {
+        case eventCode(EnumRoomlink::StartWithBots):
+            LoadBots();
+            break;
+        case eventCode(EnumRoomlink::StartGame):
+        case eventCode(EnumRoomlink::BeginPrivateGame):
+            LoadGameScene();
+            break;
+        case eventCode(EnumRoomlink::ReadyToPlay):
+            if (parseReadyToPlay(content)) {
+                ++gm().readyPlayersCount;
+            } else {
+                log("Refused ReadyToPlay: bad content");
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void RoomLife::OnLeftRoom() {
+    log("OnLeftRoom called");
+    cancelRoomTimers();
+    manager().roomOwner = false;
+    gm().roomOwner = false;
+    gm().resetAllData();
+}
+
+// --- bots and the start of the match
+
+void RoomLife::WaitForNewPlayer() {
+    if (!isMaster() || gm().type == MyGameType::Private) {
+        return;
+    }
+    log("START INVOKE");
+    CancelInvoke(kBotTimer);
+    Invoke(kBotTimer, StaticStrings::WaitTimeUntilStartWithBots, [this] { StartGameWithBots(); });
+}
+
+void RoomLife::StartGameWithBots() {
+    if (!isMaster()) {
+        log("Not Master client");
+        return;
+    }
+    if (playersInRoom() < gm().requiredPlayers) {
+        log("Master Client");
+        LoadBots();
+    }
+}
+
+void RoomLife::LoadBots() {
+    log("Close room - add bots");
+    closeAndHideRoom();
+    if (isMaster()) {
+        Invoke("AddBots", TallyhubManager::kStartDelaySeconds, [this] { AddBots(); });
+    } else {
+        AddBots();
+    }
+}
+
+void RoomLife::AddBots() {
+    log("Add Bots with delay");
+    GameManager& g = gm();
+    if (playersInRoom() >= g.requiredPlayers) {
+        return;
+    }
+    if (isMaster()) {
+        if (auto* client = realtime()) {
+            raiseRoomEvent(*client, eventCode(EnumRoomlink::StartWithBots), noEventContent());
+        }
+    }
+    const int lastSlot = std::min(g.requiredPlayers - 2, GameManager::kOpponentSlots - 1);
+    for (int slot = 0; slot <= lastSlot; ++slot) {
+        const auto index = static_cast<std::size_t>(slot);
+        if (index < g.opponentsIDs.size() && !g.opponentsIDs[index]) {
+            AddBot(slot);
+        }
+    }
+}
+
+void RoomLife::AddBot(int slot) {
+    const double wait =
+        slot + app().random().value() * TallyhubManager::kBotAppearanceSpreadSeconds;
+    Invoke("AddBot" + std::to_string(slot), wait, [this, slot] {
+        GameManager& g = gm();
+        const auto index = static_cast<std::size_t>(slot);
+        // Someone took the seat meanwhile (a human shown late): he keeps it.
+        if (index >= g.opponentsIDs.size() || g.opponentsIDs[index]) {
+            return;
+        }
+        if (manager().avatarSprites.size() >= 2) {
+            const int picture =
+                app().random().range(0, static_cast<int>(manager().avatarSprites.size()) - 1);
+            g.opponentsAvatars[index] = manager().avatarSprites[static_cast<std::size_t>(picture)];
+        } else if (!manager().avatarSprites.empty()) {
+            g.opponentsAvatars[index] = manager().avatarSprites.front();
+        }
+        const std::string id = "_BOT" + std::to_string(slot);
+        const std::string name = "Guest" + std::to_string(app().random().range(100000, 999999));
+        g.opponentsIDs[index] = id;
+        g.opponentsNames[index] = name;
+        log("Name: " + name);
+        PlayerJoined(slot, id);
+    });
+}
+
+void RoomLife::PlayerJoined(int slot, const std::string& id) {
+    GameManager& g = gm();
+    log("PLAYJOINED");
+    ++g.currentPlayersCount;
+    const bool stillThere =
+        std::any_of(g.opponentsIDs.begin(), g.opponentsIDs.end(),
+                    [&id](const GameManager::OptionalText& entry) { return entry == id; });
+    if (!stillThere) {
+        return;
+    }
+    if (ControlAvatars* screen = matchmakingScreen()) {
+        screen->ShowPlayerJoined(slot, id);
+    }
+    log("Current players count: " + std::to_string(g.currentPlayersCount) + " (slot " +
+        std::to_string(slot) + ")");
+    if (!isMaster()) {
+        return;
+    }
+    if (g.currentPlayersCount < g.requiredPlayers) {
+        WaitForNewPlayer();
+        log("INVOKE PLAYJOINED");
+    } else {
+        StartGame();
+    }
+}
+
+void RoomLife::StartGame() {
+    closeAndHideRoom();
+    CancelInvoke(kBotTimer);
+    Invoke("startGameScene", TallyhubManager::kStartDelaySeconds, [this] { startGameScene(); });
+}
+
+void RoomLife::startGameScene() {
+    GameManager& g = gm();
+    const bool isPrivate = g.type == MyGameType::Private;
+    if (g.currentPlayersCount >= g.requiredPlayers || isPrivate) {
+        LoadGameScene();
+        if (auto* client = realtime()) {
+            const auto code = isPrivate ? EnumRoomlink::BeginPrivateGame : EnumRoomlink::StartGame;
+            raiseRoomEvent(*client, eventCode(code), noEventContent());
+        }
+    } else if (isMaster()) {
+        // Someone left during the wait: the bot timer fills his seat.
+        WaitForNewPlayer();
+    }
+}
+
+void RoomLife::LoadGameScene() {
+    GameManager& g = gm();
+    g.GameScene = "GameScene";
+    if (g.gameSceneStarted) {
+        return;
+    }
+    seatAwaitedOpponentsWithFallback();
+    app().loadScene(g.GameScene);
+    g.gameSceneStarted = true;
+}
+
+int RoomLife::GetFirstFreeSlot() const {
+    const auto& ids = gm().opponentsIDs;
+    const auto free = std::find_if(ids.begin(), ids.end(),
+                                   [](const GameManager::OptionalText& id) { return !id; });
+    return free == ids.end() ? 0 : static_cast<int>(free - ids.begin());
 }
 
 }  // namespace ludo
