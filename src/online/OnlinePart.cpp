@@ -31,6 +31,10 @@ platform::RealtimeClient* OnlinePart::realtime() const {
     return manager_.realtime();
 }
 
+platform::Scheduler& OnlinePart::scheduler() const {
+    return manager_.scheduler();
+}
+
 void OnlinePart::log(std::string_view line) const {
     manager_.log(line);
 }

@@ -41,6 +41,9 @@ protected:
     GameManager& gm() const;
     platform::BackendClient* backend() const;
     platform::RealtimeClient* realtime() const;
+    platform::Scheduler& scheduler() const;
+    // The key of the part's frame updates: the manager's, so that its destruction stops them.
+    const void* owner() const { return &component_; }
     void log(std::string_view line) const;
     std::string translate(std::string_view context, std::string_view sourceText) const;
     void Invoke(std::string operation, double delaySeconds, platform::Scheduler::Callback callback);

@@ -36,7 +36,7 @@ TallyhubManager::~TallyhubManager() {
     if (followed_ != nullptr) {
         followed_->removeListener(this);
     }
-    closeChat();
+    chatPresence_->closeChat();
     if (gm().tallyhubManager == this) {
         gm().tallyhubManager = nullptr;
     }

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "online/ChatPresence.h"
 #include "online/Matchmaking.h"
 #include "online/PrivateInvitation.h"
 #include "online/RoomLife.h"
@@ -35,9 +36,7 @@ class GameManager;
 class FacebookManager;
 class ControlAvatars;
 
-class TallyhubManager : public platform::Component,
-                        public platform::RealtimeListener,
-                        public platform::ChatListener {
+class TallyhubManager : public platform::Component, public platform::RealtimeListener {
 public:
     static constexpr std::string_view ObjectName = "TallyhubManager";
     static constexpr double kStartDelaySeconds = 3;
@@ -96,7 +95,7 @@ public:
     // The lobby's open and visible rooms by name.
     std::map<std::string, platform::RoomInfo> cachedRoomList;
 
-    // ===== chat (TallyhubManagerChat.cpp)
+    // ===== chat presence (ChatPresence.h)
     // Presence of friends and private-room invitations over the chat service. The connection
     // authenticates with a chat token from the backend (tokens are bound to one service). A
     // lost connection is made again at once the first time, then after a growing, jittered
@@ -107,31 +106,24 @@ public:
     static constexpr double kChatReconnectCapSeconds = 30;
     // A connection that lasted this long counts as good: the next loss reconnects at once.
     static constexpr double kChatStableSeconds = 10;
-    void connectToChat();
-    void OnChatConnected() override;
-    void OnChatSubscribed(const std::vector<std::string>& channels) override;
-    void OnStatusUpdate(const std::string& user, int status, bool gotMessage,
-                        const std::string& message) override;
-    void OnPrivateMessage(const std::string& sender, const std::string& message,
-                          const std::string& channel) override;
-    void OnChatDisconnected() override;
+    void connectToChat() { chatPresence_->connectToChat(); }
     // The wait before the reconnection that follows `failures` failed ones (0: at once); `unit`
     // in [0, 1] spreads it between half and all of the step, never past the cap.
-    static double chatReconnectDelay(int failures, double unit);
+    static double chatReconnectDelay(int failures, double unit) {
+        return ChatPresence::chatReconnectDelay(failures, unit);
+    }
     // An invitation that arrives while no scene has a dialog for it (signing in, a scene on its
     // way) waits this long for the menu's invitation dialog; in a match it is dropped.
     static constexpr double kHeldInvitationSeconds = 60;
-    struct HeldInvitation {
-        std::string sender;
-        PrivateInvitation invitation;
-        double receivedAt = 0;
-    };
+    using HeldInvitation = ludo::HeldInvitation;
     // The held invitation, once; nothing when there is none or it is too old.
-    std::optional<HeldInvitation> takeHeldInvitation();
+    std::optional<HeldInvitation> takeHeldInvitation() {
+        return chatPresence_->takeHeldInvitation();
+    }
     // Reconnections tried since the last good connection.
-    int chatFailures() const { return chatFailures_; }
-
-    std::unique_ptr<platform::ChatClient> chatClient;
+    int chatFailures() const { return chatPresence_->chatFailures(); }
+    // The chat connection, while there is one.
+    platform::ChatClient* chatClient() const { return chatPresence_->client(); }
 
     // ===== the four roads into a room (Matchmaking.h)
     static constexpr double kLobbyPollSeconds = 0.05;
@@ -222,23 +214,13 @@ private:
 
     friend class OnlinePart;
     friend class SignIn;
+    friend class ChatPresence;
     friend class Matchmaking;
     friend class RoomLife;
 
     platform::BackendClient* backend() const;
     void signInFailed() { signIn_->signInFailed(); }
     void showConnectionLost() { signIn_->showConnectionLost(); }
-
-    // ===== chat helpers (TallyhubManagerChat.cpp)
-    void openChat(const std::string& token);
-    void chatAttemptFailed();
-    void serviceChat();
-    void closeChat();
-
-    int chatFailures_ = 0;
-    std::optional<double> chatConnectedAt_;
-    bool chatFrameUpdate_ = false;
-    std::optional<HeldInvitation> heldInvitation_;
 
     // ===== friends helpers (TallyhubManagerFriends.cpp)
     void showTallyhubFriends(const std::vector<platform::FriendInfo>& friends);
@@ -253,6 +235,7 @@ private:
     platform::AliveToken alive_;
     platform::RealtimeClient* followed_ = nullptr;
     std::unique_ptr<SignIn> signIn_ = std::make_unique<SignIn>(*this);
+    std::unique_ptr<ChatPresence> chatPresence_ = std::make_unique<ChatPresence>(*this);
     std::unique_ptr<Matchmaking> matchmaking_ = std::make_unique<Matchmaking>(*this);
     std::unique_ptr<RoomLife> roomLife_ = std::make_unique<RoomLife>(*this);
 };
