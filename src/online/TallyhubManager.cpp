@@ -33,9 +33,7 @@ TallyhubManager::TallyhubManager(platform::App& app, platform::UiObject& object)
 }
 
 TallyhubManager::~TallyhubManager() {
-    if (followed_ != nullptr) {
-        followed_->removeListener(this);
-    }
+    session_->followRealtimeClient(nullptr);
     chatPresence_->closeChat();
     if (gm().tallyhubManager == this) {
         gm().tallyhubManager = nullptr;
@@ -51,9 +49,7 @@ void TallyhubManager::Start() {
         avatarSprites = statics->avatars;
     }
     followRealtimeClient(realtime());
-    if (followed_ != nullptr) {
-        followed_->setKeepAliveInBackground(StaticStrings::roomlinkDisconnectTimeoutLong);
-    }
+    setBackgroundTimeout(StaticStrings::roomlinkDisconnectTimeoutLong);
 }
 
 platform::BackendClient* TallyhubManager::backend() const {
@@ -70,19 +66,6 @@ GameManager& TallyhubManager::gm() const {
 
 platform::RealtimeClient* TallyhubManager::realtime() const {
     return app().services().realtime.get();
-}
-
-void TallyhubManager::followRealtimeClient(platform::RealtimeClient* client) {
-    if (client == followed_) {
-        return;
-    }
-    if (followed_ != nullptr) {
-        followed_->removeListener(this);
-    }
-    followed_ = client;
-    if (followed_ != nullptr) {
-        followed_->addListener(this);
-    }
 }
 
 // --- the player's record

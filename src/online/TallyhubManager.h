@@ -21,6 +21,7 @@
 #include "online/ChatPresence.h"
 #include "online/Matchmaking.h"
 #include "online/PrivateInvitation.h"
+#include "online/RealtimeSession.h"
 #include "online/RoomLife.h"
 #include "online/SignIn.h"
 #include "platform/AliveToken.h"
@@ -47,7 +48,9 @@ public:
 
     void Start() override;
     // Listens to `client` instead of the one followed so far; both must still be alive.
-    void followRealtimeClient(platform::RealtimeClient* client);
+    void followRealtimeClient(platform::RealtimeClient* client) {
+        session_->followRealtimeClient(client);
+    }
 
     // ===== sign-in (SignIn.h)
     void Login() { signIn_->Login(); }
@@ -70,24 +73,28 @@ public:
     std::optional<std::string> TallyhubId;
     FacebookManager* fbManager = nullptr;
 
-    // ===== realtime connecting, the record and sign-out (TallyhubManagerConnection.cpp)
+    // ===== the realtime session (RealtimeSession.h), the record and sign-out
     // Loads the player record, then opens the menu once the realtime lobby is joined.
     void getPlayerDataRequest() { signIn_->getPlayerDataRequest(); }
     // Back to the login scene with the shared state reset (the preferences stay).
     void switchUser();
     // Destroys the component's object at once if it still exists.
     void destroy();
-    void GetRoomlinkToken();
-    void OnRoomlinkAuthenticationSuccess(const std::string& token);
-    void OnTallyhubError(const platform::BackendError& error);
-    void DisconnecteFromRoomlink();
+    void GetRoomlinkToken() { session_->GetRoomlinkToken(); }
+    void OnRoomlinkAuthenticationSuccess(const std::string& token) {
+        session_->OnRoomlinkAuthenticationSuccess(token);
+    }
+    void OnTallyhubError(const platform::BackendError& error) { session_->OnTallyhubError(error); }
+    void DisconnecteFromRoomlink() { session_->DisconnecteFromRoomlink(); }
     // The keep-alive-in-background time of the realtime connection, in seconds.
-    void setBackgroundTimeout(double seconds);
-    void OnConnectedToMaster() override;
-    void OnJoinedLobby() override;
-    void OnLeftLobby() override;
-    void OnRoomListUpdate(const std::vector<platform::RoomInfo>& changed) override;
-    void OnDisconnected(const std::string& cause) override;
+    void setBackgroundTimeout(double seconds) { session_->setBackgroundTimeout(seconds); }
+    void OnConnectedToMaster() override { session_->OnConnectedToMaster(); }
+    void OnJoinedLobby() override { session_->OnJoinedLobby(); }
+    void OnLeftLobby() override { session_->OnLeftLobby(); }
+    void OnRoomListUpdate(const std::vector<platform::RoomInfo>& changed) override {
+        session_->OnRoomListUpdate(changed);
+    }
+    void OnDisconnected(const std::string& cause) override { session_->OnDisconnected(cause); }
 
     std::string authToken;
     bool isInMaster = false;
@@ -214,6 +221,7 @@ private:
 
     friend class OnlinePart;
     friend class SignIn;
+    friend class RealtimeSession;
     friend class ChatPresence;
     friend class Matchmaking;
     friend class RoomLife;
@@ -227,13 +235,10 @@ private:
     void readFriendName(int index, const std::string& id);
     void showInvitableOrNothing();
 
-    // ===== connecting helpers (TallyhubManagerConnection.cpp)
-    void startMenuLoader();
-    void followRoomListUpdate(const platform::RoomInfo& room);
+    void startMenuLoader() { session_->startMenuLoader(); }
 
-    bool reachedMaster_ = false;
     platform::AliveToken alive_;
-    platform::RealtimeClient* followed_ = nullptr;
+    std::unique_ptr<RealtimeSession> session_ = std::make_unique<RealtimeSession>(*this);
     std::unique_ptr<SignIn> signIn_ = std::make_unique<SignIn>(*this);
     std::unique_ptr<ChatPresence> chatPresence_ = std::make_unique<ChatPresence>(*this);
     std::unique_ptr<Matchmaking> matchmaking_ = std::make_unique<Matchmaking>(*this);
