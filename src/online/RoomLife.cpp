@@ -26,7 +26,6 @@ namespace ludo {
 
 namespace {
 
-constexpr const char* kBotTimer = "StartGameWithBots";
 constexpr std::string_view kMasterLeftText =
     platform::translatable("Core", "The room's creator left.");
 
@@ -66,6 +65,34 @@ std::string localDateTime(std::int64_t ticks) {
 
 }  // namespace
 
+const char* RoomLife::phaseName(Phase phase) {
+    switch (phase) {
+        case Phase::Outside:
+            return "Outside";
+        case Phase::Filling:
+            return "Filling";
+        case Phase::CallingBots:
+            return "CallingBots";
+        case Phase::Starting:
+            return "Starting";
+        case Phase::InMatch:
+            return "InMatch";
+    }
+    return "?";
+}
+
+std::string RoomLife::stepOf(Phase phase) {
+    return std::string("Room") + phaseName(phase);
+}
+
+void RoomLife::enter(Phase next) {
+    if (next == phase_) {
+        return;
+    }
+    log(std::string("Room phase ") + phaseName(phase_) + " -> " + phaseName(next));
+    phase_ = next;
+}
+
 ControlAvatars* RoomLife::matchmakingScreen() const {
     return gm().controlAvatars;
 }
@@ -87,6 +114,7 @@ void RoomLife::OnJoinedRoom() {
         return;
     }
     log("Room: " + room->name);
+    enter(Phase::Filling);
     if (const auto moves = propertyText(room->properties, RoomPropertyKeys::BotMoves)) {
         extractBotMoves(*moves);
     }
@@ -122,7 +150,7 @@ void RoomLife::OnJoinedRoom() {
 }
 
 void RoomLife::OnPlayerEnteredRoom(const platform::RealtimePlayer& player) {
-    CancelInvoke(kBotTimer);
+    CancelInvoke(stepOf(Phase::Filling));
     GameManager& g = gm();
     log("New player joined " + player.nickName);
     log("Players Count: " + std::to_string(g.currentPlayersCount));
@@ -331,9 +359,9 @@ void RoomLife::OnRoomPropertiesUpdate(const platform::Properties&) {
 }
 
 void RoomLife::cancelRoomTimers() {
-    CancelInvoke(kBotTimer);
-    CancelInvoke("AddBots");
-    CancelInvoke("startGameScene");
+    for (const Phase phase : {Phase::Filling, Phase::CallingBots, Phase::Starting}) {
+        CancelInvoke(stepOf(phase));
+    }
     for (int slot = 0; slot < GameManager::kOpponentSlots; ++slot) {
         CancelInvoke("AddBot" + std::to_string(slot));
         stopAwaitingRecord(slot);
@@ -383,6 +411,7 @@ void RoomLife::OnEvent(int code, const platform::EventContent& content, int) {
 
 void RoomLife::OnLeftRoom() {
     log("OnLeftRoom called");
+    enter(Phase::Outside);
     cancelRoomTimers();
     manager().roomOwner = false;
     gm().roomOwner = false;
@@ -396,8 +425,9 @@ void RoomLife::WaitForNewPlayer() {
         return;
     }
     log("START INVOKE");
-    CancelInvoke(kBotTimer);
-    Invoke(kBotTimer, StaticStrings::WaitTimeUntilStartWithBots, [this] { StartGameWithBots(); });
+    CancelInvoke(stepOf(Phase::Filling));
+    Invoke(stepOf(Phase::Filling), StaticStrings::WaitTimeUntilStartWithBots,
+           [this] { StartGameWithBots(); });
 }
 
 void RoomLife::StartGameWithBots() {
@@ -413,9 +443,11 @@ void RoomLife::StartGameWithBots() {
 
 void RoomLife::LoadBots() {
     log("Close room - add bots");
+    enter(Phase::CallingBots);
     closeAndHideRoom();
     if (isMaster()) {
-        Invoke("AddBots", TallyhubManager::kStartDelaySeconds, [this] { AddBots(); });
+        Invoke(stepOf(Phase::CallingBots), TallyhubManager::kStartDelaySeconds,
+               [this] { AddBots(); });
     } else {
         AddBots();
     }
@@ -494,9 +526,11 @@ void RoomLife::PlayerJoined(int slot, const std::string& id) {
 }
 
 void RoomLife::StartGame() {
+    enter(Phase::Starting);
     closeAndHideRoom();
-    CancelInvoke(kBotTimer);
-    Invoke("startGameScene", TallyhubManager::kStartDelaySeconds, [this] { startGameScene(); });
+    CancelInvoke(stepOf(Phase::Filling));
+    Invoke(stepOf(Phase::Starting), TallyhubManager::kStartDelaySeconds,
+           [this] { startGameScene(); });
 }
 
 void RoomLife::startGameScene() {
@@ -510,6 +544,7 @@ void RoomLife::startGameScene() {
         }
     } else if (isMaster()) {
         // Someone left during the wait: the bot timer fills his seat.
+        enter(Phase::Filling);
         WaitForNewPlayer();
     }
 }
@@ -520,6 +555,7 @@ void RoomLife::LoadGameScene() {
     if (g.gameSceneStarted) {
         return;
     }
+    enter(Phase::InMatch);
     seatAwaitedOpponentsWithFallback();
     app().loadScene(g.GameScene);
     g.gameSceneStarted = true;

@@ -1,6 +1,23 @@
 #pragma once
 // The room's life on this phone after joining it: the seats of arriving and leaving opponents
 // with their records, the bots, the start of the match and leaving.
+//
+//   phase        | entered when                                | leaves for
+//   -------------+---------------------------------------------+------------------------------
+//   Outside      | the manager starts; the room is left        | Filling: a room is joined
+//   Filling      | a room is joined; the master's bot timer    | CallingBots: the bot timer ran
+//                | waits for the next player (step: bot timer) |   out, or StartWithBots came
+//                |                                             | Starting: the room is full
+//   CallingBots  | the room is closed for bots; the master     | Starting: every seat is taken
+//                | waits, raises StartWithBots (step: bots)    |
+//                | and every phone seats its bots one by one   |
+//   Starting     | the master's room is full: closed, hidden,  | InMatch: the game scene loads
+//                | the start event after a wait (step: start)  | Filling: someone left meanwhile
+//   InMatch      | the game scene loads (our start or the      | Outside: the room is left
+//                | creator's StartGame/BeginPrivateGame)       |
+//
+// A phase's pending step is one scheduler call named after the phase (stepOf); the bots' own
+// spread-out seating and the opponents' record waits are per seat. Leaving cancels them all.
 
 #include <array>
 #include <optional>
@@ -18,6 +35,10 @@ class ControlAvatars;
 class RoomLife : public OnlinePart {
 public:
     explicit RoomLife(TallyhubManager& manager) : OnlinePart(manager) {}
+
+    enum class Phase { Outside, Filling, CallingBots, Starting, InMatch };
+    static const char* phaseName(Phase phase);
+    Phase phase() const { return phase_; }
 
     void OnJoinedRoom();
     void OnPlayerEnteredRoom(const platform::RealtimePlayer& player);
@@ -41,6 +62,9 @@ public:
     void cancelRoomTimers();
 
 private:
+    static std::string stepOf(Phase phase);
+    // The one place the phase changes.
+    void enter(Phase next);
     bool isMaster() const;
     int playersInRoom() const;
     void closeAndHideRoom();
@@ -61,6 +85,7 @@ private:
 
     // Per opponent slot: the id whose record is on its way.
     std::array<std::optional<std::string>, 3> awaitedRecords_{};
+    Phase phase_ = Phase::Outside;
 };
 
 }  // namespace ludo

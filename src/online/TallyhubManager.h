@@ -1,10 +1,10 @@
 #pragma once
-// The phone's online manager, kept across scenes: it signs the player in to the backend
-// (SignIn.h), connects to the realtime service and follows its lobby
-// (TallyhubManagerConnection.cpp), runs a room from its filling with bots to the start of the
-// match (the start events and the game scene's loading), counts the phones that are ready to
-// play, resets the shared state when the phone leaves a room, and is the one way the rest of the
-// game changes the coin balance and records bought chat and emoji packs.
+// The phone's online manager, kept across scenes: the façade the rest of the game calls. Each
+// concern is a part of its own: SignIn (the backend account operations), RealtimeSession (the
+// realtime connection and its lobby), ChatPresence (chat, presence, invitations), Matchmaking
+// (the room requests) and RoomLife (the room after joining, by phase). The façade itself keeps
+// the friends list, the sign-out, and is the one way the rest of the game changes the coin
+// balance and records bought chat and emoji packs.
 //
 // The room is followed on the App's realtime client; offline play, which swaps in a local client
 // for the length of a match, hands the manager over with followRealtimeClient.
@@ -194,6 +194,8 @@ public:
     void PlayerJoined(int slot, const std::string& id) { roomLife_->PlayerJoined(slot, id); }
     void StartGame() { roomLife_->StartGame(); }
     int GetFirstFreeSlot() const { return roomLife_->GetFirstFreeSlot(); }
+    // Where the room's life on this phone stands (RoomLife.h has the table).
+    RoomLife::Phase roomPhase() const { return roomLife_->phase(); }
 
     // --- the player's record
     void addCoinsRequest(int count);
