@@ -398,9 +398,7 @@ void RoomLife::OnEvent(int code, const platform::EventContent& content, int) {
             LoadGameScene();
             break;
         case eventCode(EnumRoomlink::ReadyToPlay):
-            if (parseReadyToPlay(content)) {
-                ++gm().readyPlayersCount;
-            } else {
+            if (!countReadyToPlay(gm(), content)) {
                 log("Refused ReadyToPlay: bad content");
             }
             break;
