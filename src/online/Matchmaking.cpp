@@ -73,6 +73,7 @@ void Matchmaking::stopMatchmakingRoutines() {
 }
 
 void Matchmaking::JoinRoomAndStartGame() {
+    createdTheRoom_ = false;
     const GameManager& g = gm();
     creating_ = RoomCreation::None;
     creationAttempts_ = 0;
@@ -142,6 +143,7 @@ void Matchmaking::sendRandomRoomRequest(platform::RealtimeClient& client) {
 }
 
 void Matchmaking::CreatePrivateRoom() {
+    createdTheRoom_ = false;
     gm().JoinedByID = false;
     stopMatchmakingRoutines();
     creating_ = RoomCreation::Private;
@@ -174,7 +176,7 @@ void Matchmaking::OnCreatedRoom() {
     }
     creating_ = RoomCreation::None;
     creationAttempts_ = 0;
-    manager().roomOwner = true;
+    createdTheRoom_ = true;
     GameManager& g = gm();
     g.roomOwner = true;
     g.currentPlayersCount = 1;
@@ -222,6 +224,7 @@ void Matchmaking::tellRoomFailed(std::string_view text) {
 }
 
 void Matchmaking::JoinRoomByName(const std::string& code) {
+    createdTheRoom_ = false;
     stopMatchmakingRoutines();
     creating_ = RoomCreation::None;
     platform::RealtimeClient* client = realtime();

@@ -32,6 +32,9 @@ public:
     // True when the answer belongs to a request the player cancelled meanwhile: the caller then
     // does nothing more with it.
     bool answerOfCancelledRequest();
+    // This phone's own request created the room it is in (not only the first one in it).
+    bool createdTheRoom() const { return createdTheRoom_; }
+    void roomLeft() { createdTheRoom_ = false; }
 
 private:
     enum class RoomCreation { None, Random, Private };
@@ -58,6 +61,7 @@ private:
     // The player left while a request was on its way: the room it brings is left at once.
     bool abandonPendingRequest_ = false;
     platform::RoomOptions randomRoomOptions_;
+    bool createdTheRoom_ = false;
 };
 
 }  // namespace ludo

@@ -136,7 +136,7 @@ void RoomLife::OnJoinedRoom() {
     } else if (players >= g.requiredPlayers) {
         closeAndHideRoom();
     }
-    if (manager().roomOwner) {
+    if (manager().matchmaking_->createdTheRoom()) {
         return;
     }
     if (g.backButtonMatchPlayers != nullptr) {
@@ -411,7 +411,7 @@ void RoomLife::OnLeftRoom() {
     log("OnLeftRoom called");
     enter(Phase::Outside);
     cancelRoomTimers();
-    manager().roomOwner = false;
+    manager().matchmaking_->roomLeft();
     gm().roomOwner = false;
     gm().resetAllData();
 }

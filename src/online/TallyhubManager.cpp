@@ -25,7 +25,7 @@ std::string packEntry(int index) {
 }  // namespace
 
 TallyhubManager::TallyhubManager(platform::App& app, platform::UiObject& object)
-    : Component(app, object) {
+    : Component(app, object), roomOwner(app.state<GameManager>().roomOwner) {
     if (platform::BackendClient* client = app.services().backend.get()) {
         client->setTitleId(std::string(StaticStrings::TallyhubTitleID));
     }

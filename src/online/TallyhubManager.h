@@ -204,7 +204,8 @@ public:
     void updateBoughtChats(int index);
     void UpdateBoughtEmojis(int index);
 
-    bool roomOwner = false;
+    // The phone owns its room: GameManager::roomOwner under the name callers of the manager use.
+    bool& roomOwner;
     std::vector<platform::Picture> avatarSprites;
 
     // ===== friends (TallyhubManagerFriends.cpp)
