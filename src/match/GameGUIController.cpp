@@ -169,7 +169,6 @@ void GameGUIController::enter(Phase next) {
             AllPlayersReady = true;
             break;
         case Phase::Results:
-            FinishWindowActive = true;
             CancelInvoke("waitForPlayersToStart");
             break;
         case Phase::SettingUp:
