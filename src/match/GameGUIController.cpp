@@ -169,7 +169,6 @@ void GameGUIController::enter(Phase next) {
             AllPlayersReady = true;
             break;
         case Phase::Results:
-            FinishWindowActive = true;
             CancelInvoke("waitForPlayersToStart");
             break;
         case Phase::SettingUp:
@@ -183,9 +182,8 @@ void GameGUIController::OnEvent(int code, const platform::EventContent& content,
     log("received event: " + std::to_string(code));
     if (phase_ == Phase::SettingUp) {
         // Counted before the scene's own match exists; nothing else means anything yet.
-        if (code == eventCode(EnumRoomlink::ReadyToPlay) && gm_.tallyhubManager == nullptr &&
-            parseReadyToPlay(content)) {
-            ++gm_.readyPlayersCount;
+        if (code == eventCode(EnumRoomlink::ReadyToPlay) && gm_.tallyhubManager == nullptr) {
+            countReadyToPlay(gm_, content);
         }
         return;
     }
@@ -214,12 +212,8 @@ void GameGUIController::OnEvent(int code, const platform::EventContent& content,
             break;
         case eventCode(EnumRoomlink::ReadyToPlay):
             // The online manager counts these while it exists; without one this scene does.
-            if (gm_.tallyhubManager == nullptr) {
-                if (parseReadyToPlay(content)) {
-                    ++gm_.readyPlayersCount;
-                } else {
-                    log("Refused ReadyToPlay: bad content");
-                }
+            if (gm_.tallyhubManager == nullptr && !countReadyToPlay(gm_, content)) {
+                log("Refused ReadyToPlay: bad content");
             }
             break;
         default:

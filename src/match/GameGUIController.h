@@ -21,7 +21,7 @@
 //                    |                                       | Results: the end-of-match rule
 //   ClosingStuckMatch| a turn begins that nobody can play    | Results: everyone placed
 //   Results          | the results window opens              | (the scene is left)
-//                    | (FinishWindowActive)                  |
+//                    | (FinishWindowActive() is this phase)  |
 //
 // Room events of the match count only from the phone that holds the seat they concern. Events
 // from a phone already past this one (past the barrier, past a bot's turn this phone still plays,
@@ -145,6 +145,8 @@ public:
     PlayerAvatarController* panelOf(int index) const;
     Phase phase() const { return phase_; }
     bool setupDone() const { return phase_ != Phase::SettingUp; }
+    // The results window is open: the match is over for this phone.
+    bool FinishWindowActive() const { return phase_ == Phase::Results; }
 
     // Called at the start of every turn with the participant index (for tools and tests).
     std::function<void(int participant)> onTurnStart;
@@ -214,7 +216,6 @@ public:
     // Participants who left before finishing, in the order they went.
     std::vector<PlayerPtr> departed_;
     bool iFinished = false;
-    bool FinishWindowActive = false;
     int firstPlacePrize = 0;
     int secondPlacePrize = 0;
     // The colour draw r (0..3) this phone made.

@@ -337,9 +337,6 @@ void GameGUIController::LeaveGame(bool finishWindow) {
     if (auto* client = realtime()) {
         client->leaveRoom(true);
     }
-    if (gm_.tallyhubManager != nullptr) {
-        gm_.tallyhubManager->roomOwner = false;
-    }
     gm_.roomOwner = false;
     gm_.resetAllData();
 }

@@ -245,11 +245,8 @@ void GameGUIController::showHomeLocks() {
 }
 
 void GameGUIController::countBotsAndAbsentHumans() {
-    for (const auto& p : playerObjects) {
-        if (isBotId(p->id)) {
-            ++gm_.readyPlayersCount;
-        }
-    }
+    gm_.countReady(static_cast<int>(std::count_if(playerObjects.begin(), playerObjects.end(),
+                                                  [](const auto& p) { return isBotId(p->id); })));
     platform::RealtimeClient* client = realtime();
     const auto room = client != nullptr ? client->currentRoom() : std::nullopt;
     for (int i = 0; i < static_cast<int>(playerObjects.size()); ++i) {

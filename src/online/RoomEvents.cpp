@@ -3,6 +3,7 @@
 #include "rules/MatchEvents.h"
 #include "state/DecimalText.h"
 #include "state/Enums.h"
+#include "state/GameManager.h"
 
 namespace ludo {
 
@@ -165,6 +166,14 @@ bool raiseRoomEvent(platform::RealtimeClient& client, int code,
         return false;
     }
     client.raiseEvent(code, content, isReliableEvent(code));
+    return true;
+}
+
+bool countReadyToPlay(GameManager& gm, const platform::EventContent& content) {
+    if (!parseReadyToPlay(content)) {
+        return false;
+    }
+    gm.countReady(1);
     return true;
 }
 

@@ -16,6 +16,8 @@
 
 namespace ludo {
 
+class GameManager;
+
 inline constexpr char kEventFieldSeparator = ';';
 
 // --- identities
@@ -63,6 +65,9 @@ std::optional<ChatEmojiContent> parseChatEmojiMessage(const platform::EventConte
 std::optional<AddFriendContent> parseAddFriend(const platform::EventContent& content);
 std::optional<std::string> parseFinishedGame(const platform::EventContent& content);
 std::optional<std::int32_t> parseReadyToPlay(const platform::EventContent& content);
+// A ReadyToPlay event counts its phone once in `gm`'s ready count; bad content is not counted
+// (false).
+bool countReadyToPlay(GameManager& gm, const platform::EventContent& content);
 
 // Every field between separators, empty ones included ("a;;b" has three).
 std::vector<std::string_view> splitFields(std::string_view text, char separator);

@@ -1,10 +1,10 @@
 #pragma once
-// The phone's online manager, kept across scenes: it signs the player in to the backend
-// (TallyhubManagerAccounts.cpp), connects to the realtime service and follows its lobby
-// (TallyhubManagerConnection.cpp), runs a room from its filling with bots to the start of the
-// match (the start events and the game scene's loading), counts the phones that are ready to
-// play, resets the shared state when the phone leaves a room, and is the one way the rest of the
-// game changes the coin balance and records bought chat and emoji packs.
+// The phone's online manager, kept across scenes: the façade the rest of the game calls. Each
+// concern is a part of its own: SignIn (the backend account operations), RealtimeSession (the
+// realtime connection and its lobby), ChatPresence (chat, presence, invitations), Matchmaking
+// (the room requests) and RoomLife (the room after joining, by phase). The façade itself keeps
+// the friends list, the sign-out, and is the one way the rest of the game changes the coin
+// balance and records bought chat and emoji packs.
 //
 // The room is followed on the App's realtime client; offline play, which swaps in a local client
 // for the length of a match, hands the manager over with followRealtimeClient.
@@ -19,7 +19,12 @@
 #include <string_view>
 #include <vector>
 
+#include "online/ChatPresence.h"
+#include "online/Matchmaking.h"
 #include "online/PrivateInvitation.h"
+#include "online/RealtimeSession.h"
+#include "online/RoomLife.h"
+#include "online/SignIn.h"
 #include "platform/AliveToken.h"
 #include "platform/BackendClient.h"
 #include "platform/ChatClient.h"
@@ -33,9 +38,7 @@ class GameManager;
 class FacebookManager;
 class ControlAvatars;
 
-class TallyhubManager : public platform::Component,
-                        public platform::RealtimeListener,
-                        public platform::ChatListener {
+class TallyhubManager : public platform::Component, public platform::RealtimeListener {
 public:
     static constexpr std::string_view ObjectName = "TallyhubManager";
     static constexpr double kStartDelaySeconds = 3;
@@ -46,47 +49,53 @@ public:
 
     void Start() override;
     // Listens to `client` instead of the one followed so far; both must still be alive.
-    void followRealtimeClient(platform::RealtimeClient* client);
+    void followRealtimeClient(platform::RealtimeClient* client) {
+        session_->followRealtimeClient(client);
+    }
 
-    // ===== sign-in (TallyhubManagerAccounts.cpp)
-    // The login screen's inputs and labels are objects of the login scene, reached by path at
-    // each use (account/LoginScreen.h): this manager outlives that scene.
-    void Login();
-    void LoginWithEmailAccount();
-    void RegisterNewAccountWithID();
-    void resetPassword();
-    void LoginWithFacebook();
-    void LinkFacebookAccount();
-    void CheckIfFirstTitleLogin(const std::string& id, bool fb);
-    void setInitNewAccountData(bool fb);
+    // ===== sign-in (SignIn.h)
+    void Login() { signIn_->Login(); }
+    void LoginWithEmailAccount() { signIn_->LoginWithEmailAccount(); }
+    void RegisterNewAccountWithID() { signIn_->RegisterNewAccountWithID(); }
+    void resetPassword() { signIn_->resetPassword(); }
+    void LoginWithFacebook() { signIn_->LoginWithFacebook(); }
+    void LinkFacebookAccount() { signIn_->LinkFacebookAccount(); }
+    void CheckIfFirstTitleLogin(const std::string& id, bool fb) {
+        signIn_->CheckIfFirstTitleLogin(id, fb);
+    }
+    void setInitNewAccountData(bool fb) { signIn_->setInitNewAccountData(fb); }
     // The registration dialog's address rule.
     static bool IsValidEmailAddress(std::string_view address);
     // A login of this manager has been sent (the automatic login then has nothing to do).
-    bool signInStarted() const { return signInStarted_; }
+    bool signInStarted() const { return signIn_->signInStarted(); }
     // Hides the notice that the credential store could not keep the password.
-    void CloseCredentialsNotice();
+    void CloseCredentialsNotice() { signIn_->CloseCredentialsNotice(); }
 
     std::optional<std::string> TallyhubId;
     FacebookManager* fbManager = nullptr;
 
-    // ===== realtime connecting, the record and sign-out (TallyhubManagerConnection.cpp)
+    // ===== the realtime session (RealtimeSession.h), the record and sign-out
     // Loads the player record, then opens the menu once the realtime lobby is joined.
-    void getPlayerDataRequest();
+    void getPlayerDataRequest() { signIn_->getPlayerDataRequest(); }
     // Back to the login scene with the shared state reset (the preferences stay).
     void switchUser();
     // Destroys the component's object at once if it still exists.
     void destroy();
-    void GetRoomlinkToken();
-    void OnRoomlinkAuthenticationSuccess(const std::string& token);
-    void OnTallyhubError(const platform::BackendError& error);
-    void DisconnecteFromRoomlink();
+    void GetRoomlinkToken() { session_->GetRoomlinkToken(); }
+    void OnRoomlinkAuthenticationSuccess(const std::string& token) {
+        session_->OnRoomlinkAuthenticationSuccess(token);
+    }
+    void OnTallyhubError(const platform::BackendError& error) { session_->OnTallyhubError(error); }
+    void DisconnecteFromRoomlink() { session_->DisconnecteFromRoomlink(); }
     // The keep-alive-in-background time of the realtime connection, in seconds.
-    void setBackgroundTimeout(double seconds);
-    void OnConnectedToMaster() override;
-    void OnJoinedLobby() override;
-    void OnLeftLobby() override;
-    void OnRoomListUpdate(const std::vector<platform::RoomInfo>& changed) override;
-    void OnDisconnected(const std::string& cause) override;
+    void setBackgroundTimeout(double seconds) { session_->setBackgroundTimeout(seconds); }
+    void OnConnectedToMaster() override { session_->OnConnectedToMaster(); }
+    void OnJoinedLobby() override { session_->OnJoinedLobby(); }
+    void OnLeftLobby() override { session_->OnLeftLobby(); }
+    void OnRoomListUpdate(const std::vector<platform::RoomInfo>& changed) override {
+        session_->OnRoomListUpdate(changed);
+    }
+    void OnDisconnected(const std::string& cause) override { session_->OnDisconnected(cause); }
 
     std::string authToken;
     bool isInMaster = false;
@@ -97,7 +106,7 @@ public:
     // lobby's interval: a code it does not hold belongs to no room.
     bool roomListCurrent = false;
 
-    // ===== chat (TallyhubManagerChat.cpp)
+    // ===== chat presence (ChatPresence.h)
     // Presence of friends and private-room invitations over the chat service. The connection
     // authenticates with a chat token from the backend (tokens are bound to one service). A
     // lost connection is made again at once the first time, then after a growing, jittered
@@ -108,36 +117,30 @@ public:
     static constexpr double kChatReconnectCapSeconds = 30;
     // A connection that lasted this long counts as good: the next loss reconnects at once.
     static constexpr double kChatStableSeconds = 10;
-    void connectToChat();
-    void OnChatConnected() override;
-    void OnChatSubscribed(const std::vector<std::string>& channels) override;
-    void OnStatusUpdate(const std::string& user, int status, bool gotMessage,
-                        const std::string& message) override;
-    void OnPrivateMessage(const std::string& sender, const std::string& message,
-                          const std::string& channel) override;
-    void OnChatDisconnected() override;
-    // A challenge refused because the friend has not accepted us yet is said to the player.
+    void connectToChat() { chatPresence_->connectToChat(); }
+    // A chat request the service refused; a challenge refused because the friend has not
+    // accepted us yet is said to the player (TallyhubManagerFriends.cpp).
     void OnChatError(const std::string& code, const std::string& request,
-                     const std::string& target) override;
+                     const std::string& target);
     // The wait before the reconnection that follows `failures` failed ones (0: at once); `unit`
     // in [0, 1] spreads it between half and all of the step, never past the cap.
-    static double chatReconnectDelay(int failures, double unit);
+    static double chatReconnectDelay(int failures, double unit) {
+        return ChatPresence::chatReconnectDelay(failures, unit);
+    }
     // An invitation that arrives while no scene has a dialog for it (signing in, a scene on its
     // way) waits this long for the menu's invitation dialog; in a match it is dropped.
     static constexpr double kHeldInvitationSeconds = 60;
-    struct HeldInvitation {
-        std::string sender;
-        PrivateInvitation invitation;
-        double receivedAt = 0;
-    };
+    using HeldInvitation = ludo::HeldInvitation;
     // The held invitation, once; nothing when there is none or it is too old.
-    std::optional<HeldInvitation> takeHeldInvitation();
+    std::optional<HeldInvitation> takeHeldInvitation() {
+        return chatPresence_->takeHeldInvitation();
+    }
     // Reconnections tried since the last good connection.
-    int chatFailures() const { return chatFailures_; }
+    int chatFailures() const { return chatPresence_->chatFailures(); }
+    // The chat connection, while there is one.
+    platform::ChatClient* chatClient() const { return chatPresence_->client(); }
 
-    std::unique_ptr<platform::ChatClient> chatClient;
-
-    // ===== the four roads into a room (TallyhubManagerRooms.cpp)
+    // ===== the four roads into a room (Matchmaking.h)
     static constexpr double kLobbyPollSeconds = 0.05;
     // Creations the service refuses are tried again this many times in all, then the player is
     // told on the matchmaking screen (ShowJoinFailed) and the connection keeps its long
@@ -147,50 +150,60 @@ public:
     // creates one (key, bot schedule, first player) when none matches; in one request when the
     // service offers it, else a join and, on its failure, a creation. Requests wait for the
     // lobby and master flags, polling every kLobbyPollSeconds.
-    void JoinRoomAndStartGame();
+    void JoinRoomAndStartGame() { matchmaking_->JoinRoomAndStartGame(); }
     // A private room under a new 8-digit code (leading zeros kept) carrying the fee.
-    void CreatePrivateRoom();
+    void CreatePrivateRoom() { matchmaking_->CreatePrivateRoom(); }
     // Joins the room named `code` (a typed private code, an accepted invitation). A failure
     // falls back to random matchmaking unless the game is Private (then ShowJoinFailed).
-    void JoinRoomByName(const std::string& code);
+    void JoinRoomByName(const std::string& code) { matchmaking_->JoinRoomByName(code); }
     // Leaves the room or stops matchmaking that has not reached one yet; the room's pending
     // waits and timers stop with it.
-    void leaveRoom();
-    void OnJoinRandomFailed(int code, const std::string& message) override;
-    void OnCreatedRoom() override;
-    void OnCreateRoomFailed(int code, const std::string& message) override;
-    void OnJoinRoomFailed(int code, const std::string& message) override;
+    void leaveRoom() { matchmaking_->leaveRoom(); }
+    void OnJoinRandomFailed(int code, const std::string& message) override {
+        matchmaking_->OnJoinRandomFailed(code, message);
+    }
+    void OnCreatedRoom() override { matchmaking_->OnCreatedRoom(); }
+    void OnCreateRoomFailed(int code, const std::string& message) override {
+        matchmaking_->OnCreateRoomFailed(code, message);
+    }
+    void OnJoinRoomFailed(int code, const std::string& message) override {
+        matchmaking_->OnJoinRoomFailed(code, message);
+    }
 
-    // ===== the room's life up to the match (TallyhubManagerRoomLife.cpp)
+    // ===== the room's life up to the match (RoomLife.h)
     // An opponent's record that has not arrived after this long is shown with the fallback name
     // and the first avatar, so the room never waits forever.
     static constexpr double kOpponentRecordWaitSeconds = 10;
     static constexpr std::string_view kFallbackOpponentName = "Guest857643";
-    void OnJoinedRoom() override;
-    void OnPlayerEnteredRoom(const platform::RealtimePlayer& player) override;
-    void OnPlayerLeftRoom(const platform::RealtimePlayer& player) override;
-    void OnMasterClientSwitched(const platform::RealtimePlayer& newMaster) override;
-    void OnRoomPropertiesUpdate(const platform::Properties& changed) override;
-
-    // --- realtime notifications
-    void OnEvent(int code, const platform::EventContent& content, int senderActor) override;
-    void OnLeftRoom() override;
+    void OnJoinedRoom() override { roomLife_->OnJoinedRoom(); }
+    void OnPlayerEnteredRoom(const platform::RealtimePlayer& player) override {
+        roomLife_->OnPlayerEnteredRoom(player);
+    }
+    void OnPlayerLeftRoom(const platform::RealtimePlayer& player) override {
+        roomLife_->OnPlayerLeftRoom(player);
+    }
+    void OnMasterClientSwitched(const platform::RealtimePlayer& newMaster) override {
+        roomLife_->OnMasterClientSwitched(newMaster);
+    }
+    void OnRoomPropertiesUpdate(const platform::Properties& changed) override {
+        roomLife_->OnRoomPropertiesUpdate(changed);
+    }
+    void OnEvent(int code, const platform::EventContent& content, int senderActor) override {
+        roomLife_->OnEvent(code, content, senderActor);
+    }
+    void OnLeftRoom() override { roomLife_->OnLeftRoom(); }
 
     // --- bots and the start of the match
-    void WaitForNewPlayer();
-    void StartGameWithBots();
-    void LoadBots();
-    void AddBots();
-    void AddBot(int slot);
+    void WaitForNewPlayer() { roomLife_->WaitForNewPlayer(); }
     // Counting a newly shown opponent, human or bot: counts him, has the matchmaking screen
     // show him (ControlAvatars::ShowPlayerJoined) when he still holds `slot`, then, on the
     // master client, restarts the bot timer or starts the match. ControlAvatars::PlayerJoined
     // forwards here.
-    void PlayerJoined(int slot, const std::string& id);
-    void StartGame();
-    void startGameScene();
-    void LoadGameScene();
-    int GetFirstFreeSlot() const;
+    void PlayerJoined(int slot, const std::string& id) { roomLife_->PlayerJoined(slot, id); }
+    void StartGame() { roomLife_->StartGame(); }
+    int GetFirstFreeSlot() const { return roomLife_->GetFirstFreeSlot(); }
+    // Where the room's life on this phone stands (RoomLife.h has the table).
+    RoomLife::Phase roomPhase() const { return roomLife_->phase(); }
 
     // --- the player's record
     void addCoinsRequest(int count);
@@ -199,7 +212,8 @@ public:
     void updateBoughtChats(int index);
     void UpdateBoughtEmojis(int index);
 
-    bool roomOwner = false;
+    // The phone owns its room: GameManager::roomOwner under the name callers of the manager use.
+    bool& roomOwner;
     std::vector<platform::Picture> avatarSprites;
 
     // ===== friends (TallyhubManagerFriends.cpp)
@@ -217,114 +231,32 @@ public:
 private:
     GameManager& gm() const;
     platform::RealtimeClient* realtime() const;
-    bool isMaster() const;
-    int playersInRoom() const;
-    void closeAndHideRoom();
     void appendPack(std::string_view key, const std::string& current, int index);
 
-    // ===== sign-in helpers (TallyhubManagerAccounts.cpp)
+    friend class OnlinePart;
+    friend class SignIn;
+    friend class RealtimeSession;
+    friend class ChatPresence;
+    friend class Matchmaking;
+    friend class RoomLife;
+
     platform::BackendClient* backend() const;
-    void updateDisplayNameToId();
-    void afterGuestLogin(const platform::LoginResult& result);
-    void afterEmailLogin(const platform::LoginResult& result, const std::string& email,
-                         const std::string& password);
-    void emailLoginRefused(const platform::BackendError& error, bool remembered);
-    void afterRegistration(const platform::LoginResult& result, const std::string& email,
-                           const std::string& password, const std::string& nickname);
-    void afterFacebookLogin(const platform::LoginResult& result);
-    void readStoredNameForFacebook();
-    void afterLink();
-    // A sign-in that failed: back to the login canvas, the connection-lost dialog on top.
-    void signInFailed();
-    void socialSignInFailed();
-    void showConnectionLost();
-    void rememberCredentials(const std::string& email, const std::string& password);
-    void storeLoggedType(std::string_view type);
-    void showLoadingCanvas();
-    // Account writes and reads of a login are counted; the player record is read once they have
-    // all been answered, so it holds the new account's initial record.
-    void beginAccountWork();
-    void endAccountWork();
-    void writeAccountChanges(const std::map<std::string, std::string>& changes);
-
-    // ===== matchmaking helpers (TallyhubManagerRooms.cpp)
-    enum class RoomCreation { None, Random, Private };
-    // Runs `request` once both the master and the lobby flags are set: at once when they are,
-    // else at the first poll after they are.
-    void whenInLobby(std::string routine, std::function<void()> request);
-    void stopMatchmakingRoutines();
-    // A new bot schedule and first player for the random room about to be asked for.
-    void prepareRandomRoomCreation();
-    void createRandomRoom();
-    // The join-or-create step when the service offers it, else the creation alone.
-    void sendRandomRoomRequest(platform::RealtimeClient& client);
-    void createPrivateRoomUnderNewCode();
-    void retryOrGiveUpCreation();
-    // The matchmaking screen's could-not-join window with `text` (a source text).
-    void tellRoomFailed(std::string_view text);
-    // A room request goes out / its answer came.
-    void roomRequestSent();
-    // True when the answer belongs to a request the player cancelled meanwhile: the caller then
-    // does nothing more with it.
-    bool answerOfCancelledRequest();
-
-    // ===== room-life helpers (TallyhubManagerRoomLife.cpp)
-    ControlAvatars* matchmakingScreen() const;
-    void takeSlotFor(const std::string& id);
-    void fetchOpponent(int slot, const std::string& id);
-    void opponentRecordArrived(int slot, const std::string& id, const platform::UserData& data);
-    // The fallback name and first avatar, when the record failed, lacks keys or never came.
-    void showFallbackOpponent(int slot, const std::string& id, const std::string& reason);
-    // The match may start (the creator's button) before a joiner's record arrives: his seat then
-    // takes the fallback too, never an empty name. The count no longer matters then.
-    void seatAwaitedOpponentsWithFallback();
-    void showOpponent(int slot, const std::string& id, const std::string& name,
-                      const platform::Picture& avatar);
-    bool awaitingRecord(int slot, const std::string& id) const;
-    void stopAwaitingRecord(int slot);
-    platform::Picture avatarAt(int index) const;
-    void cancelRoomTimers();
-
-    RoomCreation creating_ = RoomCreation::None;
-    int creationAttempts_ = 0;
-    bool roomRequestPending_ = false;
-    // The player left while a request was on its way: the room it brings is left at once.
-    bool abandonPendingRequest_ = false;
-    platform::RoomOptions randomRoomOptions_;
-    // Per opponent slot: the id whose record is on its way.
-    std::array<std::optional<std::string>, 3> awaitedRecords_{};
-    std::optional<HeldInvitation> heldInvitation_;
-
-    // ===== chat helpers (TallyhubManagerChat.cpp)
-    void openChat(const std::string& token);
-    void chatAttemptFailed();
-    void serviceChat();
-    void closeChat();
-
-    int chatFailures_ = 0;
-    std::optional<double> chatConnectedAt_;
-    bool chatFrameUpdate_ = false;
+    void signInFailed() { signIn_->signInFailed(); }
+    void showConnectionLost() { signIn_->showConnectionLost(); }
 
     // ===== friends helpers (TallyhubManagerFriends.cpp)
     void showTallyhubFriends(const std::vector<platform::FriendInfo>& friends);
     void readFriendName(int index, const std::string& id);
     void showInvitableOrNothing();
 
-    // ===== connecting helpers (TallyhubManagerConnection.cpp)
-    void readPlayerRecord();
-    void startMenuLoader();
-    // After a lost connection: the next automatic login is scheduled, with its delay; false
-    // when no recovery runs.
-    bool retryLostSession();
-    void signInAgain();
-    void followRoomListUpdate(const platform::RoomInfo& room);
+    void startMenuLoader() { session_->startMenuLoader(); }
 
-    int accountWorkInFlight_ = 0;
-    bool signInStarted_ = false;
-    bool recordReadWaiting_ = false;
-    bool reachedMaster_ = false;
     platform::AliveToken alive_;
-    platform::RealtimeClient* followed_ = nullptr;
+    std::unique_ptr<RealtimeSession> session_ = std::make_unique<RealtimeSession>(*this);
+    std::unique_ptr<SignIn> signIn_ = std::make_unique<SignIn>(*this);
+    std::unique_ptr<ChatPresence> chatPresence_ = std::make_unique<ChatPresence>(*this);
+    std::unique_ptr<Matchmaking> matchmaking_ = std::make_unique<Matchmaking>(*this);
+    std::unique_ptr<RoomLife> roomLife_ = std::make_unique<RoomLife>(*this);
 };
 
 }  // namespace ludo

@@ -278,7 +278,7 @@ ScriptRunner::Step ScriptRunner::play(const Command& command, double waited) {
                                  quoted(app_.sceneName()));
     }
     playSawMatch_ = true;
-    if (gui->FinishWindowActive) {
+    if (gui->FinishWindowActive()) {
         return Step::Done;
     }
     if (waited >= command.seconds) {

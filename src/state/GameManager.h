@@ -81,7 +81,10 @@ public:
     std::vector<float> botDelays;
 
     // --- room and lobby bookkeeping
+    // The phones (this one from the start) and bots counted ready to play; counted only through
+    // countReady, read by the match's barrier.
     int readyPlayersCount = 1;
+    void countReady(int players) { readyPlayersCount += players; }
     int currentPlayersCount = 0;
     std::vector<OptionalText> opponentsNames;
     std::vector<OptionalText> opponentsIDs;

@@ -208,7 +208,7 @@ TEST_F(OfflineMatchTest, FourPlayerMatchAgainstBotsRunsToTheResults) {
         rows += row->active() ? 1 : 0;
     }
     EXPECT_EQ(rows, 4) << "every participant has a row in the results";
-    EXPECT_TRUE(match->FinishWindowActive);
+    EXPECT_TRUE(match->FinishWindowActive());
     // Kept for a look when asked for, as the other scene pictures.
     const QString dir = qEnvironmentVariable("LUDO_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {

@@ -139,7 +139,7 @@ TEST_F(Match, AFeeAboveTheCoinsIsRefusedAndItsMatchPaysNoPrize) {
     setup.fee = kStartCoins + 1;
     // The opponent never arrives: the local player wins, and would be paid twice the fee.
     auto& gui = start(a, {kB}, setup);
-    EXPECT_TRUE(gui.FinishWindowActive);
+    EXPECT_TRUE(gui.FinishWindowActive());
     EXPECT_EQ(a.coins(), kStartCoins);
     EXPECT_EQ(a.record(MyPlayerData::GamesPlayedKey), "1");
     EXPECT_EQ(gui.GameFinishWindow.CoinsResult.text(), "0");
@@ -166,7 +166,7 @@ TEST_F(Match, TheOpponentWhoNeverArrivesMakesTheLocalPlayerTheWinner) {
     setup.type = MyGameType::TwoPlayer;
     setup.required = 2;
     auto& gui = start(a, {kB}, setup);
-    EXPECT_TRUE(gui.FinishWindowActive);
+    EXPECT_TRUE(gui.FinishWindowActive());
     ASSERT_EQ(gui.playersFinished.size(), 1U);
     EXPECT_EQ(gui.playersFinished[0]->id, kA);
     EXPECT_EQ(a.coins(), kStartCoins - 1000 + 2000);
@@ -211,7 +211,7 @@ TEST_P(Payout, PaysThePlacePrizeAndCountsTheWin) {
     EXPECT_EQ(gui.playersFinished[static_cast<std::size_t>(c.place - 1)]->id, kA);
     EXPECT_TRUE(gui.Players[0]->Position.active());
     EXPECT_EQ(gui.Players[0]->Position.picture().source, "place:" + std::to_string(c.place));
-    if (gui.FinishWindowActive) {
+    if (gui.FinishWindowActive()) {
         // Only a private room's name is a code to show.
         EXPECT_EQ(gui.GameFinishWindow.roomCodeRow.active(), c.type == MyGameType::Private);
     }
@@ -237,7 +237,7 @@ TEST_F(Match, FinishingWithOnlyABotLeftClosesTheMatchWithTheBotPlaced) {
     setup.required = 2;
     auto& gui = start(a, {"_BOT0"}, setup);
     a.run([&] { gui.SetFinishGame(kA, true); });
-    EXPECT_TRUE(gui.FinishWindowActive);
+    EXPECT_TRUE(gui.FinishWindowActive());
     ASSERT_EQ(gui.playersFinished.size(), 2U);
     EXPECT_EQ(gui.playersFinished[1]->id, "_BOT0");
     EXPECT_TRUE(gui.GameFinishWindow.AvatarsMain[1]->active());
@@ -249,13 +249,13 @@ TEST_F(Match, FourParticipantsFirstFinisherSeesTheTipAndTheOthersWithoutPlaces) 
     meet({&a});
     auto& gui = start(a, {"_BOT0", "_BOT1", "_BOT2"});
     a.run([&] { gui.SetFinishGame(kA, true); });
-    EXPECT_FALSE(gui.FinishWindowActive);
+    EXPECT_FALSE(gui.FinishWindowActive());
     EXPECT_TRUE(gui.TIPButtonObject.active());
     a.run([&] { gui.TIPButton(); });
     EXPECT_TRUE(gui.TIPObject.active());
     // Leaving from the board after finishing shows the results first.
     a.run([&] { gui.LeaveGame(false); });
-    EXPECT_TRUE(gui.FinishWindowActive);
+    EXPECT_TRUE(gui.FinishWindowActive());
     auto& window = gui.GameFinishWindow;
     EXPECT_TRUE(window.Backgrounds[0]->active());
     for (int r = 1; r < 4; ++r) {
@@ -382,7 +382,7 @@ TEST_F(WithPeer, TheCurrentLeaverPassesTheTurnAtOnce) {
     ASSERT_TRUE(until([&] { return gui.ActivePlayersInRoom == 3; }));
     EXPECT_EQ(gui.GetCurrentPlayerIndex(), 2);
     EXPECT_EQ(a_->gm().currentPlayer->id, "_BOT1");
-    EXPECT_FALSE(gui.FinishWindowActive);
+    EXPECT_FALSE(gui.FinishWindowActive());
     EXPECT_FALSE(gui.panelOf(1)->Active);
     for (auto* pawn : gui.playerObjects[1]->pawns) {
         EXPECT_EQ(pawn->currentPosition, -1);
@@ -398,7 +398,7 @@ TEST_F(WithPeer, ALeaverInATwoParticipantMatchEndsIt) {
     b_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
     ASSERT_TRUE(until([&] { return gui.AllPlayersReady; }));
     b_->run([&] { b_->client->leaveRoom(false); });
-    ASSERT_TRUE(until([&] { return gui.FinishWindowActive; }));
+    ASSERT_TRUE(until([&] { return gui.FinishWindowActive(); }));
     EXPECT_EQ(gui.playersFinished.front()->id, kA);
     EXPECT_EQ(a_->coins(), kStartCoins - 1000 + 2000);
     // A random room's name is no code to show.
@@ -427,7 +427,7 @@ TEST_F(WithPeer, ClosingTheWindowInARunningMatchAsksFirst) {
     a_->run([&] { closes = a_->engine->requestClose(); });
     EXPECT_FALSE(closes);
     EXPECT_TRUE(gui.LeaveConfirmation.active());
-    EXPECT_FALSE(gui.FinishWindowActive);
+    EXPECT_FALSE(gui.FinishWindowActive());
 }
 
 TEST_F(WithPeer, ARemoteFinisherHandsOnHisTurn) {
@@ -458,7 +458,7 @@ TEST_F(WithPeer, AFinishFromAPhoneAheadWaitsForTheBotTurnItFollows) {
     ASSERT_TRUE(until([&] { return a_->gm().currentPlayer->id == "_BOT2"; }));
     EXPECT_EQ(gui.playersFinished.size(), 2U);
     a_->run([&] { gui.SetFinishGame("_BOT2", false); });
-    ASSERT_TRUE(until([&] { return gui.FinishWindowActive; }));
+    ASSERT_TRUE(until([&] { return gui.FinishWindowActive(); }));
     std::vector<std::string> order;
     for (const auto& p : gui.playersFinished) {
         order.push_back(p->id);
@@ -639,7 +639,7 @@ TEST(Offline, AMatchAgainstBotsRunsOnALocalRoomAndPays) {
         app.scheduler().addFrameUpdate(&app, [&](double) {
             auto& gm = app.state<GameManager>();
             if (!gui->AllPlayersReady || gm.currentPlayer == nullptr ||
-                gm.currentPlayer->id != gui->myId || gui->FinishWindowActive) {
+                gm.currentPlayer->id != gui->myId || gui->FinishWindowActive()) {
                 return;
             }
             for (auto* pawn : gm.currentPlayer->pawns) {
@@ -652,7 +652,7 @@ TEST(Offline, AMatchAgainstBotsRunsOnALocalRoomAndPays) {
         });
     });
     ASSERT_TRUE(runClock(
-        *clock, [&] { return gui->FinishWindowActive; }, 3 * 3600));
+        *clock, [&] { return gui->FinishWindowActive(); }, 3 * 3600));
     app.run([&] { app.scheduler().removeFrameUpdates(&app); });
     EXPECT_EQ(gui->playerObjects.size(), 4U);
     EXPECT_FALSE(gui->ChatButton.active());

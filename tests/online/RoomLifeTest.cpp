@@ -113,6 +113,24 @@ TEST_F(RoomLife, ALoneFourPlayerPhoneClosesAtFiveGetsBotsFromEightAndStartsThree
     EXPECT_NEAR(a.sceneLoadedAt - lastBotAt, TallyhubManager::kStartDelaySeconds, 2 * kFrame);
 }
 
+TEST_F(RoomLife, ALonePhoneWalksItsRoomThroughEveryPhaseAndLeavesItOutside) {
+    using Phase = ludo::RoomLife::Phase;
+    OnlinePhone& a = phone("device-a");
+    select(a, MyGameType::TwoPlayer, MyGameMode::Quick, 500);
+    EXPECT_EQ(a.manager->roomPhase(), Phase::Outside);
+    matchmake(a);
+    ASSERT_TRUE(until([&] { return a.logged("OnJoinedRoom"); }));
+    EXPECT_EQ(a.manager->roomPhase(), Phase::Filling);
+    ASSERT_TRUE(until([&] { return !a.room()->isOpen; }));
+    EXPECT_EQ(a.manager->roomPhase(), Phase::CallingBots);
+    ASSERT_TRUE(until([&] { return a.slot(0) == "_BOT0"; }));
+    EXPECT_EQ(a.manager->roomPhase(), Phase::Starting);
+    ASSERT_TRUE(until([&] { return a.sceneLoads == 1; }));
+    EXPECT_EQ(a.manager->roomPhase(), Phase::InMatch);
+    a.run([&] { a.manager->leaveRoom(); });
+    ASSERT_TRUE(until([&] { return a.manager->roomPhase() == Phase::Outside; }));
+}
+
 TEST_F(RoomLife, ASecondHumanAtFourSecondsRestartsTheWaitOnceHeIsShown) {
     OnlinePhone& a = phone("device-a");
     OnlinePhone& b = phone("device-b");

@@ -16,7 +16,7 @@ TEST_F(ChatPresenceTest, AFriendsPresenceKeepsOneEntryThroughOnlineAndOffline) {
     OnlinePhone& ana = chatPhone("ana-device");
     OnlinePhone& bo = chatPhone("bo-device");
     EXPECT_TRUE(ana.logged("Roomlink Chat connected!!!"));
-    EXPECT_EQ(ana.gm().chatClient, ana.manager->chatClient.get());
+    EXPECT_EQ(ana.gm().chatClient, ana.manager->chatClient());
 
     follow(ana, bo);
     ASSERT_TRUE(until([&] { return !entriesFor(ana, bo.id).empty(); }));

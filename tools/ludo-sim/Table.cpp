@@ -379,7 +379,7 @@ private:
                 continue;
             }
             GameGUIController* gui = p->gui();
-            if (gui != nullptr && !gui->FinishWindowActive) {
+            if (gui != nullptr && !gui->FinishWindowActive()) {
                 return false;
             }
         }
@@ -449,7 +449,7 @@ private:
             auto& gm = p->gm();
             r.coinsAfter = gm.myPlayerData ? gm.myPlayerData->GetCoins() : 0;
             if (GameGUIController* gui = p->gui(); gui != nullptr && !p->left) {
-                r.closed = gui->FinishWindowActive;
+                r.closed = gui->FinishWindowActive();
                 for (const auto& f : gui->playersFinished) {
                     r.finishingOrder.push_back(f->id);
                 }

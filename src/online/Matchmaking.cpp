@@ -6,6 +6,8 @@
 
 #include "account/FacebookManager.h"
 #include "online/ControlAvatars.h"
+#include "online/Matchmaking.h"
+#include "online/RoomLife.h"
 #include "online/RoomProperties.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
@@ -45,23 +47,33 @@ std::string_view joinFailureText(int code) {
 
 }  // namespace
 
-void TallyhubManager::whenInLobby(std::string routine, std::function<void()> request) {
+ControlAvatars* Matchmaking::matchmakingScreen() const {
+    return gm().controlAvatars;
+}
+
+void Matchmaking::roomReached() {
+    stopMatchmakingRoutines();
+    creating_ = RoomCreation::None;
+}
+
+void Matchmaking::whenInLobby(std::string routine, std::function<void()> request) {
     StopTask(routine);
     StartTask(std::move(routine), [this, request = std::move(request)]() -> std::optional<double> {
-        if (!isInLobby || !isInMaster) {
-            return kLobbyPollSeconds;
+        if (!manager().isInLobby || !manager().isInMaster) {
+            return TallyhubManager::kLobbyPollSeconds;
         }
         request();
         return std::nullopt;
     });
 }
 
-void TallyhubManager::stopMatchmakingRoutines() {
+void Matchmaking::stopMatchmakingRoutines() {
     StopTask(kJoinRandomRoutine);
     StopTask(kCreateRandomRoutine);
 }
 
-void TallyhubManager::JoinRoomAndStartGame() {
+void Matchmaking::JoinRoomAndStartGame() {
+    createdTheRoom_ = false;
     const GameManager& g = gm();
     creating_ = RoomCreation::None;
     creationAttempts_ = 0;
@@ -90,7 +102,7 @@ void TallyhubManager::JoinRoomAndStartGame() {
     });
 }
 
-void TallyhubManager::OnJoinRandomFailed(int code, const std::string& message) {
+void Matchmaking::OnJoinRandomFailed(int code, const std::string& message) {
     log("Join random failed (" + std::to_string(code) + "): " + message);
     if (answerOfCancelledRequest()) {
         return;
@@ -102,13 +114,13 @@ void TallyhubManager::OnJoinRandomFailed(int code, const std::string& message) {
     createRandomRoom();
 }
 
-void TallyhubManager::prepareRandomRoomCreation() {
+void Matchmaking::prepareRandomRoomCreation() {
     creating_ = RoomCreation::Random;
     creationAttempts_ = 0;
     randomRoomOptions_ = randomRoomOptionsForCurrentSelection();
 }
 
-void TallyhubManager::createRandomRoom() {
+void Matchmaking::createRandomRoom() {
     whenInLobby(kCreateRandomRoutine, [this] {
         if (platform::RealtimeClient* client = realtime()) {
             sendRandomRoomRequest(*client);
@@ -116,7 +128,7 @@ void TallyhubManager::createRandomRoom() {
     });
 }
 
-void TallyhubManager::sendRandomRoomRequest(platform::RealtimeClient& client) {
+void Matchmaking::sendRandomRoomRequest(platform::RealtimeClient& client) {
     ++creationAttempts_;
     roomRequestSent();
     if (client.offersJoinRandomOrCreate()) {
@@ -130,7 +142,8 @@ void TallyhubManager::sendRandomRoomRequest(platform::RealtimeClient& client) {
     }
 }
 
-void TallyhubManager::CreatePrivateRoom() {
+void Matchmaking::CreatePrivateRoom() {
+    createdTheRoom_ = false;
     gm().JoinedByID = false;
     stopMatchmakingRoutines();
     creating_ = RoomCreation::Private;
@@ -138,7 +151,7 @@ void TallyhubManager::CreatePrivateRoom() {
     createPrivateRoomUnderNewCode();
 }
 
-void TallyhubManager::createPrivateRoomUnderNewCode() {
+void Matchmaking::createPrivateRoomUnderNewCode() {
     ++creationAttempts_;
     std::string code;
     for (int i = 0; i < kPrivateCodeLength; ++i) {
@@ -156,14 +169,14 @@ void TallyhubManager::createPrivateRoomUnderNewCode() {
     client->createRoom(code, privateRoomOptions(gm().payoutCoins, gm().mode));
 }
 
-void TallyhubManager::OnCreatedRoom() {
+void Matchmaking::OnCreatedRoom() {
     log("OnCreatedRoom");
     if (abandonPendingRequest_) {
         return;  // OnJoinedRoom, which follows, leaves it
     }
     creating_ = RoomCreation::None;
     creationAttempts_ = 0;
-    roomOwner = true;
+    createdTheRoom_ = true;
     GameManager& g = gm();
     g.roomOwner = true;
     g.currentPlayersCount = 1;
@@ -173,7 +186,7 @@ void TallyhubManager::OnCreatedRoom() {
     }
 }
 
-void TallyhubManager::OnCreateRoomFailed(int code, const std::string& message) {
+void Matchmaking::OnCreateRoomFailed(int code, const std::string& message) {
     log("Failed to create room (" + std::to_string(code) + "): " + message);
     if (answerOfCancelledRequest()) {
         return;
@@ -181,12 +194,12 @@ void TallyhubManager::OnCreateRoomFailed(int code, const std::string& message) {
     retryOrGiveUpCreation();
 }
 
-void TallyhubManager::retryOrGiveUpCreation() {
+void Matchmaking::retryOrGiveUpCreation() {
     const RoomCreation kind = creating_;
     if (kind == RoomCreation::None) {
         return;  // nothing of ours was waiting for this answer
     }
-    if (creationAttempts_ < kRoomCreationAttempts) {
+    if (creationAttempts_ < TallyhubManager::kRoomCreationAttempts) {
         if (kind == RoomCreation::Random) {
             createRandomRoom();
         } else {
@@ -200,9 +213,9 @@ void TallyhubManager::retryOrGiveUpCreation() {
     tellRoomFailed(kCreationFailedText);
 }
 
-void TallyhubManager::tellRoomFailed(std::string_view text) {
+void Matchmaking::tellRoomFailed(std::string_view text) {
     // Away from the room the phone may go to the background again without losing its sign-in.
-    setBackgroundTimeout(StaticStrings::roomlinkDisconnectTimeoutLong);
+    manager().setBackgroundTimeout(StaticStrings::roomlinkDisconnectTimeoutLong);
     if (ControlAvatars* screen = matchmakingScreen()) {
         screen->ShowJoinFailed(text);
     } else {
@@ -210,7 +223,8 @@ void TallyhubManager::tellRoomFailed(std::string_view text) {
     }
 }
 
-void TallyhubManager::JoinRoomByName(const std::string& code) {
+void Matchmaking::JoinRoomByName(const std::string& code) {
+    createdTheRoom_ = false;
     stopMatchmakingRoutines();
     creating_ = RoomCreation::None;
     platform::RealtimeClient* client = realtime();
@@ -223,7 +237,7 @@ void TallyhubManager::JoinRoomByName(const std::string& code) {
     client->joinRoom(code);
 }
 
-void TallyhubManager::OnJoinRoomFailed(int code, const std::string& message) {
+void Matchmaking::OnJoinRoomFailed(int code, const std::string& message) {
     log("Failed to join room (" + std::to_string(code) + "): " + message);
     if (answerOfCancelledRequest()) {
         return;
@@ -239,11 +253,11 @@ void TallyhubManager::OnJoinRoomFailed(int code, const std::string& message) {
     tellRoomFailed(joinFailureText(code));
 }
 
-void TallyhubManager::leaveRoom() {
+void Matchmaking::leaveRoom() {
     stopMatchmakingRoutines();
     creating_ = RoomCreation::None;
     creationAttempts_ = 0;
-    cancelRoomTimers();
+    manager().roomLife_->cancelRoomTimers();
     platform::RealtimeClient* client = realtime();
     if (client != nullptr && client->inRoom()) {
         client->leaveRoom();
@@ -253,12 +267,12 @@ void TallyhubManager::leaveRoom() {
     }
 }
 
-void TallyhubManager::roomRequestSent() {
+void Matchmaking::roomRequestSent() {
     roomRequestPending_ = true;
     abandonPendingRequest_ = false;
 }
 
-bool TallyhubManager::answerOfCancelledRequest() {
+bool Matchmaking::answerOfCancelledRequest() {
     roomRequestPending_ = false;
     if (!abandonPendingRequest_) {
         return false;

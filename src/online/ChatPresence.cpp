@@ -1,4 +1,4 @@
-// The chat half of the online manager: the chat connection and its reconnection, the player's
+// The online manager's chat presence: the chat connection and its reconnection, the player's
 // own presence, his friends' presence in GameManager.friendsStatuses, and incoming private-room
 // invitations handed to the menu's invitation dialog.
 
@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "menu/FacebookFriendsMenu.h"
+#include "online/ChatPresence.h"
 #include "online/PrivateInvitation.h"
 #include "online/RoomlinkChatListener.h"
 #include "online/TallyhubManager.h"
@@ -24,36 +25,35 @@ constexpr const char* kChatReconnect = "ChatReconnect";
 
 }  // namespace
 
-double TallyhubManager::chatReconnectDelay(int failures, double unit) {
+double ChatPresence::chatReconnectDelay(int failures, double unit) {
     if (failures <= 0) {
         return 0;
     }
-    const double step =
-        std::min(kChatReconnectCapSeconds, std::ldexp(1.0, std::min(failures, 16) - 1));
+    const double step = std::min(TallyhubManager::kChatReconnectCapSeconds,
+                                 std::ldexp(1.0, std::min(failures, 16) - 1));
     return step * (0.5 + 0.5 * std::clamp(unit, 0.0, 1.0));
 }
 
-void TallyhubManager::connectToChat() {
+void ChatPresence::connectToChat() {
     CancelInvoke(kChatReconnect);
     if (!app().services().makeChatClient) {
         log("Chat service unavailable on this device");
         return;
     }
     platform::BackendClient* client = backend();
-    if (client == nullptr || !TallyhubId) {
+    if (client == nullptr || !manager().TallyhubId) {
         log("Chat not connected: no signed-in player");
         return;
     }
-    client->getRealtimeToken(
-        trimmedText(StaticStrings::RoomlinkChatID),
-        alive_.guard(*this, [this](const std::string& token) { openChat(token); }),
-        alive_.guard(*this, [this](const platform::BackendError& error) {
-            log("Chat token error: " + error.message);
-            chatAttemptFailed();
-        }));
+    client->getRealtimeToken(trimmedText(StaticStrings::RoomlinkChatID),
+                             guard([this](const std::string& token) { openChat(token); }),
+                             guard([this](const platform::BackendError& error) {
+                                 log("Chat token error: " + error.message);
+                                 chatAttemptFailed();
+                             }));
 }
 
-void TallyhubManager::openChat(const std::string& token) {
+void ChatPresence::openChat(const std::string& token) {
     closeChat();
     chatClient = app().services().makeChatClient();
     if (!chatClient) {
@@ -62,7 +62,7 @@ void TallyhubManager::openChat(const std::string& token) {
     }
     chatClient->setListener(this);
     gm().chatClient = chatClient.get();
-    const std::string id = TallyhubId.value_or("");
+    const std::string id = manager().TallyhubId.value_or("");
     platform::AuthValues auth;
     auth.userId = id;
     auth.parameters = {{"username", id}, {"Token", token}};
@@ -70,28 +70,28 @@ void TallyhubManager::openChat(const std::string& token) {
                         std::string(StaticStrings::RoomlinkChatVersion), auth);
     if (!chatFrameUpdate_) {
         chatFrameUpdate_ = true;
-        scheduler().addFrameUpdate(this, [this](double) { serviceChat(); });
+        scheduler().addFrameUpdate(owner(), [this](double) { serviceChat(); });
     }
 }
 
-void TallyhubManager::serviceChat() {
+void ChatPresence::serviceChat() {
     if (chatClient) {
         chatClient->service();
     }
 }
 
-void TallyhubManager::closeChat() {
+void ChatPresence::closeChat() {
     if (gm().chatClient == chatClient.get()) {
         gm().chatClient = nullptr;
     }
     chatClient.reset();
 }
 
-void TallyhubManager::OnChatConnected() {
+void ChatPresence::OnChatConnected() {
     log("Roomlink Chat connected!!!");
     chatConnectedAt_ = scheduler().time();
     if (chatClient) {
-        chatClient->subscribe({std::string(kInvitationsChannel)});
+        chatClient->subscribe({std::string(TallyhubManager::kInvitationsChannel)});
         // A new connection follows nobody yet: after a reconnection the friends list's
         // followed ids would otherwise go silent until it is loaded again.
         if (!gm().friendsIDForStatus.empty()) {
@@ -100,16 +100,22 @@ void TallyhubManager::OnChatConnected() {
     }
 }
 
-void TallyhubManager::OnChatSubscribed(const std::vector<std::string>&) {
+void ChatPresence::OnChatSubscribed(const std::vector<std::string>&) {
     log("Subscribed to CHAT - set online status!");
     if (chatClient) {
-        chatClient->setOnlineStatus(kOnlineStatus);
+        chatClient->setOnlineStatus(TallyhubManager::kOnlineStatus);
     }
 }
 
-void TallyhubManager::OnChatDisconnected() {
+void ChatPresence::OnChatError(const std::string& code, const std::string& request,
+                               const std::string& target) {
+    manager().OnChatError(code, request, target);
+}
+
+void ChatPresence::OnChatDisconnected() {
     log("Chat disconnected - Reconnect");
-    if (chatConnectedAt_ && scheduler().time() - *chatConnectedAt_ >= kChatStableSeconds) {
+    if (chatConnectedAt_ &&
+        scheduler().time() - *chatConnectedAt_ >= TallyhubManager::kChatStableSeconds) {
         chatFailures_ = 0;
     }
     chatConnectedAt_.reset();
@@ -117,7 +123,7 @@ void TallyhubManager::OnChatDisconnected() {
     chatAttemptFailed();
 }
 
-void TallyhubManager::chatAttemptFailed() {
+void ChatPresence::chatAttemptFailed() {
     const double delay = chatReconnectDelay(chatFailures_, app().random().value());
     ++chatFailures_;
     if (delay > 0) {
@@ -126,12 +132,11 @@ void TallyhubManager::chatAttemptFailed() {
     Invoke(kChatReconnect, delay, [this] { connectToChat(); });
 }
 
-void TallyhubManager::OnStatusUpdate(const std::string& user, int status, bool,
-                                     const std::string&) {
+void ChatPresence::OnStatusUpdate(const std::string& user, int status, bool, const std::string&) {
     log("STATUS UPDATE CHAT!");
     log("Status change for: " + user + " to: " + std::to_string(status));
     // The friends list knows offline and online only; other codes are no change of those.
-    if (status != kOfflineStatus && status != kOnlineStatus) {
+    if (status != TallyhubManager::kOfflineStatus && status != TallyhubManager::kOnlineStatus) {
         log("Status " + std::to_string(status) + " of " + user + " kept as it was");
         return;
     }
@@ -148,10 +153,10 @@ void TallyhubManager::OnStatusUpdate(const std::string& user, int status, bool,
     }
 }
 
-void TallyhubManager::OnPrivateMessage(const std::string& sender, const std::string& message,
-                                       const std::string&) {
+void ChatPresence::OnPrivateMessage(const std::string& sender, const std::string& message,
+                                    const std::string&) {
     // The service hands the sender a copy of his own messages.
-    if ((TallyhubId && sender == *TallyhubId) || !isInvitationText(message)) {
+    if ((manager().TallyhubId && sender == *manager().TallyhubId) || !isInvitationText(message)) {
         return;
     }
     std::string why;
@@ -164,7 +169,7 @@ void TallyhubManager::OnPrivateMessage(const std::string& sender, const std::str
     const bool inMatch = app().sceneName() == "GameScene";
     if (dialog == nullptr && gm().invitationDialog == nullptr && !inMatch) {
         log("Invitation from " + sender + " held for the menu's invitation dialog");
-        heldInvitation_ = HeldInvitation{sender, *invitation, scheduler().time()};
+        heldInvitation_ = TallyhubManager::HeldInvitation{sender, *invitation, scheduler().time()};
         return;
     }
     if (dialog == nullptr || gm().invitationDialog != &dialog->object()) {
@@ -174,9 +179,10 @@ void TallyhubManager::OnPrivateMessage(const std::string& sender, const std::str
     dialog->showInvitationDialog("", invitation->name, invitation->feeText, invitation->code, 0);
 }
 
-std::optional<TallyhubManager::HeldInvitation> TallyhubManager::takeHeldInvitation() {
-    std::optional<HeldInvitation> held = std::exchange(heldInvitation_, std::nullopt);
-    if (held && scheduler().time() - held->receivedAt > kHeldInvitationSeconds) {
+std::optional<TallyhubManager::HeldInvitation> ChatPresence::takeHeldInvitation() {
+    std::optional<TallyhubManager::HeldInvitation> held =
+        std::exchange(heldInvitation_, std::nullopt);
+    if (held && scheduler().time() - held->receivedAt > TallyhubManager::kHeldInvitationSeconds) {
         log("Invitation from " + held->sender + " dropped: held too long");
         return std::nullopt;
     }

@@ -1,7 +1,7 @@
-// The online manager's backend half: guest, e-mail and social-network logins, registration,
-// linking, password recovery, the first-login record, loading the player record and the road to
-// the menu, and the sign-out back to the login scene.
+// Sign-in to the backend: guest, e-mail and social-network logins, registration, linking,
+// password recovery, the first-login record and the read of the player record.
 
+#include "online/SignIn.h"
 #include "account/EmailAddressRule.h"
 #include "account/FacebookManager.h"
 #include "account/LoginScreen.h"
@@ -90,17 +90,9 @@ bool refusesCredentials(const platform::BackendError& error) {
 
 }  // namespace
 
-platform::BackendClient* TallyhubManager::backend() const {
-    return app().services().backend.get();
-}
-
-bool TallyhubManager::IsValidEmailAddress(std::string_view address) {
-    return MatchesEmailAddressRule(address);
-}
-
 // --- guest
 
-void TallyhubManager::Login() {
+void SignIn::Login() {
     platform::Preferences& prefs = app().preferences();
     std::string customId = prefs.getString(LocalPreferences::UniqueIdentifier);
     if (customId.empty()) {
@@ -116,17 +108,16 @@ void TallyhubManager::Login() {
     }
     LoginScreen::setLoginButtonsInteractable(app(), false);
     signInStarted_ = true;
-    client->loginWithCustomId(
-        customId, true,
-        alive_.guard(*this, [this](const platform::LoginResult& r) { afterGuestLogin(r); }),
-        alive_.guard(*this, [this](const platform::BackendError& error) {
-            log("Error logging in player with custom ID:" + error.message);
-            signInFailed();
-        }));
+    client->loginWithCustomId(customId, true,
+                              guard([this](const platform::LoginResult& r) { afterGuestLogin(r); }),
+                              guard([this](const platform::BackendError& error) {
+                                  log("Error logging in player with custom ID:" + error.message);
+                                  signInFailed();
+                              }));
 }
 
-void TallyhubManager::afterGuestLogin(const platform::LoginResult& result) {
-    TallyhubId = result.playerId;
+void SignIn::afterGuestLogin(const platform::LoginResult& result) {
+    manager().TallyhubId = result.playerId;
     std::map<std::string, std::string> changes;
     if (result.newlyCreated) {
         setInitNewAccountData(false);
@@ -139,18 +130,18 @@ void TallyhubManager::afterGuestLogin(const platform::LoginResult& result) {
     writeAccountChanges(changes);
     storeLoggedType(LocalPreferences::LoggedTypeGuest);
     showLoadingCanvas();
-    GetRoomlinkToken();
+    manager().GetRoomlinkToken();
 }
 
 // --- e-mail
 
-void TallyhubManager::RegisterNewAccountWithID() {
+void SignIn::RegisterNewAccountWithID() {
     platform::App& a = app();
     const std::string email = LoginScreen::text(a, LoginScreen::regiterEmail);
     const std::string password = LoginScreen::text(a, LoginScreen::registerPassword);
     const std::string nickname = LoginScreen::text(a, LoginScreen::registerNickname);
     LoginScreen::setActive(a, LoginScreen::registerInvalidInput, false);
-    const bool valid = IsValidEmailAddress(email) &&
+    const bool valid = MatchesEmailAddressRule(email) &&
                        characterCount(password) >= kMinPasswordLength &&
                        characterCount(nickname) >= 1;
     if (!valid) {
@@ -167,26 +158,23 @@ void TallyhubManager::RegisterNewAccountWithID() {
         return;
     }
     signInStarted_ = true;
-    client->registerUser(
-        email, password, "", false,
-        alive_.guard(*this,
-                     [this, email, password, nickname](const platform::LoginResult& r) {
-                         afterRegistration(r, email, password, nickname);
-                     }),
-        alive_.guard(*this, [this](const platform::BackendError& error) {
-            // The server's message, through the translations too.
-            LoginScreen::setText(app(), LoginScreen::registerInvalidInput,
-                                 translate("Core", error.message));
-            LoginScreen::setActive(app(), LoginScreen::registerInvalidInput, true);
-            log("Error registering new account with email: " + error.message + "\n" +
-                detailsText(error));
-        }));
+    client->registerUser(email, password, "", false,
+                         guard([this, email, password, nickname](const platform::LoginResult& r) {
+                             afterRegistration(r, email, password, nickname);
+                         }),
+                         guard([this](const platform::BackendError& error) {
+                             // The server's message, through the translations too.
+                             LoginScreen::setText(app(), LoginScreen::registerInvalidInput,
+                                                  translate("Core", error.message));
+                             LoginScreen::setActive(app(), LoginScreen::registerInvalidInput, true);
+                             log("Error registering new account with email: " + error.message +
+                                 "\n" + detailsText(error));
+                         }));
 }
 
-void TallyhubManager::afterRegistration(const platform::LoginResult& result,
-                                        const std::string& email, const std::string& password,
-                                        const std::string& nickname) {
-    TallyhubId = result.playerId;
+void SignIn::afterRegistration(const platform::LoginResult& result, const std::string& email,
+                               const std::string& password, const std::string& nickname) {
+    manager().TallyhubId = result.playerId;
     LoginScreen::setActive(app(), LoginScreen::idRegisterDialog, false);
     storeLoggedType(LocalPreferences::LoggedTypeEmail);
     rememberCredentials(email, password);
@@ -196,13 +184,13 @@ void TallyhubManager::afterRegistration(const platform::LoginResult& result,
     writeAccountChanges(
         {{kLoggedType, std::string(LocalPreferences::LoggedTypeEmail)}, {kPlayerName, nickname}});
     showLoadingCanvas();
-    GetRoomlinkToken();
+    manager().GetRoomlinkToken();
 }
 
-void TallyhubManager::LoginWithEmailAccount() {
+void SignIn::LoginWithEmailAccount() {
     LoginScreen::setActive(app(), LoginScreen::loginInvalidEmailorPassword, false);
     RememberedCredentials::read(
-        app(), alive_.guard(*this, [this](std::optional<RememberedCredentials::EmailLogin> kept) {
+        app(), guard([this](std::optional<RememberedCredentials::EmailLogin> kept) {
             const bool remembered = kept.has_value();
             const RememberedCredentials::EmailLogin login =
                 remembered ? *kept
@@ -219,19 +207,17 @@ void TallyhubManager::LoginWithEmailAccount() {
                     false);
                 return;
             }
-            client->loginWithEmail(
-                login.email, login.password,
-                alive_.guard(*this,
-                             [this, login](const platform::LoginResult& r) {
-                                 afterEmailLogin(r, login.email, login.password);
-                             }),
-                alive_.guard(*this, [this, remembered](const platform::BackendError& error) {
-                    emailLoginRefused(error, remembered);
-                }));
+            client->loginWithEmail(login.email, login.password,
+                                   guard([this, login](const platform::LoginResult& r) {
+                                       afterEmailLogin(r, login.email, login.password);
+                                   }),
+                                   guard([this, remembered](const platform::BackendError& error) {
+                                       emailLoginRefused(error, remembered);
+                                   }));
         }));
 }
 
-void TallyhubManager::emailLoginRefused(const platform::BackendError& error, bool remembered) {
+void SignIn::emailLoginRefused(const platform::BackendError& error, bool remembered) {
     platform::App& a = app();
     log("Error logging in player with custom ID: " + error.message);
     if (!refusesCredentials(error) && retryLostSession()) {
@@ -255,9 +241,9 @@ void TallyhubManager::emailLoginRefused(const platform::BackendError& error, boo
     LoginScreen::setActive(a, LoginScreen::loginInvalidEmailorPassword, true);
 }
 
-void TallyhubManager::afterEmailLogin(const platform::LoginResult& result, const std::string& email,
-                                      const std::string& password) {
-    TallyhubId = result.playerId;
+void SignIn::afterEmailLogin(const platform::LoginResult& result, const std::string& email,
+                             const std::string& password) {
+    manager().TallyhubId = result.playerId;
     LoginScreen::setActive(app(), LoginScreen::idLoginDialog, false);
     storeLoggedType(LocalPreferences::LoggedTypeEmail);
     rememberCredentials(email, password);
@@ -269,28 +255,25 @@ void TallyhubManager::afterEmailLogin(const platform::LoginResult& result, const
     if (platform::BackendClient* client = backend()) {
         beginAccountWork();
         client->getUserData(
-            result.playerId,
-            alive_.guard(
-                *this,
-                [this](const platform::UserData& data) {
-                    if (auto it = data.find(kPlayerName); it != data.end()) {
-                        gm().nameMy = it->second.value;
-                    } else {
-                        writeAccountChanges(
-                            {{kPlayerName, gm().nameMy.value_or(newGuestName(app().random()))}});
-                    }
-                    endAccountWork();
-                }),
-            alive_.guard(*this, [this](const platform::BackendError& error) {
+            result.playerId, guard([this](const platform::UserData& data) {
+                if (auto it = data.find(kPlayerName); it != data.end()) {
+                    gm().nameMy = it->second.value;
+                } else {
+                    writeAccountChanges(
+                        {{kPlayerName, gm().nameMy.value_or(newGuestName(app().random()))}});
+                }
+                endAccountWork();
+            }),
+            guard([this](const platform::BackendError& error) {
                 log("Data updated error " + error.message);
                 endAccountWork();
             }));
     }
     showLoadingCanvas();
-    GetRoomlinkToken();
+    manager().GetRoomlinkToken();
 }
 
-void TallyhubManager::resetPassword() {
+void SignIn::resetPassword() {
     platform::App& a = app();
     LoginScreen::setActive(a, LoginScreen::resetPasswordInformationText, false);
     const auto show = [this](std::string_view text) {
@@ -304,20 +287,17 @@ void TallyhubManager::resetPassword() {
         return;
     }
     client->sendAccountRecoveryEmail(
-        LoginScreen::text(a, LoginScreen::resetPasswordEmail),
-        alive_.guard(*this,
-                     [show] {
-                         show(platform::translatable(
-                             "Core", "Email sent to your address. Check your inbox"));
-                     }),
-        alive_.guard(*this, [show](const platform::BackendError&) {
+        LoginScreen::text(a, LoginScreen::resetPasswordEmail), guard([show] {
+            show(platform::translatable("Core", "Email sent to your address. Check your inbox"));
+        }),
+        guard([show](const platform::BackendError&) {
             show(platform::translatable("Core", "Account with specified email doesn't exist"));
         }));
 }
 
 // --- social network
 
-void TallyhubManager::LoginWithFacebook() {
+void SignIn::LoginWithFacebook() {
     const auto* sdk = app().services().social.get();
     const auto token = sdk == nullptr ? std::nullopt : sdk->currentAccessToken();
     platform::BackendClient* client = backend();
@@ -330,16 +310,16 @@ void TallyhubManager::LoginWithFacebook() {
     signInStarted_ = true;
     client->loginWithSocialToken(
         token->token, true,
-        alive_.guard(*this, [this](const platform::LoginResult& r) { afterFacebookLogin(r); }),
-        alive_.guard(*this, [this](const platform::BackendError& error) {
+        guard([this](const platform::LoginResult& r) { afterFacebookLogin(r); }),
+        guard([this](const platform::BackendError& error) {
             log("Error logging in player with custom ID: " + error.message + "\n" +
                 detailsText(error));
             socialSignInFailed();
         }));
 }
 
-void TallyhubManager::afterFacebookLogin(const platform::LoginResult& result) {
-    TallyhubId = result.playerId;
+void SignIn::afterFacebookLogin(const platform::LoginResult& result) {
+    manager().TallyhubId = result.playerId;
     GameManager& g = gm();
     if (result.newlyCreated) {
         setInitNewAccountData(true);
@@ -363,37 +343,33 @@ void TallyhubManager::afterFacebookLogin(const platform::LoginResult& result) {
         changes[std::string(MyPlayerData::PlayerAvatarUrlKey)] = *g.avatarMyUrl;
     }
     writeAccountChanges(changes);
-    GetRoomlinkToken();
+    manager().GetRoomlinkToken();
 }
 
-void TallyhubManager::readStoredNameForFacebook() {
+void SignIn::readStoredNameForFacebook() {
     platform::BackendClient* client = backend();
-    if (client == nullptr || !TallyhubId) {
+    if (client == nullptr || !manager().TallyhubId) {
         return;
     }
     beginAccountWork();
-    client->getUserData(
-        *TallyhubId,
-        alive_.guard(*this,
-                     [this](const platform::UserData& data) {
-                         GameManager& g = gm();
-                         if (auto it = data.find(kPlayerName); it != data.end()) {
-                             // A name changed in the game wins over the profile name.
-                             g.nameMy = it->second.value;
-                         } else {
-                             writeAccountChanges(
-                                 {{kPlayerName, g.nameMy.value_or(newGuestName(app().random()))},
-                                  {kAvatarIndex, kFbAvatar}});
-                         }
-                         endAccountWork();
-                     }),
-        alive_.guard(*this, [this](const platform::BackendError& error) {
-            log("Data updated error " + error.message);
-            endAccountWork();
-        }));
+    client->getUserData(*manager().TallyhubId, guard([this](const platform::UserData& data) {
+        GameManager& g = gm();
+        if (auto it = data.find(kPlayerName); it != data.end()) {
+            // A name changed in the game wins over the profile name.
+            g.nameMy = it->second.value;
+        } else {
+            writeAccountChanges({{kPlayerName, g.nameMy.value_or(newGuestName(app().random()))},
+                                 {kAvatarIndex, kFbAvatar}});
+        }
+        endAccountWork();
+    }),
+                        guard([this](const platform::BackendError& error) {
+                            log("Data updated error " + error.message);
+                            endAccountWork();
+                        }));
 }
 
-void TallyhubManager::LinkFacebookAccount() {
+void SignIn::LinkFacebookAccount() {
     const auto* sdk = app().services().social.get();
     const auto token = sdk == nullptr ? std::nullopt : sdk->currentAccessToken();
     platform::BackendClient* client = backend();
@@ -404,14 +380,14 @@ void TallyhubManager::LinkFacebookAccount() {
         return;
     }
     client->linkSocialAccount(
-        token->token, true, alive_.guard(*this, [this] { afterLink(); }),
-        alive_.guard(*this, [this](const platform::BackendError& error) {
+        token->token, true, guard([this] { afterLink(); }),
+        guard([this](const platform::BackendError& error) {
             log("Error linking facebook account: " + error.message + "\n" + detailsText(error));
             showConnectionLost();
         }));
 }
 
-void TallyhubManager::afterLink() {
+void SignIn::afterLink() {
     GameManager& g = gm();
     MyPlayerData* data = g.myPlayerData.get();
     if (data == nullptr) {
@@ -440,47 +416,44 @@ void TallyhubManager::afterLink() {
 
 // --- the record
 
-void TallyhubManager::CheckIfFirstTitleLogin(const std::string& id, bool fb) {
+void SignIn::CheckIfFirstTitleLogin(const std::string& id, bool fb) {
     platform::BackendClient* client = backend();
     if (client == nullptr) {
         return;
     }
     beginAccountWork();
-    client->getUserData(id,
-                        alive_.guard(*this,
-                                     [this, fb](const platform::UserData& data) {
-                                         if (data.find(kTitleFirstLogin) == data.end()) {
-                                             log("First login for this title. Set initial data");
-                                             setInitNewAccountData(fb);
-                                         }
-                                         endAccountWork();
-                                     }),
-                        alive_.guard(*this, [this](const platform::BackendError& error) {
+    client->getUserData(id, guard([this, fb](const platform::UserData& data) {
+                            if (data.find(kTitleFirstLogin) == data.end()) {
+                                log("First login for this title. Set initial data");
+                                setInitNewAccountData(fb);
+                            }
+                            endAccountWork();
+                        }),
+                        guard([this](const platform::BackendError& error) {
                             log("Data updated error " + error.message);
                             endAccountWork();
                         }));
 }
 
-void TallyhubManager::setInitNewAccountData(bool fb) {
+void SignIn::setInitNewAccountData(bool fb) {
     const MyPlayerData::OrderedChanges initial = MyPlayerData::InitialUserData(fb);
     writeAccountChanges(std::map<std::string, std::string>(initial.begin(), initial.end()));
 }
 
-void TallyhubManager::writeAccountChanges(const std::map<std::string, std::string>& changes) {
+void SignIn::writeAccountChanges(const std::map<std::string, std::string>& changes) {
     GameManager& g = gm();
     if (!g.myPlayerData) {
         g.myPlayerData = std::make_shared<MyPlayerData>();
     }
     beginAccountWork();
-    g.myPlayerData->UpdateUserData(changes,
-                                   alive_.guard(*this, [this](bool) { endAccountWork(); }));
+    g.myPlayerData->UpdateUserData(changes, guard([this](bool) { endAccountWork(); }));
 }
 
-void TallyhubManager::beginAccountWork() {
+void SignIn::beginAccountWork() {
     ++accountWorkInFlight_;
 }
 
-void TallyhubManager::endAccountWork() {
+void SignIn::endAccountWork() {
     if (accountWorkInFlight_ > 0) {
         --accountWorkInFlight_;
     }
@@ -490,32 +463,31 @@ void TallyhubManager::endAccountWork() {
     }
 }
 
-void TallyhubManager::updateDisplayNameToId() {
+void SignIn::updateDisplayNameToId() {
     platform::BackendClient* client = backend();
-    if (client == nullptr || !TallyhubId) {
+    if (client == nullptr || !manager().TallyhubId) {
         return;
     }
     client->updateDisplayName(
-        *TallyhubId,
-        alive_.guard(*this, [this] { log("Title Display name updated successfully"); }),
-        alive_.guard(*this, [this](const platform::BackendError& error) {
+        *manager().TallyhubId, guard([this] { log("Title Display name updated successfully"); }),
+        guard([this](const platform::BackendError& error) {
             log("Title Display name updated error: " + std::to_string(error.code));
         }));
 }
 
 // --- the login screen's state
 
-void TallyhubManager::storeLoggedType(std::string_view type) {
+void SignIn::storeLoggedType(std::string_view type) {
     platform::Preferences& prefs = app().preferences();
     prefs.setString(LocalPreferences::LoggedType, type);
     prefs.save();
 }
 
-void TallyhubManager::showLoadingCanvas() {
+void SignIn::showLoadingCanvas() {
     LoginScreen::showLoadingCanvas(app());
 }
 
-void TallyhubManager::signInFailed() {
+void SignIn::signInFailed() {
     if (retryLostSession()) {
         return;
     }
@@ -523,7 +495,7 @@ void TallyhubManager::signInFailed() {
     showConnectionLost();
 }
 
-void TallyhubManager::socialSignInFailed() {
+void SignIn::socialSignInFailed() {
     // The social-network login counts as started until it ends: without this the buttons would
     // do nothing (the guest button) or start a match (the social one) for a player not signed in.
     if (FacebookManager* facebook = gm().facebookManager) {
@@ -532,7 +504,7 @@ void TallyhubManager::socialSignInFailed() {
     signInFailed();
 }
 
-bool TallyhubManager::retryLostSession() {
+bool SignIn::retryLostSession() {
     platform::App& a = app();
     if (!SessionRecovery::active(a)) {
         return false;
@@ -547,7 +519,7 @@ bool TallyhubManager::retryLostSession() {
     return true;
 }
 
-void TallyhubManager::signInAgain() {
+void SignIn::signInAgain() {
     if (FacebookManager* facebook = gm().facebookManager) {
         facebook->initSession();
     } else {
@@ -555,7 +527,7 @@ void TallyhubManager::signInAgain() {
     }
 }
 
-void TallyhubManager::showConnectionLost() {
+void SignIn::showConnectionLost() {
     if (ConnectionLostController* dialog = gm().connectionLost) {
         dialog->showDialog();
     } else {
@@ -563,37 +535,68 @@ void TallyhubManager::showConnectionLost() {
     }
 }
 
-void TallyhubManager::rememberCredentials(const std::string& email, const std::string& password) {
-    RememberedCredentials::remember(app(), {email, password}, alive_.guard(*this, [this](bool ok) {
-        if (ok) {
-            return;
-        }
-        log("Credential store refused the e-mail login: it is not remembered");
-        // Without the password an automatic login could only fail: the next start asks.
-        platform::Preferences& prefs = app().preferences();
-        if (prefs.getString(LocalPreferences::LoggedType) == LocalPreferences::LoggedTypeEmail) {
-            prefs.deleteKey(LocalPreferences::LoggedType);
-            prefs.save();
-        }
-        auto& notice = app().state<CredentialsNoticeState>();
-        if (notice.shown) {
-            return;
-        }
-        notice.shown = true;
-        if (platform::UiObject* text =
-                engine().find(object().path() + "/credentialsNotice/message")) {
-            text->setText(translate("Core", kCredentialsNoticeText));
-        }
-        if (platform::UiObject* panel = engine().find(object().path() + "/credentialsNotice")) {
-            panel->setActive(true);
-        }
-    }));
+void SignIn::rememberCredentials(const std::string& email, const std::string& password) {
+    RememberedCredentials::remember(
+        app(), {email, password}, guard([this](bool ok) {
+            if (ok) {
+                return;
+            }
+            log("Credential store refused the e-mail login: it is not remembered");
+            // Without the password an automatic login could only fail: the next start asks.
+            platform::Preferences& prefs = app().preferences();
+            if (prefs.getString(LocalPreferences::LoggedType) ==
+                LocalPreferences::LoggedTypeEmail) {
+                prefs.deleteKey(LocalPreferences::LoggedType);
+                prefs.save();
+            }
+            auto& notice = app().state<CredentialsNoticeState>();
+            if (notice.shown) {
+                return;
+            }
+            notice.shown = true;
+            if (platform::UiObject* text =
+                    engine().find(object().path() + "/credentialsNotice/message")) {
+                text->setText(translate("Core", kCredentialsNoticeText));
+            }
+            if (platform::UiObject* panel = engine().find(object().path() + "/credentialsNotice")) {
+                panel->setActive(true);
+            }
+        }));
 }
 
-void TallyhubManager::CloseCredentialsNotice() {
+void SignIn::CloseCredentialsNotice() {
     if (platform::UiObject* panel = engine().find(object().path() + "/credentialsNotice")) {
         panel->setActive(false);
     }
+}
+
+// --- the player record, read once the account work is answered
+
+void SignIn::getPlayerDataRequest() {
+    if (accountWorkInFlight_ > 0) {
+        recordReadWaiting_ = true;
+        return;
+    }
+    readPlayerRecord();
+}
+
+void SignIn::readPlayerRecord() {
+    platform::BackendClient* client = backend();
+    if (client == nullptr || !manager().TallyhubId) {
+        log("Data updated error no signed-in player");
+        showConnectionLost();
+        return;
+    }
+    client->getUserData(*manager().TallyhubId, guard([this](const platform::UserData& data) {
+        gm().myPlayerData = std::make_shared<MyPlayerData>(data, true);
+        manager().startMenuLoader();
+    }),
+                        guard([this](const platform::BackendError& error) {
+                            log("Data updated error " + error.message);
+                            // Without the record the menu cannot open: say so rather than keep the
+                            // splash.
+                            showConnectionLost();
+                        }));
 }
 
 }  // namespace ludo
