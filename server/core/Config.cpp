@@ -229,6 +229,20 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
         {"failed-joins-per-address",
          "joins of rooms that do not exist one address may make per minute (and at once)",
          seconds(r.failedJoinsPerAddressPerMinute, 1, 1000000)},
+        {"referee",
+         "off, observe (refusals of the rules are logged and counted, events still relayed) or "
+         "enforce (a refused event reaches nobody; its sender gets an error)",
+         [&r](const std::string& v) {
+             if (v == "off") {
+                 r.referee = RefereeMode::Off;
+             } else if (v == "observe") {
+                 r.referee = RefereeMode::Observe;
+             } else if (v == "enforce") {
+                 r.referee = RefereeMode::Enforce;
+             } else {
+                 throw std::invalid_argument("expected off, observe or enforce");
+             }
+         }},
         {"heartbeat-timeout", "seconds of silence after which a realtime connection is dropped",
          seconds(r.heartbeatTimeoutSeconds, 0.05, 3600)},
         {"lobby-interval", "seconds between lobby room-list updates",

@@ -10,6 +10,9 @@
 
 namespace ludo::server {
 
+// What the referee beside every online match does with an event that breaks the rules.
+enum class RefereeMode { Off, Observe, Enforce };
+
 struct RealtimeSettings {
     std::size_t maxFrameBytes = 16 * 1024;
     std::size_t maxContentBytes = 4096;
@@ -30,6 +33,9 @@ struct RealtimeSettings {
     // Joins of rooms that do not exist, per minute (also the burst): guessing private codes.
     double failedJoinsPerUserPerMinute = 12;
     double failedJoinsPerAddressPerMinute = 120;
+    // Observe logs and counts a refusal but relays the event: a disagreement with honest phones
+    // shows up in the metrics before any match is affected.
+    RefereeMode referee = RefereeMode::Observe;
 };
 
 // Mail relay and request limits of the backend.
