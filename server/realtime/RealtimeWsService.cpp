@@ -29,7 +29,7 @@ RealtimeWsService::RealtimeWsService(server::ServiceContext& context)
         metrics_.increment("ludo_referee_refused_total",
                            "match events the referee refused, by reason",
                            server::metricLabel("reason", reason));
-        log_.warn("referee refused", {{"conn", std::to_string(id)},
+        log_.warn("referee_refused", {{"conn", std::to_string(id)},
                                       {"room", room},
                                       {"sender", sender},
                                       {"event", std::to_string(code)},
@@ -42,7 +42,7 @@ RealtimeWsService::RealtimeWsService(server::ServiceContext& context)
         for (const std::string& seat : seats) {
             joined += (joined.empty() ? "" : ",") + seat;
         }
-        log_.info("referee started", {{"room", room}, {"seats", joined}});
+        log_.info("referee_started", {{"room", room}, {"seats", joined}});
     };
     rooms_ = std::make_unique<RoomService>(std::move(options), *this);
 }

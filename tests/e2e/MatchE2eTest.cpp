@@ -35,9 +35,9 @@ protected:
     bool refereed_ = true;  // the match reached its start
     void TearDown() override {
         const std::string log = server.log();
-        EXPECT_EQ(log.find("referee refused"), std::string::npos) << log;
+        EXPECT_EQ(log.find("referee_refused"), std::string::npos) << log;
         if (refereed_) {
-            EXPECT_NE(log.find("referee started"), std::string::npos) << log;
+            EXPECT_NE(log.find("referee_started"), std::string::npos) << log;
         }
     }
 

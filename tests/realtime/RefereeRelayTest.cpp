@@ -119,7 +119,7 @@ TEST(RefereeInRoom, ObservedRefusalsAreRelayedButCountedAndLogged) {
     EXPECT_EQ(refereeRefusals(server, "not_your_turn"), 2);
     EXPECT_FALSE(match.cheat->waitFor("error", 0.3));
     const std::string log = server.log();
-    EXPECT_NE(log.find("referee refused"), std::string::npos) << log;
+    EXPECT_NE(log.find("referee_refused"), std::string::npos) << log;
     EXPECT_NE(log.find(kRoom), std::string::npos) << log;
     EXPECT_NE(log.find(kCheat), std::string::npos) << log;
 }
