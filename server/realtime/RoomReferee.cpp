@@ -116,6 +116,11 @@ std::optional<RoomReferee> RoomReferee::forMatch(const json& props, std::vector<
         if (const auto schedule = textOf(props, "bt")) {
             readBotSchedule(*schedule, setup);
         }
+        // Bots without a schedule play no turn anywhere: such a room is no match to follow.
+        if (humans.size() > 1 && humans.back().starts_with("_BOT") &&
+            (setup.botDice.empty() || setup.botDelays.empty())) {
+            return std::nullopt;
+        }
     } else if (props.contains("pc")) {
         const auto mode = textOf(props, "md");
         setup.mode = mode ? modeNamed(*mode).value_or(rules::Mode::Classic) : rules::Mode::Classic;
