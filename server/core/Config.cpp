@@ -233,6 +233,20 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
          "joins of rooms that do not exist the whole service takes per minute before addresses "
          "that failed lately are refused",
          seconds(r.failedJoinsPerMinute, 1, 1000000)},
+        {"referee",
+         "off, observe (refusals of the rules are logged and counted, events still relayed) or "
+         "enforce (a refused event reaches nobody; its sender gets an error)",
+         [&r](const std::string& v) {
+             if (v == "off") {
+                 r.referee = RefereeMode::Off;
+             } else if (v == "observe") {
+                 r.referee = RefereeMode::Observe;
+             } else if (v == "enforce") {
+                 r.referee = RefereeMode::Enforce;
+             } else {
+                 throw std::invalid_argument("expected off, observe or enforce");
+             }
+         }},
         {"heartbeat-timeout", "seconds of silence after which a realtime connection is dropped",
          seconds(r.heartbeatTimeoutSeconds, 0.05, 3600)},
         {"lobby-interval", "seconds between lobby room-list updates",

@@ -10,6 +10,9 @@
 
 namespace ludo::server {
 
+// What the referee beside every online match does with an event that breaks the rules.
+enum class RefereeMode { Off, Observe, Enforce };
+
 struct RealtimeSettings {
     std::size_t maxFrameBytes = 16 * 1024;
     std::size_t maxContentBytes = 4096;
@@ -32,6 +35,9 @@ struct RealtimeSettings {
     double failedJoinsPerAddressPerMinute = 120;
     // Over the whole service: past it, an address that failed within the last minute is refused.
     double failedJoinsPerMinute = 60;
+    // Observe logs and counts a refusal but relays the event: a disagreement with honest phones
+    // shows up in the metrics before any match is affected.
+    RefereeMode referee = RefereeMode::Observe;
 };
 
 // Mail relay and request limits of the backend.

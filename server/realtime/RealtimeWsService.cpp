@@ -22,6 +22,28 @@ RealtimeWsService::RealtimeWsService(server::ServiceContext& context)
                               {"reason", reason},
                               {"detail", detail}});
     };
+    options.refereeRefused = [this](SessionId id, const std::string& room,
+                                    const std::string& sender, int code,
+                                    const referee::Verdict& verdict) {
+        const std::string reason = referee::toString(verdict.refusal);
+        metrics_.increment("ludo_referee_refused_total",
+                           "match events the referee refused, by reason",
+                           server::metricLabel("reason", reason));
+        log_.warn("referee_refused", {{"conn", std::to_string(id)},
+                                      {"room", room},
+                                      {"sender", sender},
+                                      {"event", std::to_string(code)},
+                                      {"reason", reason},
+                                      {"detail", verdict.detail}});
+    };
+    options.refereeStarted = [this](const std::string& room,
+                                    const std::vector<std::string>& seats) {
+        std::string joined;
+        for (const std::string& seat : seats) {
+            joined += (joined.empty() ? "" : ",") + seat;
+        }
+        log_.info("referee_started", {{"room", room}, {"seats", joined}});
+    };
     rooms_ = std::make_unique<RoomService>(std::move(options), *this);
 }
 

@@ -741,6 +741,9 @@ void RoomService::removeFromRoom(SessionId id, Session& session, bool inactive) 
         return;
     }
     --playersInRooms_;
+    if (room->referee) {
+        room->referee->left(session.nickname, now_);
+    }
     auto& players = room->players;
     players.erase(std::remove_if(players.begin(), players.end(),
                                  [&](const Player& p) { return p.session == id; }),
@@ -885,6 +888,10 @@ void RoomService::raise(SessionId id, Session& session, const Request& request) 
         }
         reliable = it->get<bool>();
     }
+    if (!refereeLets(id, session, *room, static_cast<int>(code->get<std::int64_t>()),
+                     hasContent ? *content : json(), request)) {
+        return;
+    }
     std::string text = "{\"op\":\"event\",\"code\":" + std::to_string(code->get<std::int64_t>()) +
                        ",\"sender\":" + std::to_string(session.actor);
     if (hasContent) {
@@ -904,6 +911,48 @@ void RoomService::raise(SessionId id, Session& session, const Request& request) 
             ++eventsDelivered_;
         }
     }
+}
+
+bool RoomService::refereeLets(SessionId id, const Session& session, Room& room, int code,
+                              const json& content, const Request& request) {
+    if (options_.limits.referee == server::RefereeMode::Off) {
+        return true;
+    }
+    if (!room.referee) {
+        if (RoomReferee::isStartEvent(code)) {
+            std::vector<std::string> humans;
+            for (const Player& player : room.players) {
+                humans.push_back(player.nickname);
+            }
+            room.referee = RoomReferee::forMatch(room.props, std::move(humans), now_);
+            if (room.referee && options_.refereeStarted) {
+                options_.refereeStarted(room.name, room.referee->seatIds());
+            }
+        }
+        return true;
+    }
+    const referee::Verdict verdict = room.referee->judge(session.nickname, code, content, now_);
+    if (verdict.accepted()) {
+        return true;
+    }
+    if (options_.refereeRefused) {
+        options_.refereeRefused(id, room.name, session.nickname, code, verdict);
+    }
+    if (options_.limits.referee != server::RefereeMode::Enforce) {
+        return true;
+    }
+    json reply = {{"op", "error"},
+                  {"code", "illegal_move"},
+                  {"reason", verdict.detail},
+                  {"refusal", referee::toString(verdict.refusal)},
+                  {"event", code},
+                  {"ref", request.op}};
+    if (!content.is_null()) {
+        reply["content"] = content;
+    }
+    request.tag(reply);
+    send(id, reply);
+    return false;
 }
 
 void RoomService::closed(SessionId id) {

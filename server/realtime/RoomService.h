@@ -18,6 +18,7 @@
 
 #include "core/Config.h"
 #include "core/Utf8.h"
+#include "realtime/RoomReferee.h"
 
 namespace ludo::realtime {
 
@@ -59,6 +60,13 @@ struct RoomServiceOptions {
     std::function<std::int64_t()> unixNow;  // for token expiry; system clock when empty
     // Every refused input, by reason (for metrics and logs). detail never holds a token.
     std::function<void(SessionId, const std::string& reason, const std::string& detail)> refused;
+    // An event the match's referee refused: its room, its sender's id, its code and why.
+    std::function<void(SessionId, const std::string& room, const std::string& sender, int code,
+                       const referee::Verdict&)>
+        refereeRefused;
+    // A room's match got its referee: the participants it follows, in seat order.
+    std::function<void(const std::string& room, const std::vector<std::string>& seats)>
+        refereeStarted;
 };
 
 class RoomService {
@@ -123,6 +131,7 @@ private:
         int master = 0;
         bool listed = false;   // lobby members were last told it is visible
         bool started = false;  // its master closed it or raised a start: no stranger joins again
+        std::optional<RoomReferee> referee;  // from the start of its match
     };
     struct Session {
         double openedAt = 0;
@@ -152,6 +161,10 @@ private:
     void setRoomFlags(SessionId id, Session& session, const Request& request);
     void setNickname(SessionId id, Session& session, const Request& request);
     void raise(SessionId id, Session& session, const Request& request);
+    // Whether the event goes on to the room: the match's referee is told of it (started by the
+    // start event) and, when it enforces, holds back what it refuses.
+    bool refereeLets(SessionId id, const Session& session, Room& room, int code,
+                     const nlohmann::json& content, const Request& request);
 
     // A request refused for its content: the failure's code and reason.
     struct Refusal {

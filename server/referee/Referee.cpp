@@ -111,7 +111,13 @@ void Referee::beginTurn(int seat, double now) {
     lastActivity_ = now;
     // Bots play on every phone without events: their turns are played here at once, in the
     // same order, until a human's turn comes.
-    while (!over_) {
+    // A schedule under which bots alone can never end the match must not hang the caller.
+    constexpr int kMostBotTurnsInARow = 10000;
+    for (int botTurns = 0; !over_; ++botTurns) {
+        if (botTurns > kMostBotTurnsInARow) {
+            over_ = true;
+            return;
+        }
         phase_ = Phase::AwaitRoll;
         sixes_ = 0;
         if (endIfNobodyCanMove() || !isBot(current_)) {

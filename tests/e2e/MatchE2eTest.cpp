@@ -30,6 +30,17 @@ protected:
     TempDir dir;
     ServerProcess server{dir.path() / "server"};
 
+    // The server's referee follows every match beside the phones (observing): an honest match
+    // where it refused anything is a disagreement between its rules and the phones'.
+    bool refereed_ = true;  // the match reached its start
+    void TearDown() override {
+        const std::string log = server.log();
+        EXPECT_EQ(log.find("referee_refused"), std::string::npos) << log;
+        if (refereed_) {
+            EXPECT_NE(log.find("referee_started"), std::string::npos) << log;
+        }
+    }
+
     std::unique_ptr<Process> phone(const std::string& script, const std::string& who,
                                    std::vector<std::string> vars = {}) {
         vars.push_back("out=" + dir.path().string());
