@@ -139,6 +139,8 @@ public:
     int chatFailures() const { return chatPresence_->chatFailures(); }
     // The chat connection, while there is one.
     platform::ChatClient* chatClient() const { return chatPresence_->client(); }
+    // What hears the chat connection: a client made elsewhere (a test's) can report to it.
+    platform::ChatListener& chatListener() const { return *chatPresence_; }
 
     // ===== the four roads into a room (Matchmaking.h)
     static constexpr double kLobbyPollSeconds = 0.05;

@@ -373,7 +373,7 @@ TEST_F(FriendsPanel, AChallengeToAFriendWhoHasNotAcceptedSaysSo) {
     platform::net::ChatNetClient mine(platform::net::makeChatLoopbackTransport(chat));
     platform::net::ChatNetClient bobs(platform::net::makeChatLoopbackTransport(chat));
     ChatInbox bobInbox;
-    mine.setListener(gm().tallyhubManager);
+    mine.setListener(&gm().tallyhubManager->chatListener());
     bobs.setListener(&bobInbox);
     for (auto [client, id] :
          {std::pair{&mine, backendClient->playerId()}, std::pair{&bobs, bobLogin.playerId}}) {
