@@ -138,10 +138,7 @@ void TallyhubAddFriend::LeaveGame() {
         realtime->leaveRoom();
     }
     auto& gm = GameManager::Instance();
-    if (gm.tallyhubManager != nullptr) {
-        gm.tallyhubManager->roomOwner = false;
-    }
-    gm.roomOwner = false;
+    gm.roomOwner = false;  // the online manager's roomOwner names this same fact
     gm.resetAllData();
 }
 

@@ -12,7 +12,6 @@
 #include "board/PlayerObject.h"
 #include "match/PlayerAvatarController.h"
 #include "online/RoomEvents.h"
-#include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
 #include "state/LocalPreferences.h"
