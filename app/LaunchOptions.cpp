@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "engine/Languages.h"
 #include "net/ServerEndpoint.h"
 
 #include "state/GameManager.h"
@@ -56,6 +57,10 @@ QList<QCommandLineOption> optionList() {
          QStringLiteral("FILE")},
         {QStringLiteral("var"), QStringLiteral("Set ${NAME} in the script (repeatable)."),
          QStringLiteral("NAME=VALUE")},
+        {QStringLiteral("language"),
+         QStringLiteral("Show the game in en, de or fr for this run (the settings' choice is "
+                        "kept)."),
+         QStringLiteral("CODE")},
         {QStringLiteral("log-level"),
          QStringLiteral("What the terminal shows: debug, info, warning (default) or error. "
                         "The log file keeps every line."),
@@ -200,6 +205,13 @@ ParsedLaunch parseLaunchOptions(const QStringList& arguments) {
     for (const QString& variable : o.scriptVars) {
         if (variable.indexOf(QLatin1Char('=')) <= 0) {
             return refuse(QStringLiteral("--var must be NAME=VALUE"));
+        }
+    }
+    if (parser.isSet(QStringLiteral("language"))) {
+        o.language = parser.value(QStringLiteral("language"));
+        if (!Languages::codes().contains(o.language)) {
+            return refuse(QStringLiteral("--language must be one of: ") +
+                          Languages::codes().join(QStringLiteral(", ")));
         }
     }
     if (parser.isSet(QStringLiteral("log-level"))) {

@@ -34,6 +34,7 @@ struct LaunchOptions {
     int windowWidth = 405;   // a phone's 9:16
     int windowHeight = 720;
     platform::LogLevel logLevel = platform::LogLevel::Warning;  // what the terminal shows
+    QString language;  // empty: the player's choice, or the system's
 };
 
 struct ParsedLaunch {

@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
     engineOptions.logFile = ludo::app::gameDataDir() / "ludo.log";
     auto owned = std::make_unique<ludo::app::QtEngine>(engineOptions);
     ludo::app::QtEngine& engine = *owned;
+    if (!options.language.isEmpty()) {
+        engine.languages().overrideForRun(options.language);
+    }
     // A peer that goes away mid-write must not end the game.
     std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<ludo::app::EmbeddedServer> embedded;              // outlives the game's clients

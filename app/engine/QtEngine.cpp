@@ -164,6 +164,10 @@ QtEngine::QtEngine(Options options)
     view_->rootContext()->setContextProperty(QStringLiteral("Ludo"), &ui_);
     view_->rootContext()->setContextProperty(QStringLiteral("BoardData"), &board_);
     view_->rootContext()->setContextProperty(QStringLiteral("Coins"), &coins_);
+    // Before the first scene, so its texts come in the player's language from the start.
+    languages_ = std::make_unique<Languages>(*preferences_);
+    languages_->attach(*view_->engine());
+    view_->rootContext()->setContextProperty(QStringLiteral("Languages"), languages_.get());
     // QML warnings (a broken binding, a missing type) go to the game's log like its own lines.
     view_->engine()->setOutputWarningsToStandardError(false);
     connect(view_->engine(), &QQmlEngine::warnings, this, [this](const QList<QQmlError>& list) {

@@ -22,6 +22,7 @@
 #include "engine/Assets.h"
 #include "engine/BoardModel.h"
 #include "engine/CoinFormat.h"
+#include "engine/Languages.h"
 #include "engine/LogFile.h"
 #include "engine/QtPreferences.h"
 #include "engine/QtUiObject.h"
@@ -111,6 +112,7 @@ public:
     // --- the window side
     QQuickView& window() { return *view_; }
     QQmlEngine& qmlEngine() { return *view_->engine(); }
+    Languages& languages() { return *languages_; }
     LudoUi& ui() { return ui_; }
     // Every callback that starts in Qt (a click, an animation end, a reply) runs through this,
     // so the App can make itself current around it.
@@ -172,6 +174,7 @@ private:
     Assets assets_;
     BoardModel board_;
     CoinFormat coins_;
+    std::unique_ptr<Languages> languages_;
     LudoUi ui_;
     std::unique_ptr<QQuickView> view_;
     QPointer<QQuickItem> sceneHost_;

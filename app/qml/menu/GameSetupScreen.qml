@@ -106,6 +106,8 @@ ZModal {
     MenuButton {
         objectName: "startGame"
         x: 20; y: 440; width: 320; height: 60
+        // A private room starts from its own buttons in this place.
+        visible: active && !privateRoomJoin.active
         radius: 18
         tint: "#2b8a3e"
         text: qsTr("Play")
@@ -113,10 +115,10 @@ ZModal {
         accessibleName: qsTr("Find a match")
     }
     ZPanel {
+        id: privateRoomJoin
         objectName: "privateRoomJoin"
         x: 20; y: 440; width: 320; height: 130
         active: false
-        Rectangle { anchors.fill: parent; color: "#120b26" }  // covers the random start
         MenuButton {
             objectName: "setCreatedProvateRoom"
             x: 0; y: 0; width: parent.width; height: 56

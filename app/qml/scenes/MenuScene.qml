@@ -609,7 +609,7 @@ Item {
             id: settings
             objectName: "SettingsWindowController"
             title: qsTr("Settings")
-            cardHeight: 450
+            cardHeight: 504
             firstFocus: soundsToggle
             Column {
                 width: parent.width
@@ -621,21 +621,29 @@ Item {
                 MenuToggle { objectName: "PrivateRoomRequests"; width: parent.width; height: 46; text: qsTr("Private room invitations") }
             }
             MenuButton {
-                objectName: "switchUser"
+                objectName: "ChooseLanguage"
                 x: 0; y: 280; width: parent.width; height: 44
+                tint: "#4d3a82"
+                text: qsTr("Language: %1").arg(Languages.choiceName)
+                accessibleName: qsTr("Language: %1. Press to change it").arg(Languages.choiceName)
+                onClicked: Languages.chooseNext()
+            }
+            MenuButton {
+                objectName: "switchUser"
+                x: 0; y: 334; width: parent.width; height: 44
                 tint: "#c92a2a"
                 text: qsTr("Switch account")
             }
             MenuButton {
                 objectName: "TakeScreenshot"
-                x: 0; y: 334; width: parent.width / 2 - 5; height: 40
+                x: 0; y: 388; width: parent.width / 2 - 5; height: 40
                 tint: "#4d3a82"
                 text: qsTr("Screenshot")
                 accessibleName: qsTr("Take a screenshot")
             }
             ZPanel {
                 objectName: "ClearPreferences"
-                x: parent.width / 2 + 5; y: 334; width: parent.width / 2 - 5; height: 40
+                x: parent.width / 2 + 5; y: 388; width: parent.width / 2 - 5; height: 40
                 MenuButton {
                     objectName: "clear"
                     anchors.fill: parent
