@@ -59,6 +59,8 @@ TEST(LaunchOptionsTest, BadValuesAreRefusedWithAReason) {
         {{"--name", QStringLiteral("\u200B\u2060")}, "visible"},
         {{"--name", QStringLiteral("x\uE000")}, "U+E000"},
         {{"--log-level", "loud"}, "--log-level"},
+        {{"--language", "es"}, "--language"},
+        {{"--language", "../de"}, "--language"},
         {{"--server", "localhost"}, "--server"},
         {{"--server", "localhost:0"}, "--server"},
         {{"--server", "localhost:70000"}, "--server"},
@@ -100,12 +102,17 @@ TEST(LaunchOptionsTest, LogLevelDefaultsToWarnings) {
     EXPECT_EQ(parse({"--log-level", "debug"}).options->logLevel, platform::LogLevel::Debug);
 }
 
+TEST(LaunchOptionsTest, LanguageIsThePlayersUnlessOneIsGiven) {
+    EXPECT_TRUE(parse({}).options->language.isEmpty());
+    EXPECT_EQ(parse({"--language", "fr"}).options->language, QStringLiteral("fr"));
+}
+
 TEST(LaunchOptionsTest, HelpNamesEveryOption) {
     const QString help = launchHelpText();
     EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: ludo")));
     for (const char* o :
          {"--offline", "--mode", "--players", "--fee", "--name", "--server", "--screenshot",
-          "--after", "--time-scale", "--size", "--log-level", "--help"}) {
+          "--after", "--time-scale", "--size", "--log-level", "--language", "--help"}) {
         EXPECT_TRUE(help.contains(QLatin1StringView(o))) << o;
     }
 }
