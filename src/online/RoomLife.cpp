@@ -413,7 +413,16 @@ void RoomLife::OnLeftRoom() {
     cancelRoomTimers();
     manager().matchmaking_->roomLeft();
     gm().roomOwner = false;
+    // A search's room can finish leaving after the player has already chosen an offline table:
+    // the room's data goes, the offline match being set up stays.
+    const bool offlineMatchStarting = gm().offlineMode && app().sceneName() != "GameScene";
+    const bool sceneStarted = gm().gameSceneStarted;
     gm().resetAllData();
+    if (offlineMatchStarting) {
+        log("Room left while an offline match starts: its setup is kept");
+        gm().offlineMode = true;
+        gm().gameSceneStarted = sceneStarted;
+    }
 }
 
 // --- bots and the start of the match

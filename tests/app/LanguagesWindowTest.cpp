@@ -149,9 +149,6 @@ TEST_P(LanguagesWindowTest, EveryScreenReadsWholeInTheChosenLanguage) {
     look("InitMenuScript/MatchPlayersCanvas", QStringLiteral("search"));
     click("InitMenuScript/MatchPlayersCanvas/ControlAvatars/cancelGameButton");
     ASSERT_TRUE(waitFor([&] { return !active("InitMenuScript/MatchPlayersCanvas"); }, kServerMs));
-    // The search's room is closed on the server a moment after its screen.
-    ASSERT_TRUE(
-        waitFor([&] { return game_->engine().log().contains("Filling -> Outside"); }, kServerMs));
 
     click("InitMenuScript/playOffline");
     click("InitMenuScript/tablesCanvas/Tables/0");

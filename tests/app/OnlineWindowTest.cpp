@@ -161,6 +161,25 @@ TEST_P(OnlineWindowTest, EveryRoadOutOfTheMenuOpensAWorkingScreen) {
     EXPECT_TRUE(active("InitMenuScript/menuCanvas"));
 }
 
+// The search's room finishes leaving while the offline match is being set up: the match still
+// gets its bots and plays, rather than ending at once with the player alone.
+TEST_P(OnlineWindowTest, AnOfflineTableRightAfterACancelledSearchPlaysAgainstBots) {
+    click("InitMenuScript/startQuickGame");
+    ASSERT_TRUE(waitFor([&] { return active(kScreen + "/OppoProgressBar/0"); }, kRoomMs));
+    ASSERT_TRUE(
+        waitFor([&] { return game().engine().log().contains("Players in room 1"); }, kRoomMs));
+    cancelSearch();
+    click("InitMenuScript/playOffline");
+    click("InitMenuScript/tablesCanvas/Tables/0");
+    ASSERT_TRUE(waitFor([&] { return game().engine().sceneName() == "GameScene"; }, kRoomMs))
+        << game().logText();
+    ASSERT_TRUE(waitFor([&] { return game().engine().log().contains("-> playing"); }, kRoomMs))
+        << game().logText();
+    QTest::qWait(500);
+    EXPECT_FALSE(active("GameGUIController/GameFinishWindow/Window")) << game().logText();
+    EXPECT_FALSE(game().engine().log().contains("SET FINISH")) << game().logText();
+}
+
 TEST_P(OnlineWindowTest, AFourPlayerSearchFillsWithBotsThatArriveWithTheirSoundAndStarts) {
     click("InitMenuScript/ShowGameConfiguration/1");
     click(kSetup + "/startGame");
