@@ -162,6 +162,8 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
              checkStoreLocation(v);
              c.store = v;
          }},
+        {"match-log-days", "days a refereed match is kept for export and replay (0: kept for ever)",
+         [&c](const std::string& v) { c.matchLogDays = static_cast<int>(parseSize(v, 0, 36500)); }},
         {"threads", "I/O threads (0: one per available CPU)",
          [&c](const std::string& v) { c.threads = static_cast<unsigned>(parseSize(v, 0, 256)); }},
         {"log-level", "debug, info, warn or error",
@@ -268,7 +270,8 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
          "backend requests per second of one player (burst: 4 times)",
          seconds(b.callsPerSecondPerPlayer, 0.001, 1e9)},
         {"admin-token",
-         "token the ad sandbox's admin requests carry (config file or environment only)",
+         "token the admin requests (ad sandbox, match export) carry (config file or "
+         "environment only)",
          text(a.adminToken), false},
         {"ads-video-rewards-per-day", "rewarded videos credited per player and UTC day",
          size(a.videoRewardsPerDay, 0, 1000)},
@@ -325,6 +328,10 @@ ConfigLoad loadConfig(int argc, const char* const* argv,
     CLI::App cli{"ludo-server: accounts, realtime rooms and chat for Ludo Zarnico"};
     std::string configPath;
     cli.add_option("--config", configPath, "JSON file of settings (keys as the long options)");
+    cli.add_option("--export-match", result.exportMatch,
+                   "write the kept match with this id as JSON, then exit");
+    cli.add_option("--out", result.exportOut,
+                   "with --export-match: the file to write (default: standard output)");
     std::map<std::string, std::string> given;
     for (const Setting& setting : settings) {
         // A secret's option exists only to be refused without its value in the message.
@@ -368,6 +375,9 @@ ConfigLoad loadConfig(int argc, const char* const* argv,
             if (cli.count("--" + setting.name) > 0) {
                 apply(settings, setting.name, given[setting.name], "command line");
             }
+        }
+        if (!result.exportOut.empty() && result.exportMatch.empty()) {
+            throw std::invalid_argument("--out goes with --export-match");
         }
         if (result.config.tlsCert.empty() != result.config.tlsKey.empty()) {
             throw std::invalid_argument("tls-cert and tls-key go together: give both or neither");

@@ -64,6 +64,7 @@ public:
     void seatLeft(int seat, double now);
 
     bool over() const { return over_; }
+    const MatchSetup& setup() const { return setup_; }
     const std::vector<int>& finishingOrder() const { return finishingOrder_; }
     const rules::BoardState& board() const { return board_; }
     int currentSeat() const { return current_; }
