@@ -228,25 +228,26 @@ MatchRecord readRecord(const json& root) {
 }  // namespace
 
 std::string toJson(const MatchRecord& match) {
-    json seats = json::array();
+    using ordered = nlohmann::ordered_json;
+    ordered seats = ordered::array();
     for (const MatchSeat& seat : match.seats) {
-        seats.push_back({{"id", seat.seatId},
-                         {"accountId", seat.accountId},
-                         {"name", seat.name},
-                         {"bot", seat.bot}});
+        seats.push_back(ordered{{"id", seat.seatId},
+                                {"accountId", seat.accountId},
+                                {"name", seat.name},
+                                {"bot", seat.bot}});
     }
-    json events = json::array();
+    ordered events = ordered::array();
     for (const MatchLogEvent& event : match.events) {
         if (event.left) {
-            events.push_back({{"t", event.atMs}, {"seat", event.seat}, {"left", true}});
+            events.push_back(ordered{{"t", event.atMs}, {"seat", event.seat}, {"left", true}});
         } else {
-            events.push_back({{"t", event.atMs},
-                              {"seat", event.seat},
-                              {"code", event.code},
-                              {"content", contentJson(event.content)}});
+            events.push_back(ordered{{"t", event.atMs},
+                                     {"seat", event.seat},
+                                     {"code", event.code},
+                                     {"content", contentJson(event.content)}});
         }
     }
-    const json root = {
+    const ordered root = {
         {"format", kFormat},
         {"version", kVersion},
         {"matchId", match.matchId},
@@ -256,18 +257,37 @@ std::string toJson(const MatchRecord& match) {
         {"startedAt", match.startedAt},
         {"endedAt", match.endedAt},
         {"firstSeat", match.firstSeat},
-        {"bots", {{"dice", match.botDice}, {"delays", match.botDelays}}},
         {"seed", match.seedHex},
         {"commitment", match.commitmentHex},
         {"seats", seats},
+        {"result", ordered{{"finished", match.finished},
+                           {"finishingOrder", match.finishingOrder},
+                           {"leavers", match.leavers}}},
+        {"bots", ordered{{"dice", match.botDice}, {"delays", match.botDelays}}},
         {"events", events},
-        {"result",
-         {{"finished", match.finished},
-          {"finishingOrder", match.finishingOrder},
-          {"leavers", match.leavers}}},
     };
+    // One field a line, one seat or event a line: readable, and a diff shows the event changed.
     // Texts from players may hold anything: what is not UTF-8 is replaced, not refused.
-    return root.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+    auto compact = [](const ordered& value) {
+        return value.dump(-1, ' ', false, ordered::error_handler_t::replace);
+    };
+    std::string text = "{\n";
+    bool firstField = true;
+    for (const auto& [key, value] : root.items()) {
+        text += firstField ? "" : ",\n";
+        firstField = false;
+        text += " " + compact(key) + ": ";
+        if ((key == "seats" || key == "events") && !value.empty()) {
+            text += "[\n";
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                text += "  " + compact(value[i]) + (i + 1 < value.size() ? ",\n" : "\n");
+            }
+            text += " ]";
+        } else {
+            text += compact(value);
+        }
+    }
+    return text + "\n}\n";
 }
 
 MatchFileRead readMatchJson(std::string_view text) {
