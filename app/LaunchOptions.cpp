@@ -56,6 +56,10 @@ QList<QCommandLineOption> optionList() {
          QStringLiteral("FILE")},
         {QStringLiteral("var"), QStringLiteral("Set ${NAME} in the script (repeatable)."),
          QStringLiteral("NAME=VALUE")},
+        {QStringLiteral("replay"),
+         QStringLiteral("Show a kept match again (a file of ludo-server --export-match); exit 2 "
+                        "when it cannot be read."),
+         QStringLiteral("FILE")},
         {QStringLiteral("log-level"),
          QStringLiteral("What the terminal shows: debug, info, warning (default) or error. "
                         "The log file keeps every line."),
@@ -200,6 +204,15 @@ ParsedLaunch parseLaunchOptions(const QStringList& arguments) {
     for (const QString& variable : o.scriptVars) {
         if (variable.indexOf(QLatin1Char('=')) <= 0) {
             return refuse(QStringLiteral("--var must be NAME=VALUE"));
+        }
+    }
+    if (parser.isSet(QStringLiteral("replay"))) {
+        o.replayFile = parser.value(QStringLiteral("replay"));
+        if (o.replayFile.isEmpty()) {
+            return refuse(QStringLiteral("--replay needs a file name"));
+        }
+        if (o.offline || !o.scriptFile.isEmpty()) {
+            return refuse(QStringLiteral("--replay goes without --offline and --script"));
         }
     }
     if (parser.isSet(QStringLiteral("log-level"))) {
