@@ -9,6 +9,7 @@
 
 #include "TempPostgres.h"
 #include "TestFolder.h"
+#include "server/app/MatchExport.h"
 #include "server/app/MatchLogInstaller.h"
 #include "server/app/MatchLogWriter.h"
 #include "server/matchlog/MatchFile.h"
@@ -173,6 +174,49 @@ TEST_F(MatchLogWriterTest, TheAdminExportAnswersOnlyALoopbackPeerWithTheToken) {
         } else {
             EXPECT_EQ(response.body.find("matchId"), std::string::npos);
         }
+    }
+}
+
+TEST_F(MatchLogWriterTest, TheExportCommandWritesTheWholeMatchOrSaysWhyNot) {
+    const std::string id = "00112233445566778899aabbccddeeff";
+    ASSERT_TRUE(store_->putMatch(matchEndedAt(id, kNow)));
+    struct Case {
+        const char* what;
+        std::string match;
+        std::string dataDir;
+        std::string out;
+        int exitCode;
+        const char* said;
+    };
+    const std::string dir = dir_.string();
+    const Case cases[] = {
+        {"to standard output", id, dir, "", 0, ""},
+        {"to a file", id, dir, dir + "/match.json", 0, ""},
+        {"a malformed id", "0011;DROP", dir, "", 2, "32 lower-case"},
+        {"an unknown id", std::string(32, 'a'), dir, "", 1, "no kept match"},
+        {"no store there", id, dir + "/nowhere", "", 1, "no store"},
+        {"into a folder that is not there", id, dir, dir + "/no/such/match.json", 1,
+         "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConfigLoad load;
+        load.config.dataDir = c.dataDir;
+        load.exportMatch = c.match;
+        load.exportOut = c.out;
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(exportMatchCommand(load, out, err), c.exitCode) << err.str();
+        EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(out.str().empty());
+            EXPECT_FALSE(std::filesystem::exists(c.out + ".partial"));
+            continue;
+        }
+        const auto read =
+            c.out.empty() ? matchlog::readMatchJson(out.str()) : matchlog::readMatchFile(c.out);
+        ASSERT_TRUE(read.match) << read.error;
+        EXPECT_EQ(*read.match, *store_->findMatch(id));
     }
 }
 
