@@ -62,6 +62,14 @@ std::int64_t feeOf(const json& props) {
     return 0;
 }
 
+// Chat lines and friend requests a match keeps at most: they never change the board, and a
+// room that chats for hours must not grow its record without end.
+constexpr int kMostSocialEvents = 1000;
+
+bool isSocialEvent(int code) {
+    return code == 175 || code == 176 || code == 177;
+}
+
 std::int64_t unixMsNow() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -106,7 +114,7 @@ std::int64_t MatchRecorder::sinceStart(double now) const {
 }
 
 void MatchRecorder::accepted(int seat, int code, const json& content, double now) {
-    if (ended_) {
+    if (ended_ || (isSocialEvent(code) && ++socialEvents_ > kMostSocialEvents)) {
         return;
     }
     match_.events.push_back(

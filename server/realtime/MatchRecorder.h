@@ -30,6 +30,7 @@ private:
     std::shared_ptr<MatchLogSink> sink_;
     server::MatchRecord match_;
     double startedAt_ = 0;
+    int socialEvents_ = 0;
     bool ended_ = false;
 };
 

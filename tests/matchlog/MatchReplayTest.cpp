@@ -106,6 +106,29 @@ TEST(MatchReplay, APlayerWhoLeavesAndAnUndecidedMatchReplayAsKept) {
     }
 }
 
+TEST(MatchReplay, ARoomThatChatsOnKeepsItsFirstThousandLinesAndEveryBoardEvent) {
+    auto sink = std::make_shared<KeptMatches>();
+    {
+        const HonestTable table = twoClassic(2);
+        auto referee = realtime::RoomReferee::forMatch(table.props, table.humans, 0);
+        ASSERT_TRUE(referee);
+        referee->keepIn(sink, "chatty", table.props, {{"ana", "a"}, {"ben", "b"}}, 0);
+        for (int i = 0; i < 1200; ++i) {
+            EXPECT_TRUE(
+                referee->judge("ana", 175, "line " + std::to_string(i) + ";ana", i).accepted());
+        }
+        // ben moves first ("fp" 1): his roll comes after all that talk and is kept
+        EXPECT_TRUE(referee->judge("ben", 50, "3;1", 1300).accepted());
+    }
+    ASSERT_EQ(sink->kept.size(), 1U);
+    const MatchRecord& match = sink->kept.front();
+    ASSERT_EQ(match.events.size(), 1001U);
+    EXPECT_EQ(match.events[999].content, server::MatchEventContent(std::string("line 999;ana")));
+    EXPECT_EQ(match.events.back().code, 50);
+    matchlog::MatchReplay replay(match);
+    EXPECT_TRUE(replay.playToEnd()) << replay.error();
+}
+
 TEST(MatchReplay, ReplayStepsOneEventAtATimeAndStartsAgain) {
     const MatchRecord match = keptMatch(twoClassic(9));
     matchlog::MatchReplay replay(match);
