@@ -14,13 +14,22 @@ constexpr std::array<double, ReplayController::kSpeedCount> kSpeeds = {0.25, 0.5
 // The kept pace holds the phones' waits; a long one is shortened so the replay keeps moving.
 constexpr double kLongestWaitMs = 2500;
 constexpr double kShortestWaitMs = 16;
+constexpr double kBotTurnMs = 1500;
 
 }  // namespace
 
 ReplayController::ReplayController(server::MatchRecord match, QObject* parent)
     : QObject(parent), replay_(std::move(match)) {
+    startAtTheFirstBoard();
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &ReplayController::advance);
+}
+
+// Bots who move first have played already: their turns are shown from the empty board.
+void ReplayController::startAtTheFirstBoard() {
+    const int seats = replay_.referee().seatCount();
+    boardBeforeBots_ = rules::newBoard(seats, rules::boardPositionsFor(seats));
+    botTurnShown_ = -1;
 }
 
 double ReplayController::speed() const {
@@ -42,8 +51,31 @@ QString ReplayController::seatName(int seat) const {
                : QString();
 }
 
+const matchlog::MatchReplay::BotTurn* ReplayController::shownBotTurn() const {
+    const auto& turns = replay_.botTurns();
+    return botTurnShown_ >= 0 && botTurnShown_ < static_cast<int>(turns.size())
+               ? &turns[static_cast<std::size_t>(botTurnShown_)]
+               : nullptr;
+}
+
+const rules::BoardState& ReplayController::shownBoard() const {
+    if (const auto* turn = shownBotTurn()) {
+        return turn->board;
+    }
+    return replay_.botTurns().empty() ? replay_.referee().board() : boardBeforeBots_;
+}
+
+bool ReplayController::botTurnsLeft() const {
+    return botTurnShown_ + 1 < static_cast<int>(replay_.botTurns().size());
+}
+
+bool ReplayController::atEnd() const {
+    return (replay_.atEnd() && !botTurnsLeft()) || !replay_.error().empty();
+}
+
 QVariantList ReplayController::seats() const {
     const referee::Referee& referee = replay_.referee();
+    const auto* botTurn = shownBotTurn();
     const auto& order = referee.finishingOrder();
     QVariantList list;
     for (int s = 0; s < referee.seatCount(); ++s) {
@@ -58,7 +90,9 @@ QVariantList ReplayController::seats() const {
             {QStringLiteral("bot"), replay_.match().seats[static_cast<std::size_t>(s)].bot},
             {QStringLiteral("boardPosition"),
              referee.board().seats[static_cast<std::size_t>(s)].boardPosition},
-            {QStringLiteral("current"), !referee.over() && referee.currentSeat() == s},
+            {QStringLiteral("current"), botTurn != nullptr
+                                            ? botTurn->seat == s
+                                            : !referee.over() && referee.currentSeat() == s},
             {QStringLiteral("place"),
              placed == order.end() ? 0 : static_cast<int>(placed - order.begin()) + 1},
             {QStringLiteral("left"), left},
@@ -68,7 +102,7 @@ QVariantList ReplayController::seats() const {
 }
 
 QVariantList ReplayController::pawns() const {
-    const rules::BoardState& board = replay_.referee().board();
+    const rules::BoardState& board = shownBoard();
     QVariantList list;
     for (int s = 0; s < board.seatCount; ++s) {
         for (int p = 0; p < rules::kPawnsPerSeat; ++p) {
@@ -87,6 +121,13 @@ QVariantList ReplayController::pawns() const {
 }
 
 QVariantMap ReplayController::lastEvent() const {
+    if (const auto* turn = shownBotTurn()) {
+        return {{QStringLiteral("kind"), QStringLiteral("bot")},
+                {QStringLiteral("seat"), turn->seat},
+                {QStringLiteral("name"), seatName(turn->seat)},
+                {QStringLiteral("value"), 0},
+                {QStringLiteral("pawn"), 0}};
+    }
     const server::MatchLogEvent* event = replay_.lastEvent();
     if (event == nullptr) {
         return {{QStringLiteral("kind"), QStringLiteral("none")}};
@@ -143,13 +184,25 @@ void ReplayController::togglePlay() {
 
 void ReplayController::step() {
     pause();
-    replay_.step();
+    advanceOne();
     emit changed();
+}
+
+// Shows the next bot turn of the last event, or plays the next event.
+void ReplayController::advanceOne() {
+    if (botTurnsLeft()) {
+        ++botTurnShown_;
+        return;
+    }
+    boardBeforeBots_ = replay_.referee().board();
+    replay_.step();
+    botTurnShown_ = -1;
 }
 
 void ReplayController::restart() {
     timer_.stop();
     replay_.restart();
+    startAtTheFirstBoard();
     if (playing_) {
         scheduleNext();
     }
@@ -180,15 +233,17 @@ void ReplayController::scheduleNext() {
     }
     const auto& events = replay_.match().events;
     const std::size_t next = replay_.position();
-    const double gap =
-        next == 0 ? 0 : static_cast<double>(events[next].atMs - events[next - 1].atMs);
+    // A bot's turn takes the time a phone gives it; an event comes as it came.
+    const double gap = botTurnsLeft() ? kBotTurnMs
+                       : next == 0    ? 0
+                                   : static_cast<double>(events[next].atMs - events[next - 1].atMs);
     const double wait =
         std::clamp(std::min(gap, kLongestWaitMs) / speed(), kShortestWaitMs, kLongestWaitMs);
     timer_.start(static_cast<int>(wait));
 }
 
 void ReplayController::advance() {
-    replay_.step();
+    advanceOne();
     scheduleNext();
     emit changed();
 }

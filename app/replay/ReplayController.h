@@ -29,7 +29,7 @@ class ReplayController : public QObject {
     // {seat, pawn, boardPosition, square (-1: in the base), home}, every pawn of the match.
     Q_PROPERTY(QVariantList pawns READ pawns NOTIFY changed)
     // The event played last: {kind ("none", "roll", "move", "handOn", "finish", "chat", "left",
-    // "other"), seat, name, value, pawn}.
+    // "bot" (a bot's turn), "other"), seat, name, value, pawn}.
     Q_PROPERTY(QVariantMap lastEvent READ lastEvent NOTIFY changed)
 
 public:
@@ -38,7 +38,7 @@ public:
     int position() const { return static_cast<int>(replay_.position()); }
     int length() const { return static_cast<int>(replay_.length()); }
     bool playing() const { return playing_; }
-    bool atEnd() const { return replay_.atEnd() || !replay_.error().empty(); }
+    bool atEnd() const;
     double speed() const;
     QString mode() const;
     qint64 fee() const { return replay_.match().fee; }
@@ -63,12 +63,22 @@ signals:
 private:
     void scheduleNext();
     void advance();
+    void advanceOne();
+    void startAtTheFirstBoard();
     QString seatName(int seat) const;
+    // The bot's turn shown, if one is: each bot's turn after an event is a step of its own.
+    const matchlog::MatchReplay::BotTurn* shownBotTurn() const;
+    const rules::BoardState& shownBoard() const;
+    bool botTurnsLeft() const;
 
     matchlog::MatchReplay replay_;
     QTimer timer_;
     bool playing_ = false;
     int speedIndex_ = 2;  // 1x
+    // Which of the last event's bot turns is shown; -1: the event itself, on the board as it
+    // was before the bots played.
+    int botTurnShown_ = -1;
+    rules::BoardState boardBeforeBots_;
 };
 
 }  // namespace ludo::app

@@ -57,6 +57,10 @@ MatchReplay::MatchReplay(server::MatchRecord match) : match_(std::move(match)) {
 
 void MatchReplay::restart() {
     referee_ = std::make_unique<referee::Referee>(setupOf(match_));
+    botTurns_.clear();
+    referee_->watchBotTurns([this](int seat, const rules::BoardState& board) {
+        botTurns_.push_back(BotTurn{seat, board});
+    });
     referee_->start(0);
     next_ = 0;
     error_.clear();
@@ -71,6 +75,7 @@ bool MatchReplay::step() {
         return false;
     }
     const server::MatchLogEvent& event = match_.events[next_];
+    botTurns_.clear();
     const double at = static_cast<double>(event.atMs) / 1000.0;
     if (event.left) {
         referee_->seatLeft(event.seat, at);

@@ -17,6 +17,9 @@ namespace ludo::matchlog {
 class MatchReplay {
 public:
     explicit MatchReplay(server::MatchRecord match);
+    // The referee reports the bots' turns to this very object.
+    MatchReplay(const MatchReplay&) = delete;
+    MatchReplay& operator=(const MatchReplay&) = delete;
 
     // Plays the next event; false at the end or once an event was refused (see error()).
     bool step();
@@ -34,6 +37,13 @@ public:
     // The event played last; none before the first step.
     const server::MatchLogEvent* lastEvent() const;
 
+    // The bots' turns the last step (or the start) played, each with the board after it.
+    struct BotTurn {
+        int seat = 0;
+        rules::BoardState board;
+    };
+    const std::vector<BotTurn>& botTurns() const { return botTurns_; }
+
 private:
     void checkEnd();
 
@@ -41,6 +51,7 @@ private:
     std::unique_ptr<referee::Referee> referee_;
     std::size_t next_ = 0;
     std::string error_;
+    std::vector<BotTurn> botTurns_;
 };
 
 // The seats' names in finishing order, one "1. name" line each.

@@ -58,6 +58,23 @@ TEST(ReplayController, StepsPlaysAtItsSpeedAndStartsOver) {
     EXPECT_EQ(replay.position(), 0);
     EXPECT_FALSE(replay.atEnd());
 
+    // Stepped by hand, each bot's turn is a step of its own, the bot's seat on turn.
+    int steps = 0;
+    int botTurns = 0;
+    while (!replay.atEnd() && steps < 100000) {
+        replay.step();
+        ++steps;
+        const QVariantMap event = replay.lastEvent();
+        if (event.value(QStringLiteral("kind")).toString() == QStringLiteral("bot")) {
+            ++botTurns;
+            const int seat = event.value(QStringLiteral("seat")).toInt();
+            EXPECT_TRUE(match.seats[static_cast<std::size_t>(seat)].bot);
+            EXPECT_TRUE(replay.seats()[seat].toMap().value(QStringLiteral("current")).toBool());
+        }
+    }
+    EXPECT_GT(botTurns, 0);
+    EXPECT_EQ(steps, replay.length() + botTurns);
+
     server::MatchRecord broken = match;
     broken.events[0].seat = (broken.events[0].seat + 1) % 4;
     ReplayController refused(broken);

@@ -29,6 +29,7 @@ Item {
         case "finish": return qsTr("%1 finished").arg(event.name)
         case "chat": return qsTr("%1 sent a message").arg(event.name)
         case "left": return qsTr("%1 left the match").arg(event.name)
+        case "bot": return qsTr("%1 (bot) played its turn").arg(event.name)
         case "none": return qsTr("The match is about to start")
         }
         return qsTr("%1 sent an event").arg(event.name)
