@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio.hpp>
+#include <boost/beast.hpp>
 #include <thread>
 
 #include "E2eProcesses.h"
@@ -28,6 +30,26 @@ std::string keptMatchId(const ServerProcess& server) {
     return {};
 }
 
+// GET of the server's admin export, with the token when given: the status and the body.
+std::pair<int, std::string> adminGet(std::uint16_t port, const std::string& path,
+                                     const std::string& token) {
+    namespace http = boost::beast::http;
+    boost::asio::io_context io;
+    boost::beast::tcp_stream stream(io);
+    boost::asio::ip::tcp::resolver resolver(io);
+    stream.connect(resolver.resolve("127.0.0.1", std::to_string(port)));
+    http::request<http::empty_body> request{http::verb::get, path, 11};
+    request.set(http::field::host, "127.0.0.1");
+    if (!token.empty()) {
+        request.set("X-Admin-Token", token);
+    }
+    http::write(stream, request);
+    boost::beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    http::read(stream, buffer, response);
+    return {static_cast<int>(response.result_int()), response.body()};
+}
+
 ProcessResult run(const std::string& program, const std::vector<std::string>& args,
                   const std::filesystem::path& output) {
     Process process(program, args, output);
@@ -36,7 +58,11 @@ ProcessResult run(const std::string& program, const std::vector<std::string>& ar
 
 TEST(MatchLog, ATwoPhoneMatchIsKeptExportedAndReplaysToTheOrderThePhonesShowed) {
     TempDir dir;
-    ServerProcess server{dir.path() / "server"};
+    // The admin token is a secret: from the settings file, never the command line.
+    const std::string adminToken = "e2e-admin-token-8c1f";
+    writeFile(dir.path() / "server.json", "{\"admin-token\": \"" + adminToken + "\"}\n");
+    ServerProcess server{
+        dir.path() / "server", 0, {"--config", (dir.path() / "server.json").string()}};
     auto phone = [&](const std::string& who, const std::filesystem::path& go) {
         return startPhone(
             server.address(), scriptPath("match-two.phone"), dir.path() / who,
@@ -72,6 +98,11 @@ TEST(MatchLog, ATwoPhoneMatchIsKeptExportedAndReplaysToTheOrderThePhonesShowed) 
     };
     const auto exported = run(LUDO_SERVER_PROGRAM, exportArgs(id, file), dir.path() / "export.log");
     ASSERT_EQ(exported.exitCode, 0) << exported.output;
+    // The running server answers the operator's request with the same document.
+    const auto [status, body] = adminGet(server.port(), "/admin/v1/matches/" + id, adminToken);
+    EXPECT_EQ(status, 200) << body;
+    EXPECT_EQ(body, readFile(file));
+    EXPECT_EQ(adminGet(server.port(), "/admin/v1/matches/" + id, "").first, 403);
 
     const auto replayed =
         run(LUDO_SIM_PROGRAM, {"replay", file.string()}, dir.path() / "replay.log");
