@@ -10,6 +10,7 @@
 
 #include "EngineFixture.h"
 #include "HonestMatch.h"
+#include "LaunchOptions.h"
 #include "PhoneSizes.h"
 #include "WindowChecks.h"
 #include "replay/ReplayController.h"
@@ -25,6 +26,29 @@ server::MatchRecord keptMatch() {
         5};
     ludo::test::playHonestly(table, sink);
     return sink->kept.at(0);
+}
+
+TEST(ReplayLaunch, ReplayTakesAFileAndGoesAlone) {
+    auto parse = [](QStringList args) {
+        args.prepend(QStringLiteral("ludo"));
+        return parseLaunchOptions(args);
+    };
+    const auto given = parse({QStringLiteral("--replay"), QStringLiteral("match.json")});
+    ASSERT_TRUE(given.options) << given.error.toStdString();
+    EXPECT_EQ(given.options->replayFile, QStringLiteral("match.json"));
+    const std::vector<std::pair<QStringList, const char*>> refused{
+        {{"--replay"}, "replay"},
+        {{"--replay", ""}, "needs a file name"},
+        {{"--replay", "m.json", "--offline"}, "goes without"},
+        {{"--replay", "m.json", "--script", "s.phone"}, "goes without"},
+    };
+    for (const auto& [args, why] : refused) {
+        const auto parsed = parse(args);
+        EXPECT_FALSE(parsed.options) << args.join(' ').toStdString();
+        EXPECT_TRUE(parsed.error.contains(QLatin1StringView(why)))
+            << args.join(' ').toStdString() << ": " << parsed.error.toStdString();
+    }
+    EXPECT_TRUE(launchHelpText().contains(QStringLiteral("--replay")));
 }
 
 TEST(ReplayController, StepsPlaysAtItsSpeedAndStartsOver) {
