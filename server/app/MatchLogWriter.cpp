@@ -77,7 +77,7 @@ void MatchLogWriter::run() {
             purge();
             lock.lock();
             writing_ = false;
-            nextPurge = std::chrono::steady_clock::now() + std::chrono::hours(24);
+            nextPurge = std::chrono::steady_clock::now() + options_.purgeEvery;
             if (waiting_.empty()) {
                 idle_.notify_all();
             }

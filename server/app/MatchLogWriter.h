@@ -4,6 +4,7 @@
 // to take is logged and counted, and the rooms go on as ever. The same thread purges the matches
 // older than the retention, at start and then daily.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -24,6 +25,8 @@ struct MatchLogWriterOptions {
     std::function<std::int64_t()> unixMsNow;  // empty: the system clock
     // Matches waiting for the store at most; past it a match is dropped (and counted).
     std::size_t mostWaiting = 10000;
+    // Between two purges, the first at start.
+    std::chrono::milliseconds purgeEvery = std::chrono::hours(24);
 };
 
 class MatchLogWriter final : public realtime::MatchLogSink {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "TempPostgres.h"
 #include "TestFolder.h"
@@ -112,6 +113,24 @@ TEST_F(MatchLogWriterTest, AtStartTheWriterPurgesMatchesOlderThanTheRetentionOnl
         << metrics_.render();
 }
 
+TEST_F(MatchLogWriterTest, ThePurgeComesAgainAfterItsIntervalAndTakesWhatHasAgedSince) {
+    ASSERT_TRUE(store_->putMatch(matchEndedAt("aging", kNow)));
+    auto today = std::make_shared<std::atomic<std::int64_t>>(kNow + 29 * kDayMs);
+    MatchLogWriterOptions options;
+    options.retentionDays = 30;
+    options.unixMsNow = [today] { return today->load(); };
+    options.purgeEvery = std::chrono::milliseconds(20);
+    MatchLogWriter w(*store_, nullptr, log_, metrics_, options);
+    w.drain();
+    EXPECT_TRUE(store_->findMatch("aging")) << "29 days old: kept";
+    *today = kNow + 31 * kDayMs;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (store_->findMatch("aging") && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(store_->findMatch("aging")) << "31 days old at a later purge: removed";
+}
+
 TEST(MatchLogWriterOnAFailingStore, AFailureIsLoggedAndCountedAndTheNextMatchIsKept) {
     test::TempPostgres* server = test::TempPostgres::shared();
     if (server == nullptr) {
@@ -121,7 +140,8 @@ TEST(MatchLogWriterOnAFailingStore, AFailureIsLoggedAndCountedAndTheNextMatchIsK
     std::ostringstream text;
     Logger log(text);
     Metrics metrics;
-    MatchLogWriter writer(*store, nullptr, log, metrics, MatchLogWriterOptions{0, {}, 100});
+    MatchLogWriter writer(*store, nullptr, log, metrics,
+                          MatchLogWriterOptions{0, {}, 100, std::chrono::hours(24)});
     server->stop();
     writer.keep(matchEndedAt("lost", kNow));
     writer.drain();
