@@ -73,6 +73,19 @@ bool ReplayController::atEnd() const {
     return (replay_.atEnd() && !botTurnsLeft()) || !replay_.error().empty();
 }
 
+int ReplayController::botNumber(int seat) const {
+    const auto& seats = replay_.match().seats;
+    if (seat < 0 || seat >= static_cast<int>(seats.size()) ||
+        !seats[static_cast<std::size_t>(seat)].bot) {
+        return 0;
+    }
+    int number = 0;
+    for (int s = 0; s <= seat; ++s) {
+        number += seats[static_cast<std::size_t>(s)].bot ? 1 : 0;
+    }
+    return number;
+}
+
 QVariantList ReplayController::seats() const {
     const referee::Referee& referee = replay_.referee();
     const auto* botTurn = shownBotTurn();
@@ -87,6 +100,7 @@ QVariantList ReplayController::seats() const {
         }
         list.append(QVariantMap{
             {QStringLiteral("name"), seatName(s)},
+            {QStringLiteral("botNumber"), botNumber(s)},
             {QStringLiteral("bot"), replay_.match().seats[static_cast<std::size_t>(s)].bot},
             {QStringLiteral("boardPosition"),
              referee.board().seats[static_cast<std::size_t>(s)].boardPosition},
@@ -125,6 +139,7 @@ QVariantMap ReplayController::lastEvent() const {
         return {{QStringLiteral("kind"), QStringLiteral("bot")},
                 {QStringLiteral("seat"), turn->seat},
                 {QStringLiteral("name"), seatName(turn->seat)},
+                {QStringLiteral("botNumber"), botNumber(turn->seat)},
                 {QStringLiteral("value"), 0},
                 {QStringLiteral("pawn"), 0}};
     }
@@ -134,6 +149,7 @@ QVariantMap ReplayController::lastEvent() const {
     }
     QVariantMap map{{QStringLiteral("seat"), event->seat},
                     {QStringLiteral("name"), seatName(event->seat)},
+                    {QStringLiteral("botNumber"), botNumber(event->seat)},
                     {QStringLiteral("value"), 0},
                     {QStringLiteral("pawn"), 0}};
     if (event->left) {

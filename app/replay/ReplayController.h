@@ -24,12 +24,13 @@ class ReplayController : public QObject {
     Q_PROPERTY(qint64 fee READ fee CONSTANT)
     // Why the replay stopped short: an event the rules refuse. Empty while it plays.
     Q_PROPERTY(QString problem READ problem NOTIFY changed)
-    // {name, bot, boardPosition, current, place (0: none yet), left}, in seat order.
+    // {name, bot, botNumber (1, 2, ... for the bots; 0 for a player), boardPosition, current,
+    // place (0: none yet), left}, in seat order.
     Q_PROPERTY(QVariantList seats READ seats NOTIFY changed)
     // {seat, pawn, boardPosition, square (-1: in the base), home}, every pawn of the match.
     Q_PROPERTY(QVariantList pawns READ pawns NOTIFY changed)
     // The event played last: {kind ("none", "roll", "move", "handOn", "finish", "chat", "left",
-    // "bot" (a bot's turn), "other"), seat, name, value, pawn}.
+    // "bot" (a bot's turn), "other"), seat, name, botNumber, value, pawn}.
     Q_PROPERTY(QVariantMap lastEvent READ lastEvent NOTIFY changed)
 
 public:
@@ -66,6 +67,8 @@ private:
     void advanceOne();
     void startAtTheFirstBoard();
     QString seatName(int seat) const;
+    // 1, 2, ... for the bots in seat order; 0 for a player.
+    int botNumber(int seat) const;
     // The bot's turn shown, if one is: each bot's turn after an event is a step of its own.
     const matchlog::MatchReplay::BotTurn* shownBotTurn() const;
     const rules::BoardState& shownBoard() const;

@@ -21,18 +21,22 @@ Item {
             return qsTr("Quick")
         return qsTr("Classic")
     }
+    // A player by his name, a bot by its number.
+    function nameOf(entry) {
+        return entry.botNumber > 0 ? qsTr("Bot %1").arg(entry.botNumber) : entry.name
+    }
     function describe(event) {
         switch (event.kind) {
-        case "roll": return qsTr("%1 rolled a %2").arg(event.name).arg(event.value)
-        case "move": return qsTr("%1 moved pawn %2 by %3").arg(event.name).arg(event.pawn).arg(event.value)
-        case "handOn": return qsTr("%1 handed the turn on").arg(event.name)
-        case "finish": return qsTr("%1 finished").arg(event.name)
-        case "chat": return qsTr("%1 sent a message").arg(event.name)
-        case "left": return qsTr("%1 left the match").arg(event.name)
-        case "bot": return qsTr("%1 (bot) played its turn").arg(event.name)
+        case "roll": return qsTr("%1 rolled a %2").arg(scene.nameOf(event)).arg(event.value)
+        case "move": return qsTr("%1 moved pawn %2 by %3").arg(scene.nameOf(event)).arg(event.pawn).arg(event.value)
+        case "handOn": return qsTr("%1 handed the turn on").arg(scene.nameOf(event))
+        case "finish": return qsTr("%1 finished").arg(scene.nameOf(event))
+        case "chat": return qsTr("%1 sent a message").arg(scene.nameOf(event))
+        case "left": return qsTr("%1 left the match").arg(scene.nameOf(event))
+        case "bot": return qsTr("%1 played its turn").arg(scene.nameOf(event))
         case "none": return qsTr("The match is about to start")
         }
-        return qsTr("%1 sent an event").arg(event.name)
+        return qsTr("%1 sent an event").arg(scene.nameOf(event))
     }
     function finishingOrder() {
         var seats = Replay.seats
@@ -44,7 +48,7 @@ Item {
         placed.sort(function(a, b) { return a.place - b.place })
         var lines = []
         for (var j = 0; j < placed.length; ++j)
-            lines.push(qsTr("%1. %2").arg(placed[j].place).arg(placed[j].name))
+            lines.push(qsTr("%1. %2").arg(placed[j].place).arg(scene.nameOf(placed[j])))
         return lines.join("   ")
     }
 
@@ -99,7 +103,7 @@ Item {
                 Text {
                     id: seatLine
                     x: 30; y: 2; width: 128; height: 34
-                    text: (modelData.bot ? qsTr("%1 (bot)").arg(modelData.name) : modelData.name)
+                    text: scene.nameOf(modelData)
                           + (modelData.place > 0 ? "\n" + qsTr("Place %1").arg(modelData.place)
                              : modelData.left ? "\n" + qsTr("Left")
                              : modelData.current ? "\n" + qsTr("Their turn") : "")
