@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "rules/MatchEvents.h"
 
@@ -117,17 +118,31 @@ QVariantList ReplayController::seats() const {
 
 QVariantList ReplayController::pawns() const {
     const rules::BoardState& board = shownBoard();
+    // Pawns that share a square stand side by side: each learns its place in the row.
+    std::map<int, int> onSquare;
+    for (int s = 0; s < board.seatCount; ++s) {
+        for (int p = 0; p < rules::kPawnsPerSeat; ++p) {
+            const int position = board.pawnAt(s, p).position;
+            if (position >= 0) {
+                ++onSquare[board.squareOf(s, position)];
+            }
+        }
+    }
+    std::map<int, int> placed;
     QVariantList list;
     for (int s = 0; s < board.seatCount; ++s) {
         for (int p = 0; p < rules::kPawnsPerSeat; ++p) {
             const int position = board.pawnAt(s, p).position;
+            const int square = position < 0 ? -1 : board.squareOf(s, position);
             list.append(QVariantMap{
                 {QStringLiteral("seat"), s},
                 {QStringLiteral("pawn"), p},
                 {QStringLiteral("boardPosition"),
                  board.seats[static_cast<std::size_t>(s)].boardPosition},
-                {QStringLiteral("square"), position < 0 ? -1 : board.squareOf(s, position)},
+                {QStringLiteral("square"), square},
                 {QStringLiteral("home"), position == rules::kHomeIndex},
+                {QStringLiteral("stackIndex"), square < 0 ? 0 : placed[square]++},
+                {QStringLiteral("stackSize"), square < 0 ? 1 : onSquare[square]},
             });
         }
     }

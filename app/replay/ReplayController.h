@@ -27,7 +27,8 @@ class ReplayController : public QObject {
     // {name, bot, botNumber (1, 2, ... for the bots; 0 for a player), boardPosition, current,
     // place (0: none yet), left}, in seat order.
     Q_PROPERTY(QVariantList seats READ seats NOTIFY changed)
-    // {seat, pawn, boardPosition, square (-1: in the base), home}, every pawn of the match.
+    // {seat, pawn, boardPosition, square (-1: in the base), home, stackIndex and stackSize (its
+    // place among the pawns on its square)}, every pawn of the match.
     Q_PROPERTY(QVariantList pawns READ pawns NOTIFY changed)
     // The event played last: {kind ("none", "roll", "move", "handOn", "finish", "chat", "left",
     // "bot" (a bot's turn), "other"), seat, name, botNumber, value, pawn}.

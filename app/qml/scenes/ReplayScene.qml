@@ -136,8 +136,8 @@ Item {
                         ? BoardData.baseSpot(modelData.boardPosition, modelData.pawn)
                         : BoardData.squarePosition(modelData.square)
                     // Pawns sharing a square stay visible side by side.
-                    readonly property real shift: modelData.square < 0 ? 0
-                        : (modelData.pawn - 1.5) * BoardData.cell * 0.18
+                    readonly property real shift:
+                        (modelData.stackIndex - (modelData.stackSize - 1) / 2) * BoardData.cell * 0.2
                     width: BoardData.cell * 0.72; height: width
                     radius: width / 2
                     x: spot.x - width / 2 + shift
