@@ -61,6 +61,10 @@ QList<QCommandLineOption> optionList() {
          QStringLiteral("Show the game in en, de or fr for this run (the settings' choice is "
                         "kept)."),
          QStringLiteral("CODE")},
+        {QStringLiteral("replay"),
+         QStringLiteral("Show a kept match again (a file of ludo-server --export-match); exit 2 "
+                        "when it cannot be read."),
+         QStringLiteral("FILE")},
         {QStringLiteral("log-level"),
          QStringLiteral("What the terminal shows: debug, info, warning (default) or error. "
                         "The log file keeps every line."),
@@ -212,6 +216,15 @@ ParsedLaunch parseLaunchOptions(const QStringList& arguments) {
         if (!Languages::codes().contains(o.language)) {
             return refuse(QStringLiteral("--language must be one of: ") +
                           Languages::codes().join(QStringLiteral(", ")));
+        }
+    }
+    if (parser.isSet(QStringLiteral("replay"))) {
+        o.replayFile = parser.value(QStringLiteral("replay"));
+        if (o.replayFile.isEmpty()) {
+            return refuse(QStringLiteral("--replay needs a file name"));
+        }
+        if (o.offline || !o.scriptFile.isEmpty()) {
+            return refuse(QStringLiteral("--replay goes without --offline and --script"));
         }
     }
     if (parser.isSet(QStringLiteral("log-level"))) {

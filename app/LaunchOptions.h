@@ -31,6 +31,7 @@ struct LaunchOptions {
     double timeScale = 1.0;
     QString scriptFile;      // drive the window by a phone script, then quit with its result
     QStringList scriptVars;  // NAME=VALUE for the script's ${NAME}
+    QString replayFile;      // a kept match to show again instead of playing
     int windowWidth = 405;   // a phone's 9:16
     int windowHeight = 720;
     platform::LogLevel logLevel = platform::LogLevel::Warning;  // what the terminal shows

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQmlContext>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include "engine/DesktopNotifications.h"
 #include "engine/QtEngine.h"
 #include "platform/App.h"
+#include "replay/ReplayController.h"
+#include "server/matchlog/MatchFile.h"
 #include "services/DesktopServices.h"
 #include "services/SandboxSignInWindow.h"
 #include "state/GameManager.h"
@@ -27,7 +30,7 @@ namespace {
 ludo::platform::Services connectServices(ludo::app::QtEngine& engine,
                                          const ludo::app::LaunchOptions& options,
                                          std::unique_ptr<ludo::app::EmbeddedServer>& embedded) {
-    if (options.offline) {
+    if (options.offline || !options.replayFile.isEmpty()) {
         return {};
     }
     const auto dataDir = ludo::app::gameDataDir();
@@ -105,6 +108,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::optional<ludo::server::MatchRecord> replayMatch;
+    if (!options.replayFile.isEmpty()) {
+        auto read = ludo::matchlog::readMatchFile(options.replayFile.toStdString());
+        if (!read.match) {
+            std::fprintf(stderr, "ludo: --replay %s: %s\n", qPrintable(options.replayFile),
+                         read.error.c_str());
+            return 2;
+        }
+        replayMatch = std::move(read.match);
+    }
     if (!hasDisplay()) {
         std::fputs(
             "ludo: no display to open a window on: set DISPLAY (or WAYLAND_DISPLAY), or run "
@@ -135,6 +148,7 @@ int main(int argc, char** argv) {
     // A peer that goes away mid-write must not end the game.
     std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<ludo::app::EmbeddedServer> embedded;              // outlives the game's clients
+    std::unique_ptr<ludo::app::ReplayController> replay;              // outlives the QML
     ludo::app::SandboxSignInWindow socialSignIn(engine.qmlEngine());  // the network's own window
     ludo::platform::App game(std::move(owned), ludo::platform::Services{});
     // Made inside the App, so the work the clients schedule runs in it.
@@ -149,6 +163,12 @@ int main(int argc, char** argv) {
     engine.setDispatcher([&game](const std::function<void()>& run) { game.run(run); });
     game.scheduler().setTimeScale(options.timeScale);
     ludo::app::registerScenes(game, engine, options);
+    if (replayMatch) {
+        replay = std::make_unique<ludo::app::ReplayController>(std::move(*replayMatch));
+        engine.qmlEngine().rootContext()->setContextProperty(QStringLiteral("Replay"),
+                                                             replay.get());
+        game.registerScene("ReplayScene", [](ludo::platform::App&) {});
+    }
     game.run([&]() { ludo::app::applyLaunchOptions(options, ludo::GameManager::Instance()); });
     game.log().write(renderer.toStdString());
 
@@ -165,7 +185,12 @@ int main(int argc, char** argv) {
 
     engine.window().show();
     engine.start();
-    game.run([&]() { game.loadSceneNow(options.offline ? "GameScene" : "LoginSplash"); });
+    game.run([&]() {
+        game.loadSceneNow(replay ? "ReplayScene" : options.offline ? "GameScene" : "LoginSplash");
+    });
+    if (replay) {
+        replay->play();
+    }
 
     std::unique_ptr<ludo::app::ScriptDriver> scriptDriver;
     if (script) {

@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include "BackendStack.h"
+#include "MatchLogInstaller.h"
 #include "server/ads/AdSandbox.h"
 
 #include "server/core/AuthToken.h"
@@ -155,6 +156,7 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     }
     registry.addWebSocket("/chat", stack->chat());
     installAdSandbox(registry, context, stack);
+    installMatchLog(registry, context, stack);
     context.log.info("backend_installed",
                      {{"data_dir", config.dataDir}, {"store", storeName}, {"mail", mailMode}});
 }

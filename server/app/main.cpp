@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 
+#include "MatchExport.h"
 #include "Services.h"
 #include "core/Config.h"
 #include "core/Server.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
     if (load.exit) {
         (load.exitCode == 0 ? std::cout : std::cerr) << load.message << "\n";
         return load.exitCode;
+    }
+    if (!load.exportMatch.empty()) {
+        return ludo::server::exportMatchCommand(load, std::cout, std::cerr);
     }
     const sigset_t stopSignals = blockStopSignals();
     ::signal(SIGPIPE, SIG_IGN);

@@ -128,6 +128,32 @@ void applyFile(std::vector<Setting>& settings, const std::string& path) {
     }
 }
 
+// The match export is a command, not a setting: taken off the command line before the settings
+// are read, so that no file or environment can turn a server into an export.
+std::vector<const char*> takeExportOptions(int argc, const char* const* argv, ConfigLoad& load) {
+    std::vector<const char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string* target = arg.starts_with("--export-match") ? &load.exportMatch
+                              : arg.starts_with("--out")        ? &load.exportOut
+                                                                : nullptr;
+        const std::string name = target == &load.exportMatch ? "--export-match" : "--out";
+        if (i == 0 || target == nullptr || (arg != name && !arg.starts_with(name + "="))) {
+            rest.push_back(argv[i]);
+            continue;
+        }
+        if (arg.size() > name.size()) {
+            *target = arg.substr(name.size() + 1);
+        } else if (i + 1 < argc) {
+            *target = argv[++i];
+        }
+        if (target->empty()) {
+            throw std::invalid_argument(name + " needs a value");
+        }
+    }
+    return rest;
+}
+
 }  // namespace
 
 std::vector<Setting> settingsOf(ServerConfig& c) {
@@ -162,6 +188,8 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
              checkStoreLocation(v);
              c.store = v;
          }},
+        {"match-log-days", "days a refereed match is kept for export and replay (0: kept for ever)",
+         [&c](const std::string& v) { c.matchLogDays = static_cast<int>(parseSize(v, 0, 36500)); }},
         {"threads", "I/O threads (0: one per available CPU)",
          [&c](const std::string& v) { c.threads = static_cast<unsigned>(parseSize(v, 0, 256)); }},
         {"log-level", "debug, info, warn or error",
@@ -268,7 +296,8 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
          "backend requests per second of one player (burst: 4 times)",
          seconds(b.callsPerSecondPerPlayer, 0.001, 1e9)},
         {"admin-token",
-         "token the ad sandbox's admin requests carry (config file or environment only)",
+         "token the admin requests (ad sandbox, match export) carry (config file or "
+         "environment only)",
          text(a.adminToken), false},
         {"ads-video-rewards-per-day", "rewarded videos credited per player and UTC day",
          size(a.videoRewardsPerDay, 0, 1000)},
@@ -325,6 +354,9 @@ ConfigLoad loadConfig(int argc, const char* const* argv,
     CLI::App cli{"ludo-server: accounts, realtime rooms and chat for Ludo Zarnico"};
     std::string configPath;
     cli.add_option("--config", configPath, "JSON file of settings (keys as the long options)");
+    cli.footer(
+        "Export a kept match instead of serving: ludo-server --export-match ID [--out FILE]\n"
+        "(with the settings that name the store: data-dir, store).");
     std::map<std::string, std::string> given;
     for (const Setting& setting : settings) {
         // A secret's option exists only to be refused without its value in the message.
@@ -333,8 +365,17 @@ ConfigLoad loadConfig(int argc, const char* const* argv,
             option->group("");
         }
     }
+    std::vector<const char*> rest;
     try {
-        cli.parse(argc, argv);
+        rest = takeExportOptions(argc, argv, result);
+    } catch (const std::invalid_argument& error) {
+        result.exit = true;
+        result.exitCode = 2;
+        result.message = error.what();
+        return result;
+    }
+    try {
+        cli.parse(static_cast<int>(rest.size()), rest.data());
     } catch (const CLI::ParseError& error) {
         result.exit = true;
         result.exitCode = error.get_exit_code();
@@ -368,6 +409,9 @@ ConfigLoad loadConfig(int argc, const char* const* argv,
             if (cli.count("--" + setting.name) > 0) {
                 apply(settings, setting.name, given[setting.name], "command line");
             }
+        }
+        if (!result.exportOut.empty() && result.exportMatch.empty()) {
+            throw std::invalid_argument("--out goes with --export-match");
         }
         if (result.config.tlsCert.empty() != result.config.tlsKey.empty()) {
             throw std::invalid_argument("tls-cert and tls-key go together: give both or neither");

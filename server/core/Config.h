@@ -90,6 +90,9 @@ struct ServerConfig {
     std::string chatAppVersion = "1.4";
     std::int64_t tokenLifetimeSeconds = 24 * 3600;
 
+    // Refereed matches older than this many days are purged; 0: kept for ever.
+    int matchLogDays = 30;
+
     RealtimeSettings realtime;
     BackendSettings backend;
     AdsSettings ads;
@@ -110,6 +113,9 @@ struct ConfigLoad {
     bool exit = false;  // --help or an error: print message, exit with exitCode
     int exitCode = 0;
     std::string message;
+    // --export-match ID [--out FILE]: write that kept match as JSON instead of serving.
+    std::string exportMatch;
+    std::string exportOut;  // empty: standard output
 };
 
 ConfigLoad loadConfig(int argc, const char* const* argv,

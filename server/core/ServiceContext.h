@@ -3,12 +3,17 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Config.h"
 #include "Http.h"
 #include "Logger.h"
 #include "Metrics.h"
+
+namespace ludo::realtime {
+class MatchLogSink;
+}
 
 namespace ludo::server {
 
@@ -22,6 +27,8 @@ struct ServiceContext {
     // Set by the realtime service for the others (chat's private messages): whether two users
     // play in one room. Empty until then.
     std::function<bool(const std::string& a, const std::string& b)> usersShareRoom = {};
+    // Set by the realtime service: where the refereed matches go to be kept.
+    std::function<void(std::shared_ptr<realtime::MatchLogSink>)> keepMatchesIn = {};
 };
 
 using ServiceInstaller = std::function<void(ServiceRegistry&, ServiceContext&)>;

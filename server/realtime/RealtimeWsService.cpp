@@ -99,6 +99,11 @@ bool RealtimeWsService::usersShareRoom(const std::string& a, const std::string& 
     return rooms_->usersShareRoom(a, b);
 }
 
+void RealtimeWsService::keepMatchesIn(std::shared_ptr<MatchLogSink> sink) {
+    std::lock_guard lock(mutex_);
+    rooms_->keepMatchesIn(std::move(sink));
+}
+
 RoomServiceStats RealtimeWsService::stats() const {
     std::lock_guard lock(mutex_);
     return rooms_->stats();
@@ -141,6 +146,11 @@ void installRealtimeService(server::ServiceRegistry& registry, server::ServiceCo
     context.usersShareRoom = [weak](const std::string& a, const std::string& b) {
         auto live = weak.lock();
         return live && live->usersShareRoom(a, b);
+    };
+    context.keepMatchesIn = [weak](std::shared_ptr<MatchLogSink> sink) {
+        if (auto live = weak.lock()) {
+            live->keepMatchesIn(std::move(sink));
+        }
     };
     auto gauge = [weak](auto read) {
         return [weak, read]() -> double {

@@ -26,6 +26,7 @@ public:
     void tick();
     RoomServiceStats stats() const;
     bool usersShareRoom(const std::string& a, const std::string& b) const;
+    void keepMatchesIn(std::shared_ptr<MatchLogSink> sink);
 
 private:
     void send(SessionId to, const std::string& text, bool droppable) override;

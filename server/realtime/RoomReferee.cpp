@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "realtime/MatchRecorder.h"
 #include "rules/MatchEvents.h"
 
 namespace ludo::realtime {
@@ -140,8 +141,37 @@ std::optional<RoomReferee> RoomReferee::forMatch(const json& props, std::vector<
 }
 
 RoomReferee::RoomReferee(referee::MatchSetup setup, double now)
-    : seatIds_(setup.seatIds), referee_(std::move(setup)) {
+    : seatIds_(setup.seatIds), referee_(std::move(setup)), lastSeen_(now) {
     referee_.start(now);
+}
+
+RoomReferee::~RoomReferee() {
+    reportEnd(lastSeen_);
+}
+
+std::string RoomReferee::keepIn(std::shared_ptr<MatchLogSink> sink, const std::string& room,
+                                const json& props,
+                                const std::map<std::string, std::string>& accounts, double now) {
+    auto recorder = std::make_unique<MatchRecorder>(std::move(sink), room, props, referee_.setup(),
+                                                    accounts, now);
+    std::string id = recorder->matchId();
+    observer_ = std::move(recorder);
+    if (referee_.over()) {
+        reportEnd(now);
+    }
+    return id;
+}
+
+void RoomReferee::reportEnd(double now) {
+    if (!observer_) {
+        return;
+    }
+    MatchEnd end;
+    end.finishingOrder = referee_.finishingOrder();
+    end.decided = referee_.over();
+    // The dice's seed and commitment join the end here once the server draws the dice.
+    observer_->ended(end, now);
+    observer_.reset();
 }
 
 referee::Verdict RoomReferee::judge(const std::string& senderId, int code, const json& content,
@@ -149,11 +179,29 @@ referee::Verdict RoomReferee::judge(const std::string& senderId, int code, const
     if (!rules::isMatchEventCode(code)) {
         return {};
     }
-    return referee_.onEvent(referee_.seatOf(senderId), code, contentOf(content), now);
+    lastSeen_ = now;
+    const int seat = referee_.seatOf(senderId);
+    referee::Verdict verdict = referee_.onEvent(seat, code, contentOf(content), now);
+    if (verdict.accepted() && observer_) {
+        observer_->accepted(seat, code, content, now);
+        if (referee_.over()) {
+            reportEnd(now);
+        }
+    }
+    return verdict;
 }
 
 void RoomReferee::left(const std::string& id, double now) {
-    referee_.seatLeft(referee_.seatOf(id), now);
+    lastSeen_ = now;
+    const int seat = referee_.seatOf(id);
+    const bool wasOver = referee_.over();
+    referee_.seatLeft(seat, now);
+    if (observer_ && !wasOver && seat >= 0) {
+        observer_->left(seat, now);
+        if (referee_.over()) {
+            reportEnd(now);
+        }
+    }
 }
 
 }  // namespace ludo::realtime

@@ -3,12 +3,15 @@
 // builds the participants as every phone does when the match starts, and judges each event a
 // player raises by the seat his id holds.
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "realtime/MatchObserver.h"
 #include "referee/Referee.h"
 
 namespace ludo::realtime {
@@ -28,11 +31,25 @@ public:
     void left(const std::string& id, double now);
     const std::vector<std::string>& seatIds() const { return seatIds_; }
 
+    // Keeps the match in the log from now on. `accounts`: the account id of each player's id.
+    // Returns the kept match's id.
+    std::string keepIn(std::shared_ptr<MatchLogSink> sink, const std::string& room,
+                       const nlohmann::json& props,
+                       const std::map<std::string, std::string>& accounts, double now);
+
+    // A match whose room goes away undecided is kept as it stands.
+    ~RoomReferee();
+    RoomReferee(RoomReferee&&) = default;
+    RoomReferee& operator=(RoomReferee&&) = default;
+
 private:
     explicit RoomReferee(referee::MatchSetup setup, double now);
+    void reportEnd(double now);
 
     std::vector<std::string> seatIds_;
     referee::Referee referee_;
+    std::unique_ptr<MatchObserver> observer_;
+    double lastSeen_ = 0;
 };
 
 }  // namespace ludo::realtime

@@ -921,10 +921,15 @@ bool RoomService::refereeLets(SessionId id, const Session& session, Room& room, 
     if (!room.referee) {
         if (RoomReferee::isStartEvent(code)) {
             std::vector<std::string> humans;
+            std::map<std::string, std::string> accounts;
             for (const Player& player : room.players) {
                 humans.push_back(player.nickname);
+                accounts[player.nickname] = player.userId;
             }
             room.referee = RoomReferee::forMatch(room.props, std::move(humans), now_);
+            if (room.referee && options_.matchLog) {
+                room.referee->keepIn(options_.matchLog, room.name, room.props, accounts, now_);
+            }
             if (room.referee && options_.refereeStarted) {
                 options_.refereeStarted(room.name, room.referee->seatIds());
             }

@@ -67,6 +67,8 @@ struct RoomServiceOptions {
     // A room's match got its referee: the participants it follows, in seat order.
     std::function<void(const std::string& room, const std::vector<std::string>& seats)>
         refereeStarted;
+    // Where refereed matches are kept; none: they are not.
+    std::shared_ptr<MatchLogSink> matchLog;
 };
 
 class RoomService {
@@ -110,6 +112,8 @@ public:
     const server::RealtimeSettings& limits() const { return options_.limits; }
     // True while both users play in one room (a private message between them is allowed).
     bool usersShareRoom(const std::string& a, const std::string& b) const;
+    // Matches that start from now on are kept there.
+    void keepMatchesIn(std::shared_ptr<MatchLogSink> sink) { options_.matchLog = std::move(sink); }
 
 private:
     struct Player {

@@ -124,6 +124,9 @@ void Referee::beginTurn(int seat, double now) {
             return;
         }
         playBotTurn();
+        if (botTurnWatcher_) {
+            botTurnWatcher_(current_, board_);
+        }
         if (endIfDecided()) {
             return;
         }

@@ -6,6 +6,7 @@
 // when, so it runs the same in the room service, in tests and in tools.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,11 @@ public:
     void seatLeft(int seat, double now);
 
     bool over() const { return over_; }
+    const MatchSetup& setup() const { return setup_; }
+    // Called with the board after each bot's turn, which the referee plays at once: a replay
+    // shows them one by one.
+    using BotTurnWatcher = std::function<void(int seat, const rules::BoardState& board)>;
+    void watchBotTurns(BotTurnWatcher watcher) { botTurnWatcher_ = std::move(watcher); }
     const std::vector<int>& finishingOrder() const { return finishingOrder_; }
     const rules::BoardState& board() const { return board_; }
     int currentSeat() const { return current_; }
@@ -114,6 +120,7 @@ private:
     double lastActivity_ = 0;
     bool started_ = false;
     bool over_ = false;
+    BotTurnWatcher botTurnWatcher_;
 };
 
 }  // namespace ludo::referee

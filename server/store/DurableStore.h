@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "MatchLogStore.h"
 #include "Store.h"
 
 namespace ludo::server {
@@ -15,7 +16,7 @@ struct CommitReport {
     bool committed = false;  // false: the transaction failed and every job in it with it
 };
 
-class DurableStore : public Store, public SocialStore, public PurchaseStore {
+class DurableStore : public Store, public SocialStore, public PurchaseStore, public MatchLogStore {
 public:
     // Highest numbered migration applied.
     virtual int schemaVersion() = 0;

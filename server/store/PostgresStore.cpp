@@ -246,6 +246,10 @@ auto PostgresStore::read(F&& f) {
     return f(*db);
 }
 
+void PostgresStore::readJob(const std::function<void(PgConnection&)>& job) {
+    read([&](PgConnection& db) { job(db); });
+}
+
 int PostgresStore::schemaVersion() {
     return read([](PgConnection& db) {
         return static_cast<int>(db.exec("SELECT version FROM ludo_schema").integer(0, 0));

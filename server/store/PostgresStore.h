@@ -100,6 +100,10 @@ public:
                        std::int64_t now) override;
     std::string receiptState(std::string_view orderId) override;
 
+    bool putMatch(const MatchRecord& match) override;
+    std::optional<MatchRecord> findMatch(std::string_view matchId) override;
+    std::size_t purgeMatchesEndedBefore(std::int64_t unixMs) override;
+
 private:
     class Lease;
     // How much a write must be kept apart from concurrent ones.
@@ -115,6 +119,8 @@ private:
                Isolation isolation = Isolation::Serializable);
     template <class F>
     auto read(F&& f);
+    // read() for callers outside this file.
+    void readJob(const std::function<void(PgConnection&)>& job);
     void migrate(PgConnection& db);
 
     PostgresStoreOptions options_;

@@ -245,6 +245,10 @@ auto SqliteStore::read(F&& f) {
     return f(*connection);
 }
 
+void SqliteStore::readJob(const Job& job) {
+    read([&](SqliteConnection& db) { job(db); });
+}
+
 int SqliteStore::schemaVersion() {
     return read([](SqliteConnection& db) {
         Query query(db, "PRAGMA user_version");

@@ -113,6 +113,10 @@ public:
                        std::int64_t now) override;
     std::string receiptState(std::string_view orderId) override;
 
+    bool putMatch(const MatchRecord& match) override;
+    std::optional<MatchRecord> findMatch(std::string_view matchId) override;
+    std::size_t purgeMatchesEndedBefore(std::int64_t unixMs) override;
+
 private:
     using Job = std::function<void(SqliteConnection&)>;
     struct PendingWrite {
@@ -124,6 +128,8 @@ private:
     void write(Job job);
     template <class F>
     auto read(F&& f);
+    // read() for callers outside this file.
+    void readJob(const Job& job);
 
     void migrate();
     void writerLoop();

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "ServiceFixture.h"
+#include "server/store/Migrations.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -450,7 +451,7 @@ TEST_F(BackendApiTest, StoreSurvivesReopeningWithEveryAcknowledgedWrite) {
     social.reset();
     store.reset();
     openServices();
-    EXPECT_EQ(store->schemaVersion(), 4);
+    EXPECT_EQ(store->schemaVersion(), storeMigrations().back().number);
     Reply read = call("/api/v1/user-data/read", json{{"playerId", player.playerId}}, player.ticket);
     ASSERT_EQ(read.status, 200) << read.body.dump();
     EXPECT_EQ(read.body["data"]["Coins"]["value"], "19");
