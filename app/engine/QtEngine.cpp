@@ -108,6 +108,7 @@ QString soundFileFor(std::string_view sound) {
         {"joined", "player_joined"},
         {"playerleft", "player_left"},
         {"playerleftroomaudio", "player_left"},
+        {"playerleftroom", "player_left"},
         {"left", "player_left"},
         {"extraroll", "extra_roll"},
     };

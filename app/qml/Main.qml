@@ -17,6 +17,12 @@ Item {
         height: 640
         anchors.centerIn: parent
         scale: Math.min(root.width / width, root.height / height)
+        // The software renderer draws a rounded rectangle under a plain scale as pieces of a
+        // cached corner picture and fills, which overlap or miss by a pixel at a fractional
+        // scale (405x720 is 1.125): a dark seam through every translucent pill and uneven
+        // borders. Under any rotation it paints the shape itself, antialiased; this one moves
+        // nothing by a thousandth of a pixel.
+        rotation: GraphicsInfo.api === GraphicsInfo.Software ? 0.0001 : 0
         clip: true
         Rectangle {
             anchors.fill: parent

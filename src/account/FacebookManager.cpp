@@ -1,6 +1,7 @@
 #include "account/FacebookManager.h"
 
 #include "account/LoginScreen.h"
+#include "online/SessionRecovery.h"
 #include "online/SetMyData.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
@@ -396,8 +397,11 @@ void FacebookManager::destroy() {
 // --- login screen
 
 void FacebookManager::initSession() {
-    platform::Preferences& prefs = app().preferences();
-    const std::string type = prefs.getString(LocalPreferences::LoggedType);
+    // A lost session signs in again the way it signed in, even when that was not stored.
+    std::string type = SessionRecovery::wayBack(app());
+    if (type.empty()) {
+        type = app().preferences().getString(LocalPreferences::LoggedType);
+    }
     if (tallyhubManager == nullptr || tallyhubManager->isDestroyed()) {
         tallyhubManager =
             app().findPersistentAs<TallyhubManager>(std::string(TallyhubManager::ObjectName));

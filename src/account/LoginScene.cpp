@@ -91,7 +91,25 @@ constexpr std::string_view kOptionalFields[] = {
     SessionRecovery::MessagePath,
 };
 
+// The scene brings its own copy of each holder; once a holder is kept from an earlier scene, the
+// copy would stand in front of it for every lookup (the scene comes first) while the kept one is
+// the one shown and driven, so the copy goes.
+void dropCopiesOfKeptHolders(platform::App& app) {
+    for (std::string_view name :
+         {ConnectionLostController::ObjectName, ReconnectWindowController::ObjectName}) {
+        const platform::Component* kept = app.findPersistent(std::string(name));
+        if (kept == nullptr || kept->isDestroyed()) {
+            continue;
+        }
+        platform::UiObject* found = app.engine().find(name);
+        if (found != nullptr && found != &kept->object()) {
+            found->destroy();
+        }
+    }
+}
+
 void buildLoginScene(platform::App& app) {
+    dropCopiesOfKeptHolders(app);
     for (std::string_view path : LoginScreen::allObjects) {
         require(app, path);
     }

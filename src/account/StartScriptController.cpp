@@ -1,6 +1,7 @@
 #include "account/StartScriptController.h"
 
 #include "account/LoginScreen.h"
+#include "online/SessionRecovery.h"
 #include "platform/App.h"
 #include "state/CoinText.h"
 #include "state/LocalPreferences.h"
@@ -17,7 +18,8 @@ void StartScriptController::Start() {
     fbLoginCoinText.setText(coins::plain(StaticStrings::initCoinsCountFacebook));
     guestLoginCoinText.setText(coins::plain(StaticStrings::initCoinsCountGuest));
     // A stored login type means an automatic login follows: the splash waits for it.
-    const bool signedInBefore = app().preferences().has(LocalPreferences::LoggedType);
+    const bool signedInBefore = app().preferences().has(LocalPreferences::LoggedType) ||
+                                !SessionRecovery::wayBack(app()).empty();
     LoginScreen::setActive(app(), LoginScreen::splashCanvas, signedInBefore);
     LoginScreen::setActive(app(), LoginScreen::loginCanvas, !signedInBefore);
     LoginScreen::closeDialogs(app());

@@ -13,6 +13,7 @@
 #include "menu/WindowTransitionController.h"
 #include "online/ConnectionLostController.h"
 #include "online/GameConfigrationController.h"
+#include "online/SessionRecovery.h"
 #include "online/SetupShared.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
@@ -362,6 +363,7 @@ void InitMenuScript::confirmSwitchUser() {
 
 void InitMenuScript::forgetAccountAndSignOut() {
     log("Switch user");
+    SessionRecovery::forget(app());
     auto& gm = GameManager::Instance();
     if (gm.tallyhubManager != nullptr) {
         gm.tallyhubManager->destroy();

@@ -1,5 +1,6 @@
 #include "online/ConnectionLostController.h"
 
+#include "online/SessionRecovery.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
 
@@ -23,7 +24,9 @@ void ConnectionLostController::Start() {
     if (!reachable) {
         log("No internet connection");
     }
-    canvas.setActive(!reachable);
+    // A lost session being signed in again has the reconnecting window, which keeps trying: a
+    // quit-only dialog over it would be a dead end.
+    canvas.setActive(!reachable && !SessionRecovery::active(app()));
 }
 
 void ConnectionLostController::showDialog() {

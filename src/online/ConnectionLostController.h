@@ -1,7 +1,7 @@
 #pragma once
 // The connection-lost dialog holder, kept across scenes from its first scene until sign-out. It
-// shows its canvas when the device has no internet at start and when a sign-in fails; its
-// control quits the game.
+// shows its canvas when the device has no internet at start and when a sign-in fails, except
+// while a lost session is being signed in again; its control quits the game.
 
 #include <string_view>
 

@@ -146,7 +146,7 @@ void RealtimeSession::startMenuLoader() {
         // The login screen's objects may be kept across scenes: none of them covers the menu.
         LoginScreen::setActive(app(), LoginScreen::splashCanvas, false);
         LoginScreen::setActive(app(), LoginScreen::loginCanvas, false);
-        SessionRecovery::end(app());
+        SessionRecovery::signedInAgain(app());
         app().loadScene("MenuScene");
         return std::nullopt;
     });

@@ -17,10 +17,41 @@ struct State {
     int failures = 0;
 };
 
+// Outlives the recovery: kept from a sign-in until the next one or a sign-out.
+struct Kept {
+    std::string loggedType;
+    std::optional<EmailLogin> email;
+};
+
 }  // namespace
 
+void keep(platform::App& app, std::string_view loggedType, std::optional<EmailLogin> email) {
+    app.state<Kept>() = Kept{std::string(loggedType), std::move(email)};
+}
+
+void forget(platform::App& app) {
+    app.state<Kept>() = Kept{};
+    app.state<State>() = State{};
+}
+
+std::string wayBack(platform::App& app) {
+    if (!active(app)) {
+        return {};
+    }
+    const Kept& kept = app.state<Kept>();
+    if (!kept.loggedType.empty()) {
+        return kept.loggedType;
+    }
+    return app.preferences().getString(LocalPreferences::LoggedType);
+}
+
+std::optional<EmailLogin> emailLogin(platform::App& app) {
+    return active(app) ? app.state<Kept>().email : std::nullopt;
+}
+
 void begin(platform::App& app) {
-    if (app.preferences().getString(LocalPreferences::LoggedType).empty()) {
+    if (app.state<Kept>().loggedType.empty() &&
+        app.preferences().getString(LocalPreferences::LoggedType).empty()) {
         return;  // nothing to sign in with: the login canvas asks
     }
     State& state = app.state<State>();
@@ -67,6 +98,15 @@ void end(platform::App& app) {
     if (platform::UiObject* window = app.state<GameManager>().reconnectingWindow) {
         window->setActive(false);
     }
+}
+
+bool signedInAgain(platform::App& app) {
+    if (!active(app)) {
+        return false;
+    }
+    app.engine().log().write("Signed in again after the lost connection");
+    end(app);
+    return true;
 }
 
 }  // namespace ludo::SessionRecovery

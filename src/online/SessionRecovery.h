@@ -3,9 +3,16 @@
 // reconnecting window says so on the login scene, and while the service stays unreachable the
 // automatic login is tried again after a growing delay, never in a tight loop. A player who chose
 // to sign out (the menu's account switch) is not signed in again.
+//
+// The way the player signed in (and an e-mail login's address and password) is kept in this
+// process's memory for that, never written: a credential store that refused the password only
+// means the next start of the game asks for it.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "account/RememberedCredentials.h"
 #include "platform/Texts.h"
 
 namespace ludo::platform {
@@ -23,9 +30,21 @@ inline constexpr std::string_view ServerUnreachableText = platform::translatable
 inline constexpr std::string_view MessagePath = "ReconnectWindowController/window/message";
 inline constexpr double CapSeconds = 30;
 
-// Starts a recovery when the player has an automatic login to come back with.
+using EmailLogin = RememberedCredentials::EmailLogin;
+
+// A sign-in that reached the backend: what a lost session signs in again with.
+void keep(platform::App& app, std::string_view loggedType,
+          std::optional<EmailLogin> email = std::nullopt);
+// The player signed out on purpose: nothing is kept, nothing signs in again.
+void forget(platform::App& app);
+
+// Starts a recovery when the player has a way to sign in again.
 void begin(platform::App& app);
 bool active(platform::App& app);
+// While a recovery runs: the way to sign in again (a LocalPreferences logged type), else empty.
+std::string wayBack(platform::App& app);
+// While a recovery runs: the kept e-mail login of the lost session, if it was one.
+std::optional<EmailLogin> emailLogin(platform::App& app);
 // The wait before the next try after `failures` failed ones: 1, 2, 4 ... up to CapSeconds, each
 // between half and all of that (`unit` in [0, 1]), so phones cut together do not come back
 // together.
@@ -36,5 +55,9 @@ double nextDelay(platform::App& app);
 void show(platform::App& app, std::string_view text);
 // Signed in again, or nothing more to try: the window goes and the count starts over.
 void end(platform::App& app);
+// The lost session is signed in again and back in the lobby, just before the menu opens. What
+// follows a recovery (such as asking for a seat held in a running match) starts here. False when
+// no recovery ran: an ordinary sign-in.
+bool signedInAgain(platform::App& app);
 
 }  // namespace ludo::SessionRecovery

@@ -129,6 +129,7 @@ void SignIn::afterGuestLogin(const platform::LoginResult& result) {
     updateDisplayNameToId();
     writeAccountChanges(changes);
     storeLoggedType(LocalPreferences::LoggedTypeGuest);
+    SessionRecovery::keep(app(), LocalPreferences::LoggedTypeGuest);
     showLoadingCanvas();
     manager().GetRoomlinkToken();
 }
@@ -178,6 +179,7 @@ void SignIn::afterRegistration(const platform::LoginResult& result, const std::s
     LoginScreen::setActive(app(), LoginScreen::idRegisterDialog, false);
     storeLoggedType(LocalPreferences::LoggedTypeEmail);
     rememberCredentials(email, password);
+    SessionRecovery::keep(app(), LocalPreferences::LoggedTypeEmail, {{email, password}});
     gm().nameMy = nickname;
     setInitNewAccountData(false);
     updateDisplayNameToId();
@@ -191,6 +193,11 @@ void SignIn::LoginWithEmailAccount() {
     LoginScreen::setActive(app(), LoginScreen::loginInvalidEmailorPassword, false);
     RememberedCredentials::read(
         app(), guard([this](std::optional<RememberedCredentials::EmailLogin> kept) {
+            if (!kept) {
+                // A lost session whose password the store could not keep signs in with the one
+                // this run still holds.
+                kept = SessionRecovery::emailLogin(app());
+            }
             const bool remembered = kept.has_value();
             const RememberedCredentials::EmailLogin login =
                 remembered ? *kept
@@ -247,6 +254,7 @@ void SignIn::afterEmailLogin(const platform::LoginResult& result, const std::str
     LoginScreen::setActive(app(), LoginScreen::idLoginDialog, false);
     storeLoggedType(LocalPreferences::LoggedTypeEmail);
     rememberCredentials(email, password);
+    SessionRecovery::keep(app(), LocalPreferences::LoggedTypeEmail, {{email, password}});
     if (result.newlyCreated) {
         setInitNewAccountData(false);
     } else {
@@ -320,6 +328,7 @@ void SignIn::LoginWithFacebook() {
 
 void SignIn::afterFacebookLogin(const platform::LoginResult& result) {
     manager().TallyhubId = result.playerId;
+    SessionRecovery::keep(app(), LocalPreferences::LoggedTypeFacebook);
     GameManager& g = gm();
     if (result.newlyCreated) {
         setInitNewAccountData(true);
@@ -388,6 +397,7 @@ void SignIn::LinkFacebookAccount() {
 }
 
 void SignIn::afterLink() {
+    SessionRecovery::keep(app(), LocalPreferences::LoggedTypeFacebook);
     GameManager& g = gm();
     MyPlayerData* data = g.myPlayerData.get();
     if (data == nullptr) {
@@ -528,6 +538,9 @@ void SignIn::signInAgain() {
 }
 
 void SignIn::showConnectionLost() {
+    if (retryLostSession()) {
+        return;  // a lost session keeps trying until it is back
+    }
     if (ConnectionLostController* dialog = gm().connectionLost) {
         dialog->showDialog();
     } else {

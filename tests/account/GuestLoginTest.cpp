@@ -208,6 +208,35 @@ TEST_F(GuestLoginTest, AfterALostConnectionThePhoneSignsInAgainByItselfOnceTheSe
     EXPECT_EQ(p.tallyhub()->TallyhubId, id);
 }
 
+// A lost session on a device that reports no internet: the reconnecting window keeps trying,
+// never the quit-only dialog, and the phone is back in the menu once the network and the server
+// are.
+TEST_F(GuestLoginTest, ALostSessionWithoutInternetWaitsInTheReconnectingWindowNotTheQuitDialog) {
+    SignInPhone& p = phone();
+    p.click(screen::guestLoginButton);
+    ASSERT_TRUE(reachesMenu(p));
+    const std::string id = *p.tallyhub()->TallyhubId;
+
+    backendDown_ = true;
+    p.engine->setInternetReachable(false);
+    p.engine->setPaused(true);
+    ASSERT_TRUE(until([&] { return p.scene() == "LoginSplash"; }, 400));
+    p.engine->setPaused(false);
+    ASSERT_TRUE(until([&] {
+        return p.text(SessionRecovery::MessagePath) == SessionRecovery::ServerUnreachableText;
+    }));
+    settle(5);
+    EXPECT_TRUE(p.active("ReconnectWindowController/window"));
+    EXPECT_FALSE(p.active("ConnectionLostController/canvas"));
+    EXPECT_FALSE(p.active(screen::loginCanvas));
+
+    backendDown_ = false;
+    p.engine->setInternetReachable(true);
+    ASSERT_TRUE(until([&] { return p.scene() == "MenuScene"; }, 40));
+    EXPECT_EQ(p.tallyhub()->TallyhubId, id);
+    EXPECT_FALSE(p.active("ConnectionLostController/canvas"));
+}
+
 TEST_F(GuestLoginTest, AnswersThatAreNotTheProtocolFailTheLoginsClearly) {
     SignInPhone& p = phone({.garbageBackend = true});
     p.click(screen::guestLoginButton);

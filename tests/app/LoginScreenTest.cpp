@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QImage>
 #include <QQuickItem>
+#include <algorithm>
+#include <cmath>
 #include <deque>
 
 #include "EngineFixture.h"
@@ -314,6 +316,49 @@ TEST_F(LoginScreenTest, ConnectionDialogsOutliveTheSceneAndQuitIsReachable) {
 }
 
 // Pictures of each state at the two phone sizes, for the eye (build/ci/tests/app/screens).
+// At a fractional scale (405x720 is 1.125 times the stage) a translucent pill is one even
+// colour from top to bottom: no darker seam through its middle, where its two halves meet.
+TEST_F(LoginScreenTest, CoinChipsAtAFractionalScaleHaveNoSeamThroughTheirMiddle) {
+    // Amounts short enough to leave the chips' right ends bare.
+    object("StartScriptController/fbLoginCoinText").setText("5000");
+    object("StartScriptController/guestLoginCoinText").setText("5000");
+    object("FacebookManager/loginCanvas").setActive(true);
+    for (const QSize size : {QSize(405, 720), QSize(390, 693), QSize(360, 640)}) {
+        engine().window().resize(size);
+        QTest::qWait(60);
+        const QImage image = engine().window().grabWindow();
+        ASSERT_FALSE(image.isNull());
+        const double ratio = image.width() / static_cast<double>(size.width());
+        for (const char* button :
+             {"FacebookManager/facebookLoginButton", "FacebookManager/guestLoginButton",
+              "FacebookManager/IDLoginButtonPressed"}) {
+            SCOPED_TRACE(std::to_string(size.width()) + " " + button);
+            auto* coins = item(button)->property("coins").value<QQuickItem*>();
+            ASSERT_NE(coins, nullptr);
+            QQuickItem* chip = coins->parentItem();
+            // Between the amount and the chip's rounded right end, where only the fill shows.
+            const QPointF from = chip->mapToScene(QPointF(80, chip->height() / 2 - 5)) * ratio;
+            const QPointF to = chip->mapToScene(QPointF(88, chip->height() / 2 + 5)) * ratio;
+            int darkest = 255;
+            int lightest = 0;
+            for (int y = static_cast<int>(std::ceil(from.y())); y <= static_cast<int>(to.y());
+                 ++y) {
+                int sum = 0;
+                int count = 0;
+                for (int x = static_cast<int>(std::ceil(from.x())); x <= static_cast<int>(to.x());
+                     ++x) {
+                    sum += qGray(image.pixel(x, y));
+                    ++count;
+                }
+                ASSERT_GT(count, 0);
+                darkest = std::min(darkest, sum / count);
+                lightest = std::max(lightest, sum / count);
+            }
+            EXPECT_LE(lightest - darkest, 4) << "a row of the chip stands out";
+        }
+    }
+}
+
 TEST_F(LoginScreenTest, ScreenshotsAtPhoneSizes) {
     struct Shot {
         const char* name;

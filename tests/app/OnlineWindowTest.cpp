@@ -180,6 +180,33 @@ TEST_P(OnlineWindowTest, AnOfflineTableRightAfterACancelledSearchPlaysAgainstBot
     EXPECT_FALSE(game().engine().log().contains("SET FINISH")) << game().logText();
 }
 
+// Escape (the back key) leaves a search the way Cancel does, and the next Quick game searches
+// again without a word about a room that could not be joined.
+TEST_P(OnlineWindowTest, EscapeLeavesAQuickSearchAndTheNextQuickGameSearchesAgain) {
+    const auto roomsJoined = [&] {
+        const std::string log = game().logText();
+        std::size_t count = 0;
+        for (auto at = log.find("OnJoinedRoom"); at != std::string::npos;
+             at = log.find("OnJoinedRoom", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    for (std::size_t search = 1; search <= 2; ++search) {
+        SCOPED_TRACE(search);
+        click("InitMenuScript/startQuickGame");
+        ASSERT_TRUE(waitFor([&] { return active("InitMenuScript/MatchPlayersCanvas"); }));
+        ASSERT_TRUE(waitFor([&] { return roomsJoined() == search; }, kRoomMs)) << game().logText();
+        QTest::keyClick(&game().engine().window(), Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !active("InitMenuScript/MatchPlayersCanvas"); }, kRoomMs))
+            << game().logText();
+        EXPECT_FALSE(active(kScreen + "/FailedToJoinRoomWindow"));
+        EXPECT_TRUE(active("InitMenuScript/menuCanvas"));
+        EXPECT_EQ(game().engine().sceneName(), "MenuScene");
+    }
+    EXPECT_NE(game().logText().find("OnLeftRoom"), std::string::npos);
+}
+
 TEST_P(OnlineWindowTest, AFourPlayerSearchFillsWithBotsThatArriveWithTheirSoundAndStarts) {
     click("InitMenuScript/ShowGameConfiguration/1");
     click(kSetup + "/startGame");

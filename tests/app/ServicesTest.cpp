@@ -99,11 +99,13 @@ TEST(AssetsTest, PictureNamesMapToOurFiles) {
 class DeviceTest : public EngineFixture {};
 
 TEST_F(DeviceTest, EverySoundOfTheGameHasAFile) {
-    const char* names[] = {
-        "dice_roll",     "step",           "capture",         "home",
-        "your_turn",     "opponent_turn",  "timer_warning",   "win",
-        "player_joined", "player_left",    "killedPawnSound", "inHomeSound",
-        "WinSound",      "oppoTurnSource", "myTurnSource",    "PlayerLeftRoomAudio"};
+    const char* names[] = {"dice_roll", "step", "capture", "home", "your_turn", "opponent_turn",
+                           "timer_warning", "win", "player_joined", "player_left",
+                           "killedPawnSound", "inHomeSound", "WinSound", "oppoTurnSource",
+                           "myTurnSource", "PlayerLeftRoomAudio",
+                           // The names the game's components play.
+                           "playerLeftRoom", "playerLeft", "playerJoin", "diceRoll", "killedPawn",
+                           "inHome", "myTurn", "opponentTurn", "extraRoll"};
     for (const char* n : names) {
         const QString source = engine().soundSource(n);
         ASSERT_FALSE(source.isEmpty()) << n;

@@ -127,7 +127,8 @@ TEST_F(ShowcaseTest, AFourPlayerBoardReadsAndNothingOverlaps) {
         parts.emplace_back("panel " + std::to_string(s),
                            sceneRect("GameGUIController/Players/" + std::to_string(s)));
     }
-    const QRectF stage(0, 0, 360, 640);
+    // Give or take a hundredth of a pixel: the stage's tiny rotation under the software renderer.
+    const QRectF stage = QRectF(0, 0, 360, 640).adjusted(-0.01, -0.01, 0.01, 0.01);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         EXPECT_TRUE(stage.contains(parts[i].second)) << parts[i].first << " leaves the screen";
         for (std::size_t j = i + 1; j < parts.size(); ++j) {

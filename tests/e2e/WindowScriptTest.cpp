@@ -171,5 +171,58 @@ TEST_F(WindowScript, TwoWindowsMeetInAPrivateRoomByItsCodeAndBothReachTheGame) {
     EXPECT_NE(readFile(joinerLog).find("Joined by id!"), std::string::npos);
 }
 
+// Two windows in the menu, a guest and an e-mail player whose password the device could not
+// store (no keyring here), when the server stops: each shows the reconnecting window, and once
+// the server is back on its port and data each signs in again by itself to the same account.
+TEST_F(WindowScript, AServerStoppedWhileTwoWindowsAreInTheMenuIsWaitedForAndBothSignInAgain) {
+    auto server = std::make_unique<ServerProcess>(dir.path() / "server");
+    const auto guestOut = dir.path() / "guest-out";
+    const auto emailOut = dir.path() / "email-out";
+    auto guest =
+        startWindowAs(dir.path() / "guest", "server-lost.phone",
+                      {"--server", server->address(), "--var", "out=" + guestOut.string()});
+    auto email = startWindowAs(
+        dir.path() / "email", "server-lost-email.phone",
+        {"--server", server->address(), "--var", "out=" + emailOut.string(), "--var",
+         "email=lost-menu@example.com", "--var", "password=kept-secret-1", "--var", "nick=Mira"});
+    for (const auto& [out, running] : {std::pair{guestOut, guest.get()}, {emailOut, email.get()}}) {
+        ASSERT_TRUE(waitForFile(out / "in-menu.txt", std::chrono::seconds(180)))
+            << running->wait(std::chrono::seconds(1)).output;
+    }
+    const std::uint16_t port = server->port();
+    ASSERT_TRUE(server->stop());
+    const HeldPort held(port);  // no other test's server takes it while this one is down
+
+    for (const auto& [out, running] : {std::pair{guestOut, guest.get()}, {emailOut, email.get()}}) {
+        ASSERT_TRUE(waitForFile(out / "lost.txt", std::chrono::seconds(180)))
+            << running->wait(std::chrono::seconds(1)).output;
+    }
+    server = std::make_unique<ServerProcess>(dir.path() / "server", port);
+    writeFile(guestOut / "server-back.txt", "back\n");
+    writeFile(emailOut / "server-back.txt", "back\n");
+
+    const ProcessResult guestResult = guest->wait();
+    const ProcessResult emailResult = email->wait();
+    expectNoQmlFaults(guestResult);
+    expectNoQmlFaults(emailResult);
+    const auto logOf = [this](const char* who) {
+        return readFile(dir.path() / who / "data" / "ludo-zarnico" / "ludo.log");
+    };
+    ASSERT_EQ(guestResult.exitCode, 0) << guestResult.output << logOf("guest");
+    ASSERT_EQ(emailResult.exitCode, 0) << emailResult.output << logOf("email");
+    for (const auto& out : {guestOut, emailOut}) {
+        EXPECT_EQ(readFile(out / "back-in-menu.txt"), readFile(out / "in-menu.txt"));
+    }
+    for (const char* who : {"guest", "email"}) {
+        SCOPED_TRACE(who);
+        const std::string log = logOf(who);
+        EXPECT_NE(log.find("Signed in again after the lost connection"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Could not join"), std::string::npos) << log;
+        EXPECT_EQ(log.find("kept-secret-1"), std::string::npos);  // the password is never logged
+    }
+    // The store could not keep the password, yet the game signed in with the one it held.
+    EXPECT_NE(logOf("email").find("Credential store refused"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ludo::e2e

@@ -8,6 +8,14 @@ ZModal {
     anchors.fill: parent
     active: false
     onActiveChanged: if (active) cancelSearch.forceActiveFocus()
+    // Escape (the phone's back key) leaves as the screen's own leave control does; the window
+    // saying a room could not be joined handles its own.
+    Keys.onEscapePressed: leaveByKey()
+    Keys.onBackPressed: leaveByKey()
+    function leaveByKey() {
+        if (leaveRoom.active) leaveRoom.press()
+        else if (cancelSearch.active) cancelSearch.press()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -200,6 +208,7 @@ ZModal {
             accessibleName: qsTr("Start the match")
         }
         MenuButton {
+            id: leaveRoom
             objectName: "CancelButton"
             x: 186; y: 528; width: 154; height: 50
             tint: "#c92a2a"
