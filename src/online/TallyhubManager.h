@@ -97,14 +97,17 @@ public:
     }
     void OnDisconnected(const std::string& cause) override { session_->OnDisconnected(cause); }
 
-    std::string authToken;
-    bool isInMaster = false;
-    bool isInLobby = false;
+    // The connection's state, kept by the realtime session.
+    const std::string& authToken() const { return session_->token(); }
+    bool isInMaster() const { return session_->inMaster(); }
+    bool isInLobby() const { return session_->inLobby(); }
     // The lobby's open and visible rooms by name.
-    std::map<std::string, platform::RoomInfo> cachedRoomList;
+    const std::map<std::string, platform::RoomInfo>& cachedRoomList() const {
+        return session_->rooms();
+    }
     // The lobby's full list has arrived since this phone joined it, and updates follow within the
     // lobby's interval: a code it does not hold belongs to no room.
-    bool roomListCurrent = false;
+    bool roomListCurrent() const { return session_->roomListCurrent(); }
 
     // ===== chat presence (ChatPresence.h)
     // Presence of friends and private-room invitations over the chat service. The connection

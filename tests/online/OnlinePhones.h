@@ -121,8 +121,8 @@ protected:
                 server::mintAuthToken(kSecret, {p.id, appId(), now + 3600}));
         });
         EXPECT_TRUE(until([&p] {
-            return p.app->sceneName() == "MenuScene" && p.manager->isInLobby &&
-                   p.manager->isInMaster;
+            return p.app->sceneName() == "MenuScene" && p.manager->isInLobby() &&
+                   p.manager->isInMaster();
         })) << device;
         return p;
     }
