@@ -163,19 +163,16 @@ const char* GameGUIController::phaseName(Phase phase) {
 
 void GameGUIController::enter(Phase next) {
     log(std::string("Match phase: ") + phaseName(phase_) + " -> " + phaseName(next));
-    phase_ = next;
-    switch (next) {
-        case Phase::Playing:
-            AllPlayersReady = true;
-            break;
-        case Phase::Results:
-            CancelInvoke("waitForPlayersToStart");
-            break;
-        case Phase::SettingUp:
-        case Phase::AtBarrier:
-        case Phase::ClosingStuckMatch:
-            break;
+    if (next == Phase::Results && phase_ != Phase::Results) {
+        endedIn_ = phase_;
+        CancelInvoke("waitForPlayersToStart");
     }
+    phase_ = next;
+}
+
+bool GameGUIController::AllPlayersReady() const {
+    const Phase played = phase_ == Phase::Results ? endedIn_ : phase_;
+    return played == Phase::Playing || played == Phase::ClosingStuckMatch;
 }
 
 void GameGUIController::OnEvent(int code, const platform::EventContent& content, int senderActor) {

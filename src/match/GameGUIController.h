@@ -16,7 +16,7 @@
 //                    | first waits here for its local room)  | Results: nobody left to play
 //   AtBarrier        | setup is done                         | Playing: all counted ready
 //                    |                                       | Results: everyone else left
-//   Playing          | the barrier opens (AllPlayersReady)   | ClosingStuckMatch: nobody still
+//   Playing          | the barrier opens (AllPlayersReady()) | ClosingStuckMatch: nobody still
 //                    |                                       |   playing can ever move
 //                    |                                       | Results: the end-of-match rule
 //   ClosingStuckMatch| a turn begins that nobody can play    | Results: everyone placed
@@ -145,6 +145,9 @@ public:
     PlayerAvatarController* panelOf(int index) const;
     Phase phase() const { return phase_; }
     bool setupDone() const { return phase_ != Phase::SettingUp; }
+    // The start barrier opened: every phone was counted ready and play began (the match may be
+    // over since).
+    bool AllPlayersReady() const;
     // The results window is open: the match is over for this phone.
     bool FinishWindowActive() const { return phase_ == Phase::Results; }
 
@@ -200,7 +203,6 @@ public:
 
     // --- match state
     int requiredToStart = 0;
-    bool AllPlayersReady = false;
     std::vector<std::string> PlayersIDs;
     std::vector<platform::Picture> avatars;
     std::vector<std::string> names;
@@ -284,6 +286,8 @@ private:
     std::vector<PlayerAvatarController*> panels_;  // by participant index
     int currentPlayerIndex_ = 0;
     Phase phase_ = Phase::SettingUp;
+    // The phase the match was in when the results opened.
+    Phase endedIn_ = Phase::SettingUp;
     bool turnStartWaiting_ = false;  // a turn start waits for received moves still walking
     bool releasingHeld_ = false;
     std::deque<HeldEvent> held_;

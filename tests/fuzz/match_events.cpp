@@ -67,7 +67,7 @@ public:
         });
         startScene();
         raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
-        until([&] { return gui().AllPlayersReady; });
+        until([&] { return gui().AllPlayersReady(); });
     }
 
     void raise(int code, const platform::EventContent& content) {

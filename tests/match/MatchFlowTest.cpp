@@ -126,7 +126,7 @@ TEST_F(Match, SetupChargesTheFeeSortsByIdAndSetsPrizesAndLocks) {
         EXPECT_TRUE(p->homeLockObjects->active());
     }
     // Three bots count as ready with the local player: the first turn starts.
-    EXPECT_TRUE(until([&] { return gui.AllPlayersReady; }));
+    EXPECT_TRUE(until([&] { return gui.AllPlayersReady(); }));
     EXPECT_FLOAT_EQ(gui.ludoBoard.rotation(), -90.0F * static_cast<float>(gui.colourDraw));
 }
 
@@ -155,7 +155,7 @@ TEST_F(Match, AnAbsentFirstPlayerIsPassedBeforeTheFirstTurn) {
     EXPECT_NE(gui.GetCurrentPlayerIndex(), 1);
     EXPECT_EQ(gui.ActivePlayersInRoom, 3);
     EXPECT_TRUE(gui.Players[static_cast<std::size_t>(positionOf(gui, 1))]->leftRoomObject.active());
-    EXPECT_TRUE(until([&] { return gui.AllPlayersReady; }));
+    EXPECT_TRUE(until([&] { return gui.AllPlayersReady(); }));
     EXPECT_EQ(a.gm().currentPlayer->id, "_BOT1");
 }
 
@@ -286,7 +286,7 @@ protected:
         setup.firstPlayer = firstPlayer;
         auto& gui = start(*a_, {kB, "_BOT1", "_BOT2"}, setup);
         b_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
-        EXPECT_TRUE(until([&] { return gui.AllPlayersReady; }));
+        EXPECT_TRUE(until([&] { return gui.AllPlayersReady(); }));
         return gui;
     }
     std::string board(const GameGUIController& gui) const {
@@ -396,7 +396,7 @@ TEST_F(WithPeer, ALeaverInATwoParticipantMatchEndsIt) {
     setup.firstPlayer = 1;
     auto& gui = start(*a_, {kB}, setup);
     b_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
-    ASSERT_TRUE(until([&] { return gui.AllPlayersReady; }));
+    ASSERT_TRUE(until([&] { return gui.AllPlayersReady(); }));
     b_->run([&] { b_->client->leaveRoom(false); });
     ASSERT_TRUE(until([&] { return gui.FinishWindowActive(); }));
     EXPECT_EQ(gui.playersFinished.front()->id, kA);
@@ -422,7 +422,7 @@ TEST_F(WithPeer, ClosingTheWindowInARunningMatchAsksFirst) {
     setup.required = 2;
     auto& gui = start(*a_, {kB}, setup);
     b_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
-    ASSERT_TRUE(until([&] { return gui.AllPlayersReady; }));
+    ASSERT_TRUE(until([&] { return gui.AllPlayersReady(); }));
     bool closes = true;
     a_->run([&] { closes = a_->engine->requestClose(); });
     EXPECT_FALSE(closes);
@@ -638,7 +638,7 @@ TEST(Offline, AMatchAgainstBotsRunsOnALocalRoomAndPays) {
     app.run([&] {
         app.scheduler().addFrameUpdate(&app, [&](double) {
             auto& gm = app.state<GameManager>();
-            if (!gui->AllPlayersReady || gm.currentPlayer == nullptr ||
+            if (!gui->AllPlayersReady() || gm.currentPlayer == nullptr ||
                 gm.currentPlayer->id != gui->myId || gui->FinishWindowActive()) {
                 return;
             }

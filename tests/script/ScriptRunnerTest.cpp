@@ -276,7 +276,7 @@ TEST(ScriptRunnerPlay, SaysWhatItSawWhenTheMatchNeverComesOrEndsWithoutResults) 
     while (runner.poll(clock.scheduler().unscaledTime()) == ScriptRunner::Status::Running &&
            clock.scheduler().unscaledTime() < 60) {
         auto* gui = phone.app->findSceneComponent<GameGUIController>();
-        if (!left && gui != nullptr && gui->AllPlayersReady) {
+        if (!left && gui != nullptr && gui->AllPlayersReady()) {
             left = true;
             phone.app->run([&] { gui->LeaveGame(true); });
         }

@@ -325,7 +325,7 @@ private:
     // highlighted pawns; now and then it lets the turn timer run out instead.
     void autoplay(Phone& phone) {
         GameGUIController* gui = phone.gui();
-        if (phone.left || gui == nullptr || phone.actionPending || !gui->AllPlayersReady) {
+        if (phone.left || gui == nullptr || phone.actionPending || !gui->AllPlayersReady()) {
             return;
         }
         auto& gm = phone.gm();
