@@ -116,6 +116,10 @@ PlayerObject* GameGUIController::participantById(const std::string& id) const {
     return participant(GetPlayerPosition(id));
 }
 
+bool GameGUIController::matchRunning() const {
+    return phase_ != Phase::Results && !iFinished;
+}
+
 bool GameGUIController::isActive(int index) const {
     const PlayerAvatarController* panel = panelOf(index);
     return panel != nullptr && panel->Active;

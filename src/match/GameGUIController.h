@@ -38,6 +38,7 @@
 #include "board/BoardScene.h"
 #include "board/ITurnFlow.h"
 #include "match/GameFinishWindowController.h"
+#include "match/MatchKeys.h"
 #include "match/MatchSharing.h"
 #include "match/MultiDimensionalObject.h"
 #include "platform/AliveToken.h"
@@ -112,21 +113,15 @@ public:
     void LeaveGame(bool finishWindow);
     void TIPButton();
 
-    // --- leaving and keys
-    // The exit (button or Esc): asks first while the match runs, leaves at once otherwise.
-    void ExitButton();
-    void StayInMatch();
-    void ConfirmLeave();
-    // The in-match menu is up (or on its way out).
-    bool inMatchMenuShown() const;
-    // Esc: closes the top window, or asks to leave.
-    void BackKey();
-    // Space or Enter: moves the pawn the keyboard chose, marks the first one offered, or rolls.
-    void ActionKey();
-    // 1..4: moves that pawn when it is offered.
-    void PawnKey(int number);
-    // Arrows: moves the keyboard's mark among the offered pawns.
-    void StepKeyChoice(int step);
+    // --- leaving and keys (MatchKeys.h)
+    void ExitButton() { keys_->ExitButton(); }
+    void StayInMatch() { keys_->StayInMatch(); }
+    void ConfirmLeave() { keys_->ConfirmLeave(); }
+    bool inMatchMenuShown() const { return keys_->inMatchMenuShown(); }
+    void BackKey() { keys_->BackKey(); }
+    void ActionKey() { keys_->ActionKey(); }
+    void PawnKey(int number) { keys_->PawnKey(number); }
+    void StepKeyChoice(int step) { keys_->StepKeyChoice(step); }
     bool matchRunning() const;
 
     // --- chat, player info, sharing
@@ -224,6 +219,8 @@ public:
     int colourDraw = 0;
 
 private:
+    friend class MatchKeys;
+
     // A turn event that waits for its sender's turn (see the top of this file).
     struct HeldEvent {
         int code = 0;
@@ -268,8 +265,6 @@ private:
     bool endIfNobodyCanMove();
     void payout(int place);
     GameFinishWindowController::MyOutcome myOutcome() const;
-    std::vector<LudoPawnController*> offeredPawns() const;
-    LudoPawnController* keyChoice() const;
     // --- shared helpers
     PlayerObject* participant(int index) const;
     PlayerObject* participantById(const std::string& id) const;
@@ -294,6 +289,7 @@ private:
     long long entryFeeCharged_ = 0;
     bool entryFeeRefused_ = false;
     long long prizeWon_ = 0;
+    std::unique_ptr<MatchKeys> keys_ = std::make_unique<MatchKeys>(*this);
     platform::AliveToken alive_;
 };
 
