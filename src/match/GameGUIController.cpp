@@ -203,13 +203,13 @@ void GameGUIController::OnEvent(int code, const platform::EventContent& content,
             break;
         }
         case eventCode(EnumRoomlink::SendChatMessage):
-            onChatMessage(content);
+            chat_->onChatMessage(content);
             break;
         case eventCode(EnumRoomlink::SendChatEmojiMessage):
-            onChatEmojiMessage(content);
+            chat_->onChatEmojiMessage(content);
             break;
         case eventCode(EnumRoomlink::AddFriend):
-            onAddFriend(content, senderActor);
+            chat_->onAddFriend(content, senderActor);
             break;
         case eventCode(EnumRoomlink::ReadyToPlay):
             // The online manager counts these while it exists; without one this scene does.

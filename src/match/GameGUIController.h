@@ -38,6 +38,7 @@
 #include "board/BoardScene.h"
 #include "board/ITurnFlow.h"
 #include "match/GameFinishWindowController.h"
+#include "match/MatchChat.h"
 #include "match/MatchKeys.h"
 #include "match/MatchSharing.h"
 #include "match/MultiDimensionalObject.h"
@@ -124,12 +125,10 @@ public:
     void StepKeyChoice(int step) { keys_->StepKeyChoice(step); }
     bool matchRunning() const;
 
-    // --- chat, player info, sharing
-    void ShowHideChatWindow();
-    // An opponent's avatar: his info window, unless he finished or left.
-    void ButtonClick(const std::string& id);
-    // The info window's add-friend button, for CurrentPlayerID (a bot is never added).
-    void AddFriendButtonClick();
+    // --- chat and player info (MatchChat.h), sharing
+    void ShowHideChatWindow() { chat_->ShowHideChatWindow(); }
+    void ButtonClick(const std::string& id) { chat_->ButtonClick(id); }
+    void AddFriendButtonClick() { chat_->AddFriendButtonClick(); }
     void FacebookShare();
     void ShareCallback(const platform::ShareResult& result);
     void ShareScreenShot();
@@ -186,8 +185,7 @@ public:
     RoomlinkChatListener2* friendRequestDialog = nullptr;
     // The in-match menu (add friend, leave), set by the scene.
     TallyhubAddFriend* inMatchMenu = nullptr;
-    // How long the add-friend confirmation stays up.
-    static constexpr double kAddedFriendSeconds = 2.5;
+    static constexpr double kAddedFriendSeconds = MatchChat::kAddedFriendSeconds;
     bool SecondPlayerOnDiagonal = true;
     std::array<PlayerAvatarController*, kPositions> Players{};
     std::array<UpdatePlayerTimer*, kPositions> PlayersTimers{};
@@ -219,6 +217,7 @@ public:
     int colourDraw = 0;
 
 private:
+    friend class MatchChat;
     friend class MatchKeys;
 
     // A turn event that waits for its sender's turn (see the top of this file).
@@ -253,11 +252,6 @@ private:
     void dispatchTurnEvent(int code, const platform::EventContent& content, int senderSeat);
     void routeBoardEvent(int code, const platform::EventContent& content, int senderSeat);
     int seatOfActor(int actorNumber) const;
-    // --- chat bubbles and friend requests
-    void onChatMessage(const platform::EventContent& content);
-    void onChatEmojiMessage(const platform::EventContent& content);
-    void onAddFriend(const platform::EventContent& content, int senderActor);
-    void showAddedFriendWindow();
     // --- match end and payout
     void onFinishedGame(const platform::EventContent& content, int senderSeat);
     void departAfterRemoteMoves(const platform::RealtimePlayer& player);
@@ -289,6 +283,7 @@ private:
     long long entryFeeCharged_ = 0;
     bool entryFeeRefused_ = false;
     long long prizeWon_ = 0;
+    std::unique_ptr<MatchChat> chat_ = std::make_unique<MatchChat>(*this);
     std::unique_ptr<MatchKeys> keys_ = std::make_unique<MatchKeys>(*this);
     platform::AliveToken alive_;
 };

@@ -1,12 +1,13 @@
 // The match flow's chat: the senders' bubbles, the chat window toggle, and friend requests from
 // other participants.
 
-#include "match/GameGUIController.h"
+#include "match/MatchChat.h"
 
 #include <algorithm>
 
 #include "board/PlayerObject.h"
 #include "match/ChatBubbles.h"
+#include "match/GameGUIController.h"
 #include "match/PlayerAvatarController.h"
 #include "match/PlayerInfoController.h"
 #include "online/EnumRoomlink.h"
@@ -18,134 +19,139 @@
 
 namespace ludo {
 
-void GameGUIController::onChatMessage(const platform::EventContent& content) {
+void MatchChat::onChatMessage(const platform::EventContent& content) {
     const auto message = parseChatMessage(content);
     if (!message) {
-        log("Refused SendChatMessage: bad content");
+        flow_.log("Refused SendChatMessage: bad content");
         return;
     }
-    log("Received message " + message->phrase + " from " + message->userId);
-    if (PlayerObject* sender = participantById(message->userId)) {
+    flow_.log("Received message " + message->phrase + " from " + message->userId);
+    if (PlayerObject* sender = flow_.participantById(message->userId)) {
         showPhraseBubble(*sender, message->phrase);
     }
 }
 
-void GameGUIController::onChatEmojiMessage(const platform::EventContent& content) {
+void MatchChat::onChatEmojiMessage(const platform::EventContent& content) {
     const auto message = parseChatEmojiMessage(content);
     if (!message) {
-        log("Refused SendChatEmojiMessage: bad content");
+        flow_.log("Refused SendChatEmojiMessage: bad content");
         return;
     }
-    log("Received message " + std::to_string(message->emojiIndex) + " from " + message->userId);
-    PlayerObject* sender = participantById(message->userId);
-    if (sender == nullptr || emojiSprites.empty()) {
+    flow_.log("Received message " + std::to_string(message->emojiIndex) + " from " +
+              message->userId);
+    PlayerObject* sender = flow_.participantById(message->userId);
+    if (sender == nullptr || flow_.emojiSprites.empty()) {
         return;
     }
-    const int last = static_cast<int>(emojiSprites.size()) - 1;
+    const int last = static_cast<int>(flow_.emojiSprites.size()) - 1;
     const int index = std::clamp(message->emojiIndex, 0, last);
-    showEmojiBubble(*sender, emojiSprites[static_cast<std::size_t>(index)]);
+    showEmojiBubble(*sender, flow_.emojiSprites[static_cast<std::size_t>(index)]);
 }
 
-void GameGUIController::ShowHideChatWindow() {
-    if (ChatWindow.active()) {
-        ChatWindow.setActive(false);
-        ChatButton.setText(translate("Core", "CHAT"));
+void MatchChat::ShowHideChatWindow() {
+    if (flow_.ChatWindow.active()) {
+        flow_.ChatWindow.setActive(false);
+        flow_.ChatButton.setText(flow_.translate("Core", "CHAT"));
     } else {
-        ChatWindow.setActive(true);
+        flow_.ChatWindow.setActive(true);
         //: The chat button while the chat window is open: closes it.
-        ChatButton.setText(translate("Core", "X"));
+        flow_.ChatButton.setText(flow_.translate("Core", "X"));
     }
 }
 
 // --- player info and friend requests
 
-void GameGUIController::ButtonClick(const std::string& id) {
-    const int index = GetPlayerPosition(id);
-    PlayerObject* player = participantById(id);
+void MatchChat::ButtonClick(const std::string& id) {
+    const int index = flow_.GetPlayerPosition(id);
+    PlayerObject* player = flow_.participantById(id);
     if (player == nullptr) {
         // Nobody else's info is shown in his place.
-        log("Player info refused: no participant " + id);
+        flow_.log("Player info refused: no participant " + id);
         return;
     }
-    CurrentPlayerID = id;
-    const PlayerAvatarController* panel = panelOf(index);
+    flow_.CurrentPlayerID = id;
+    const PlayerAvatarController* panel = flow_.panelOf(index);
     if (panel == nullptr || !panel->Active) {
-        log("Player info not shown: " + id + " has finished or left");
+        flow_.log("Player info not shown: " + id + " has finished or left");
         return;
     }
-    if (playerInfo == nullptr) {
-        log("Player info not shown: the scene has no info window");
+    if (flow_.playerInfo == nullptr) {
+        flow_.log("Player info not shown: the scene has no info window");
         return;
     }
-    playerInfo->ShowPlayerInfo(player->avatar, player->name, player->data.get());
+    flow_.playerInfo->ShowPlayerInfo(player->avatar, player->name, player->data.get());
 }
 
-void GameGUIController::AddFriendButtonClick() {
-    const std::string id = CurrentPlayerID;
+void MatchChat::AddFriendButtonClick() {
+    const std::string id = flow_.CurrentPlayerID;
     if (id.find("_BOT") != std::string::npos) {
-        log("Add Friend - It's bot!");
+        flow_.log("Add Friend - It's bot!");
         showAddedFriendWindow();
         return;
     }
-    if (id.empty() || id == myId || participantById(id) == nullptr) {
-        log("Add Friend refused: " + (id.empty() ? std::string("nobody chosen") : id) +
-            " is no other participant");
+    if (id.empty() || id == flow_.myId || flow_.participantById(id) == nullptr) {
+        flow_.log("Add Friend refused: " + (id.empty() ? std::string("nobody chosen") : id) +
+                  " is no other participant");
         return;
     }
-    platform::BackendClient* backend = app().services().backend.get();
+    platform::BackendClient* backend = flow_.app().services().backend.get();
     if (backend == nullptr) {
-        log("Error adding friend: no backend client");
+        flow_.log("Error adding friend: no backend client");
         showAddedFriendWindow();
         return;
     }
-    backend->addFriend(id,
-                       alive_.guard(*this,
-                                    [this, id] {
-                                        raise(eventCode(EnumRoomlink::AddFriend),
-                                              encodeAddFriend(myId, gm_.nameMy.value_or(myId), id));
-                                        showAddedFriendWindow();
-                                        log("Added friend successfully");
-                                    }),
-                       alive_.guard(*this, [this](const platform::BackendError& error) {
-                           showAddedFriendWindow();
-                           log("Error adding friend: " + error.codeName);
-                       }));
+    backend->addFriend(
+        id,
+        flow_.alive_.guard(
+            flow_,
+            [this, id] {
+                flow_.raise(eventCode(EnumRoomlink::AddFriend),
+                            encodeAddFriend(flow_.myId, flow_.gm_.nameMy.value_or(flow_.myId), id));
+                showAddedFriendWindow();
+                flow_.log("Added friend successfully");
+            }),
+        flow_.alive_.guard(flow_, [this](const platform::BackendError& error) {
+            showAddedFriendWindow();
+            flow_.log("Error adding friend: " + error.codeName);
+        }));
 }
 
-void GameGUIController::showAddedFriendWindow() {
-    if (playerInfo != nullptr) {
-        playerInfo->HideWindow();
+void MatchChat::showAddedFriendWindow() {
+    if (flow_.playerInfo != nullptr) {
+        flow_.playerInfo->HideWindow();
     }
-    addedFriendWindow.setActive(true);
-    Invoke("HideAddedFriendWindow", kAddedFriendSeconds,
-           [this] { addedFriendWindow.setActive(false); });
+    flow_.addedFriendWindow.setActive(true);
+    flow_.Invoke("HideAddedFriendWindow", kAddedFriendSeconds,
+                 [this] { flow_.addedFriendWindow.setActive(false); });
 }
 
-void GameGUIController::onAddFriend(const platform::EventContent& content, int senderActor) {
-    if (!LocalPreferences::IsSwitchOn(app().preferences(), LocalPreferences::FriendsRequests)) {
-        log("Invitations OFF");
+void MatchChat::onAddFriend(const platform::EventContent& content, int senderActor) {
+    if (!LocalPreferences::IsSwitchOn(flow_.app().preferences(),
+                                      LocalPreferences::FriendsRequests)) {
+        flow_.log("Invitations OFF");
         return;
     }
     const auto request = parseAddFriend(content);
     if (!request) {
-        log("Refused AddFriend: bad content");
+        flow_.log("Refused AddFriend: bad content");
         return;
     }
-    if (request->addedUserId != myId) {
+    if (request->addedUserId != flow_.myId) {
         return;
     }
     // The payload names its sender: only the phone that holds that seat may claim him.
-    const PlayerObject* sender = participant(seatOfActor(senderActor));
+    const PlayerObject* sender = flow_.participant(flow_.seatOfActor(senderActor));
     if (sender == nullptr || sender->id != request->senderId) {
-        log("Refused AddFriend: sent by another phone than " + request->senderId);
+        flow_.log("Refused AddFriend: sent by another phone than " + request->senderId);
         return;
     }
-    if (friendRequestDialog == nullptr) {
-        log("Friend request from " + request->senderId + " not shown: no dialog");
+    if (flow_.friendRequestDialog == nullptr) {
+        flow_.log("Friend request from " + request->senderId + " not shown: no dialog");
         return;
     }
-    log("Friend request from " + request->senderId);
-    friendRequestDialog->showInvitationDialog(request->senderId, request->senderName, std::nullopt);
+    flow_.log("Friend request from " + request->senderId);
+    flow_.friendRequestDialog->showInvitationDialog(request->senderId, request->senderName,
+                                                    std::nullopt);
 }
 
 }  // namespace ludo
