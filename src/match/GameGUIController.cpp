@@ -140,12 +140,12 @@ void GameGUIController::Start() {
         log("Waiting for the local room");
         return;
     }
-    setupMatch();
+    seating_->setupMatch();
 }
 
 void GameGUIController::OnJoinedRoom() {
     if (phase_ == Phase::SettingUp && gm_.offlineMode) {
-        setupMatch();
+        seating_->setupMatch();
     }
 }
 

@@ -40,6 +40,7 @@
 #include "match/GameFinishWindowController.h"
 #include "match/MatchChat.h"
 #include "match/MatchKeys.h"
+#include "match/MatchSeating.h"
 #include "match/MatchSharing.h"
 #include "match/MultiDimensionalObject.h"
 #include "platform/AliveToken.h"
@@ -219,6 +220,7 @@ public:
 private:
     friend class MatchChat;
     friend class MatchKeys;
+    friend class MatchSeating;
 
     // A turn event that waits for its sender's turn (see the top of this file).
     struct HeldEvent {
@@ -229,18 +231,8 @@ private:
     };
 
     void enter(Phase next);
-    // --- setup, seating and colours
-    void setupMatch();
-    void applyColours(int r);
-    void chargeEntryFee();
     // Says on the board who left, and keeps him for the results.
     void tellDeparture(int index);
-    void buildParticipants();
-    void assignPositions();
-    void seatAt(int participant, int position, int visit);
-    void setPrizes();
-    void showHomeLocks();
-    void countBotsAndAbsentHumans();
     // --- turns and the barrier
     void waitForPlayersToStart();
     void startCurrentTurn();
@@ -285,6 +277,7 @@ private:
     long long prizeWon_ = 0;
     std::unique_ptr<MatchChat> chat_ = std::make_unique<MatchChat>(*this);
     std::unique_ptr<MatchKeys> keys_ = std::make_unique<MatchKeys>(*this);
+    std::unique_ptr<MatchSeating> seating_ = std::make_unique<MatchSeating>(*this);
     platform::AliveToken alive_;
 };
 

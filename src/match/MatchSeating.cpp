@@ -1,7 +1,7 @@
 // The match flow's setup: the participants in turn order, their screen positions, colours, entry
-// fee, prizes and home locks.
+// fee, prizes and home locks; then the start barrier.
 
-#include "match/GameGUIController.h"
+#include "match/MatchSeating.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,6 +10,7 @@
 #include "board/LudoPawnController.h"
 #include "board/MatchRules.h"
 #include "board/PlayerObject.h"
+#include "match/GameGUIController.h"
 #include "match/PlayerAvatarController.h"
 #include "online/RoomEvents.h"
 #include "platform/App.h"
@@ -20,77 +21,79 @@
 
 namespace ludo {
 
-void GameGUIController::setupMatch() {
-    requiredToStart = gm_.type == MyGameType::Private ? 2 : gm_.requiredPlayers;
-    raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
-    applyColours(app().random().range(0, 4));
+void MatchSeating::setupMatch() {
+    flow_.requiredToStart = flow_.gm_.type == MyGameType::Private ? 2 : flow_.gm_.requiredPlayers;
+    flow_.raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
+    applyColours(flow_.app().random().range(0, 4));
     chargeEntryFee();
-    currentPlayerIndex_ = 0;
-    if (auto* pictures = app().findPersistentAs<StaticGameVariablesController>(
+    flow_.currentPlayerIndex_ = 0;
+    if (auto* pictures = flow_.app().findPersistentAs<StaticGameVariablesController>(
             std::string(StaticGameVariablesController::ObjectName))) {
-        emojiSprites = pictures->emoji;
+        flow_.emojiSprites = pictures->emoji;
     }
-    platform::RealtimeClient* client = realtime();
-    myId = client != nullptr ? client->nickName() : std::string();
+    platform::RealtimeClient* client = flow_.realtime();
+    flow_.myId = client != nullptr ? client->nickName() : std::string();
     buildParticipants();
 
-    for (const auto& p : playerObjects) {
-        log(p->id);
+    for (const auto& p : flow_.playerObjects) {
+        flow_.log(p->id);
     }
-    ActivePlayersInRoom = static_cast<int>(playerObjects.size());
+    flow_.ActivePlayersInRoom = static_cast<int>(flow_.playerObjects.size());
     const auto room = client != nullptr ? client->currentRoom() : std::nullopt;
-    ActiveRoomName = room ? room->name : std::string();
-    log("ActiveRoomName: " + ActiveRoomName);
+    flow_.ActiveRoomName = room ? room->name : std::string();
+    flow_.log("ActiveRoomName: " + flow_.ActiveRoomName);
 
     assignPositions();
-    currentPlayerIndex_ = gm_.firstPlayerInGame;
-    if (participant(currentPlayerIndex_) == nullptr) {
-        log("First player " + std::to_string(currentPlayerIndex_) + " is no participant: 0 starts");
-        currentPlayerIndex_ = 0;
+    flow_.currentPlayerIndex_ = flow_.gm_.firstPlayerInGame;
+    if (flow_.participant(flow_.currentPlayerIndex_) == nullptr) {
+        flow_.log("First player " + std::to_string(flow_.currentPlayerIndex_) +
+                  " is no participant: 0 starts");
+        flow_.currentPlayerIndex_ = 0;
     }
-    gm_.currentPlayer = playerObjects.empty() ? nullptr : playerObjects[currentIndex()];
-    gm_.playerObjects = playerObjects;
+    flow_.gm_.currentPlayer =
+        flow_.playerObjects.empty() ? nullptr : flow_.playerObjects[flow_.currentIndex()];
+    flow_.gm_.playerObjects = flow_.playerObjects;
     setPrizes();
     showHomeLocks();
     countBotsAndAbsentHumans();
-    CheckPlayersIfShouldFinishGame();
-    if (phase_ == Phase::SettingUp) {
-        enter(Phase::AtBarrier);
-        waitForPlayersToStart();
+    flow_.CheckPlayersIfShouldFinishGame();
+    if (flow_.phase_ == GameGUIController::Phase::SettingUp) {
+        flow_.enter(GameGUIController::Phase::AtBarrier);
+        flow_.waitForPlayersToStart();
     }
 }
 
-void GameGUIController::applyColours(int r) {
-    colourDraw = r;
+void MatchSeating::applyColours(int r) {
+    flow_.colourDraw = r;
     // Colours of screen positions 0..3 for each draw, and the board turned to match.
     const std::array<std::array<const platform::Color*, 4>, 4> table{{
-        {&colorYellow, &colorGreen, &colorRed, &colorBlue},
-        {&colorBlue, &colorYellow, &colorGreen, &colorRed},
-        {&colorRed, &colorBlue, &colorYellow, &colorGreen},
-        {&colorGreen, &colorRed, &colorBlue, &colorYellow},
+        {&flow_.colorYellow, &flow_.colorGreen, &flow_.colorRed, &flow_.colorBlue},
+        {&flow_.colorBlue, &flow_.colorYellow, &flow_.colorGreen, &flow_.colorRed},
+        {&flow_.colorRed, &flow_.colorBlue, &flow_.colorYellow, &flow_.colorGreen},
+        {&flow_.colorGreen, &flow_.colorRed, &flow_.colorBlue, &flow_.colorYellow},
     }};
     const auto& colours = table[static_cast<std::size_t>(r)];
-    ludoBoard.setRotation(-90.0F * static_cast<float>(r));
-    for (std::size_t i = 0; i < kPositions; ++i) {
-        diceBackgrounds[i]->setColor(*colours[i]);
-        for (std::size_t j = 0; j < playersPawnsColors[i].objectsArray.size(); ++j) {
-            playersPawnsColors[i].objectsArray[j]->setColor(*colours[i]);
-            if (j < playersPawnsMultiple[i].objectsArray.size()) {
-                playersPawnsMultiple[i].objectsArray[j]->setColor(*colours[i]);
+    flow_.ludoBoard.setRotation(-90.0F * static_cast<float>(r));
+    for (std::size_t i = 0; i < GameGUIController::kPositions; ++i) {
+        flow_.diceBackgrounds[i]->setColor(*colours[i]);
+        for (std::size_t j = 0; j < flow_.playersPawnsColors[i].objectsArray.size(); ++j) {
+            flow_.playersPawnsColors[i].objectsArray[j]->setColor(*colours[i]);
+            if (j < flow_.playersPawnsMultiple[i].objectsArray.size()) {
+                flow_.playersPawnsMultiple[i].objectsArray[j]->setColor(*colours[i]);
             }
         }
     }
 }
 
-void GameGUIController::chargeEntryFee() {
-    MyPlayerData* data = gm_.myPlayerData.get();
+void MatchSeating::chargeEntryFee() {
+    MyPlayerData* data = flow_.gm_.myPlayerData.get();
     if (data == nullptr || !data->data) {
         // Nobody signed in (an offline match from the command line): nothing at stake.
-        entryFeeRefused_ = true;
-        log("No player record: the entry fee is not charged");
+        flow_.entryFeeRefused_ = true;
+        flow_.log("No player record: the entry fee is not charged");
         return;
     }
-    const int fee = gm_.payoutCoins;
+    const int fee = flow_.gm_.payoutCoins;
     const int coins = data->GetCoins();
     MyPlayerData::Changes changes{
         {std::string(MyPlayerData::GamesPlayedKey),
@@ -98,42 +101,46 @@ void GameGUIController::chargeEntryFee() {
     };
     // The last guard behind every road's own check: a balance never goes below zero. A seat
     // that paid nothing plays for nothing.
-    entryFeeRefused_ = fee < 0 || fee > coins;
-    if (entryFeeRefused_) {
-        log("Entry fee refused: " + std::to_string(fee) + " asked, " + std::to_string(coins) +
-            " held; this match pays no prize");
+    flow_.entryFeeRefused_ = fee < 0 || fee > coins;
+    if (flow_.entryFeeRefused_) {
+        flow_.log("Entry fee refused: " + std::to_string(fee) + " asked, " + std::to_string(coins) +
+                  " held; this match pays no prize");
     } else {
-        entryFeeCharged_ = fee;
+        flow_.entryFeeCharged_ = fee;
         changes[std::string(MyPlayerData::CoinsKey)] = std::to_string(coins - fee);
     }
     data->UpdateUserData(changes);
 }
 
-void GameGUIController::buildParticipants() {
-    avatars.clear();
-    names.clear();
-    PlayersIDs.clear();
-    avatars.push_back(gm_.avatarMy);
-    names.push_back(gm_.nameMy.value_or(""));
-    PlayersIDs.push_back(myId);
-    for (std::size_t slot = 0; slot < gm_.opponentsIDs.size(); ++slot) {
-        const auto& id = gm_.opponentsIDs[slot];
+void MatchSeating::buildParticipants() {
+    flow_.avatars.clear();
+    flow_.names.clear();
+    flow_.PlayersIDs.clear();
+    flow_.avatars.push_back(flow_.gm_.avatarMy);
+    flow_.names.push_back(flow_.gm_.nameMy.value_or(""));
+    flow_.PlayersIDs.push_back(flow_.myId);
+    for (std::size_t slot = 0; slot < flow_.gm_.opponentsIDs.size(); ++slot) {
+        const auto& id = flow_.gm_.opponentsIDs[slot];
         if (!id || id->empty()) {
             continue;
         }
-        PlayersIDs.push_back(*id);
-        names.push_back(slot < gm_.opponentsNames.size() ? gm_.opponentsNames[slot].value_or("")
-                                                         : std::string());
-        avatars.push_back(slot < gm_.opponentsAvatars.size() ? gm_.opponentsAvatars[slot]
-                                                             : platform::Picture{});
+        flow_.PlayersIDs.push_back(*id);
+        flow_.names.push_back(slot < flow_.gm_.opponentsNames.size()
+                                  ? flow_.gm_.opponentsNames[slot].value_or("")
+                                  : std::string());
+        flow_.avatars.push_back(slot < flow_.gm_.opponentsAvatars.size()
+                                    ? flow_.gm_.opponentsAvatars[slot]
+                                    : platform::Picture{});
     }
-    playerObjects.clear();
-    for (std::size_t i = 0; i < PlayersIDs.size(); ++i) {
-        playerObjects.push_back(PlayerObject::Create(names[i], PlayersIDs[i], avatars[i]));
+    flow_.playerObjects.clear();
+    for (std::size_t i = 0; i < flow_.PlayersIDs.size(); ++i) {
+        flow_.playerObjects.push_back(
+            PlayerObject::Create(flow_.names[i], flow_.PlayersIDs[i], flow_.avatars[i]));
     }
     // Byte order: every phone sorts the same way whatever its language.
-    std::stable_sort(playerObjects.begin(), playerObjects.end(),
-                     [](const PlayerPtr& a, const PlayerPtr& b) { return a->id < b->id; });
+    std::stable_sort(flow_.playerObjects.begin(), flow_.playerObjects.end(),
+                     [](const GameGUIController::PlayerPtr& a,
+                        const GameGUIController::PlayerPtr& b) { return a->id < b->id; });
 }
 
 // Board position of each participant. Pawn paths are tied to board positions, so every phone
@@ -141,79 +148,81 @@ void GameGUIController::buildParticipants() {
 // player is at the bottom); otherwise one phone's capture is another phone's miss. Two
 // participants sit face to face or side by side; three or four sit in turn order.
 
-void GameGUIController::assignPositions() {
-    const int count = static_cast<int>(playerObjects.size());
+void MatchSeating::assignPositions() {
+    const int count = static_cast<int>(flow_.playerObjects.size());
     const bool two = count == 2;
-    const bool diagonal = two && SecondPlayerOnDiagonal;
-    myIndex = 0;
+    const bool diagonal = two && flow_.SecondPlayerOnDiagonal;
+    flow_.myIndex = 0;
     for (int p = 0; p < count; ++p) {
-        if (playerObjects[static_cast<std::size_t>(p)]->id == myId) {
-            myIndex = p;
+        if (flow_.playerObjects[static_cast<std::size_t>(p)]->id == flow_.myId) {
+            flow_.myIndex = p;
             break;
         }
     }
-    gm_.myPlayerIndex = myIndex;
+    flow_.gm_.myPlayerIndex = flow_.myIndex;
 
-    std::array<bool, kPositions> used{};
+    std::array<bool, GameGUIController::kPositions> used{};
     std::vector<std::pair<int, int>> seats;  // participant, position
-    for (int k = 0; k < count && k < kPositions; ++k) {
-        const int p = (myIndex + k) % count;
-        const int s = diagonal ? (2 * k) % kPositions : (p - myIndex + kPositions) % kPositions;
+    for (int k = 0; k < count && k < GameGUIController::kPositions; ++k) {
+        const int p = (flow_.myIndex + k) % count;
+        const int s = diagonal ? (2 * k) % GameGUIController::kPositions
+                               : (p - flow_.myIndex + GameGUIController::kPositions) %
+                                     GameGUIController::kPositions;
         used[static_cast<std::size_t>(s)] = true;
         seats.emplace_back(p, s);
     }
     // A two-player layout shows only the two seats in play: no panel, die or pawns elsewhere.
-    for (int s = 0; s < kPositions && two; ++s) {
+    for (int s = 0; s < GameGUIController::kPositions && two; ++s) {
         const auto i = static_cast<std::size_t>(s);
         if (used[i]) {
             continue;
         }
-        Players[i]->object().setActive(false);
-        if (PlayersDices[i] != nullptr) {
-            PlayersDices[i]->object().setActive(false);
+        flow_.Players[i]->object().setActive(false);
+        if (flow_.PlayersDices[i] != nullptr) {
+            flow_.PlayersDices[i]->object().setActive(false);
         }
-        for (platform::UiObject* pawn : PlayersPawns[i].objectsArray) {
+        for (platform::UiObject* pawn : flow_.PlayersPawns[i].objectsArray) {
             pawn->setActive(false);
         }
     }
     // Pawns of a position nobody sits at belong to no participant.
-    for (int s = 0; s < kPositions; ++s) {
+    for (int s = 0; s < GameGUIController::kPositions; ++s) {
         if (!used[static_cast<std::size_t>(s)]) {
-            for (LudoPawnController* pawn : board_.pawns[static_cast<std::size_t>(s)]) {
+            for (LudoPawnController* pawn : flow_.board_.pawns[static_cast<std::size_t>(s)]) {
                 pawn->setPlayerIndex(-1);
                 pawn->object().setActive(false);
             }
         }
     }
-    ActivePlayers.clear();
-    panels_.assign(static_cast<std::size_t>(count), nullptr);
+    flow_.ActivePlayers.clear();
+    flow_.panels_.assign(static_cast<std::size_t>(count), nullptr);
     for (std::size_t k = 0; k < seats.size(); ++k) {
         seatAt(seats[k].first, seats[k].second, static_cast<int>(k));
     }
 }
 
-void GameGUIController::seatAt(int p, int s, int visit) {
-    PlayerObject& player = *playerObjects[static_cast<std::size_t>(p)];
+void MatchSeating::seatAt(int p, int s, int visit) {
+    PlayerObject& player = *flow_.playerObjects[static_cast<std::size_t>(p)];
     const auto pos = static_cast<std::size_t>(s);
-    player.timer = PlayersTimers[pos];
-    player.ChatBubble = PlayersChatBubbles[pos];
-    player.ChatBubbleText = PlayersChatBubblesText[pos];
-    player.ChatbubbleImage = PlayersChatBubblesImage[pos];
-    player.dice = PlayersDices[pos];
-    player.pawns = board_.pawns[pos];
+    player.timer = flow_.PlayersTimers[pos];
+    player.ChatBubble = flow_.PlayersChatBubbles[pos];
+    player.ChatBubbleText = flow_.PlayersChatBubblesText[pos];
+    player.ChatbubbleImage = flow_.PlayersChatBubblesImage[pos];
+    player.dice = flow_.PlayersDices[pos];
+    player.pawns = flow_.board_.pawns[pos];
     for (LudoPawnController* pawn : player.pawns) {
         pawn->setPlayerIndex(p);
     }
-    player.homeLockObjects = HomeLockObjects[pos];
+    player.homeLockObjects = flow_.HomeLockObjects[pos];
     if (visit > 0) {
-        platform::UiObject* button = PlayersAvatarsButton[pos];
+        platform::UiObject* button = flow_.PlayersAvatarsButton[pos];
         button->clearClickListeners();
         const std::string id = player.id;
-        button->addClickListener([this, id] { ButtonClick(id); });
+        button->addClickListener([this, id] { flow_.ButtonClick(id); });
     }
-    PlayerAvatarController* panel = Players[pos];
-    ActivePlayers.push_back(panel);
-    panels_[static_cast<std::size_t>(p)] = panel;
+    PlayerAvatarController* panel = flow_.Players[pos];
+    flow_.ActivePlayers.push_back(panel);
+    flow_.panels_[static_cast<std::size_t>(p)] = panel;
     player.AvatarObject = &panel->object();
     panel->Name.setText(player.name);
     if (player.avatar) {
@@ -221,36 +230,37 @@ void GameGUIController::seatAt(int p, int s, int visit) {
     }
 }
 
-void GameGUIController::setPrizes() {
+void MatchSeating::setPrizes() {
     const board::rules::Prizes prizes =
-        board::rules::prizesFor(ActivePlayersInRoom, gm_.payoutCoins);
-    firstPlacePrize = prizes.first;
-    secondPlacePrize = prizes.second;
-    firstPrizeText.setText(coins::plain(firstPlacePrize));
-    secondPrizeText.setText(coins::plain(secondPlacePrize));
-    if (secondPlacePrize == 0) {
-        SecondPrizeObject.setActive(false);
-        firstPrizeObject.setPosition(SecondPrizeObject.position());
+        board::rules::prizesFor(flow_.ActivePlayersInRoom, flow_.gm_.payoutCoins);
+    flow_.firstPlacePrize = prizes.first;
+    flow_.secondPlacePrize = prizes.second;
+    flow_.firstPrizeText.setText(coins::plain(flow_.firstPlacePrize));
+    flow_.secondPrizeText.setText(coins::plain(flow_.secondPlacePrize));
+    if (flow_.secondPlacePrize == 0) {
+        flow_.SecondPrizeObject.setActive(false);
+        flow_.firstPrizeObject.setPosition(flow_.SecondPrizeObject.position());
     }
 }
 
-void GameGUIController::showHomeLocks() {
-    const bool locked = gm_.mode == MyGameMode::Master || gm_.mode == MyGameMode::Quick;
-    gm_.needToKillOpponentToEnterHome = locked;
-    for (const auto& p : playerObjects) {
+void MatchSeating::showHomeLocks() {
+    const bool locked = flow_.gm_.mode == MyGameMode::Master || flow_.gm_.mode == MyGameMode::Quick;
+    flow_.gm_.needToKillOpponentToEnterHome = locked;
+    for (const auto& p : flow_.playerObjects) {
         if (p->homeLockObjects != nullptr) {
             p->homeLockObjects->setActive(locked);
         }
     }
 }
 
-void GameGUIController::countBotsAndAbsentHumans() {
-    gm_.countReady(static_cast<int>(std::count_if(playerObjects.begin(), playerObjects.end(),
-                                                  [](const auto& p) { return isBotId(p->id); })));
-    platform::RealtimeClient* client = realtime();
+void MatchSeating::countBotsAndAbsentHumans() {
+    flow_.gm_.countReady(
+        static_cast<int>(std::count_if(flow_.playerObjects.begin(), flow_.playerObjects.end(),
+                                       [](const auto& p) { return isBotId(p->id); })));
+    platform::RealtimeClient* client = flow_.realtime();
     const auto room = client != nullptr ? client->currentRoom() : std::nullopt;
-    for (int i = 0; i < static_cast<int>(playerObjects.size()); ++i) {
-        const std::string& id = playerObjects[static_cast<std::size_t>(i)]->id;
+    for (int i = 0; i < static_cast<int>(flow_.playerObjects.size()); ++i) {
+        const std::string& id = flow_.playerObjects[static_cast<std::size_t>(i)]->id;
         if (isBotId(id)) {
             continue;
         }
@@ -261,8 +271,8 @@ void GameGUIController::countBotsAndAbsentHumans() {
         if (!present) {
             // Counted once: his departure lowers the count required to start. Counting him
             // ready as well would open the barrier before a slower phone has its board.
-            log("Ready players: " + std::to_string(gm_.readyPlayersCount));
-            setPlayerDisconnected(i);
+            flow_.log("Ready players: " + std::to_string(flow_.gm_.readyPlayersCount));
+            flow_.setPlayerDisconnected(i);
         }
     }
 }
