@@ -120,6 +120,23 @@ bool GameGUIController::matchRunning() const {
     return phase_ != Phase::Results && !iFinished;
 }
 
+int GameGUIController::GetPlayerPosition(const std::string& id) const {
+    for (std::size_t i = 0; i < playerObjects.size(); ++i) {
+        if (playerObjects[i]->id == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void GameGUIController::FinishedGame() {
+    if (gm_.currentPlayer == nullptr) {
+        return;
+    }
+    const std::string id = gm_.currentPlayer->id;
+    SetFinishGame(id, id == myId);
+}
+
 bool GameGUIController::isActive(int index) const {
     const PlayerAvatarController* panel = panelOf(index);
     return panel != nullptr && panel->Active;
@@ -227,7 +244,7 @@ void GameGUIController::dispatchTurnEvent(int code, const platform::EventContent
     if (code == eventCode(EnumRoomlink::NextPlayerTurn)) {
         onNextPlayerTurn(content, senderSeat);
     } else if (code == eventCode(EnumRoomlink::FinishedGame)) {
-        onFinishedGame(content, senderSeat);
+        end_->onFinishedGame(content, senderSeat);
     } else {
         routeBoardEvent(code, content, senderSeat);
     }

@@ -39,6 +39,7 @@
 #include "board/ITurnFlow.h"
 #include "match/GameFinishWindowController.h"
 #include "match/MatchChat.h"
+#include "match/MatchEnd.h"
 #include "match/MatchKeys.h"
 #include "match/MatchSeating.h"
 #include "match/MatchSharing.h"
@@ -100,20 +101,22 @@ public:
 
     // --- room events and departures (platform::RealtimeListener)
     void OnEvent(int code, const platform::EventContent& content, int senderActor) override;
-    void OnPlayerLeftRoom(const platform::RealtimePlayer& player) override;
+    void OnPlayerLeftRoom(const platform::RealtimePlayer& player) override {
+        end_->OnPlayerLeftRoom(player);
+    }
     void OnJoinedRoom() override;
 
-    // --- match end
-    void SetFinishGame(const std::string& id, bool me);
+    // --- match end (MatchEnd.h)
+    void SetFinishGame(const std::string& id, bool me) { end_->SetFinishGame(id, me); }
     int GetPlayerPosition(const std::string& id) const;
-    void CheckPlayersIfShouldFinishGame();
-    void StopAndFinishGame();
-    void ShowGameFinishWindow();
-    bool CheckIfOtherPlayerIsBot();
-    void AddBotToListOfWinners();
-    void setPlayerDisconnected(int index);
-    void LeaveGame(bool finishWindow);
-    void TIPButton();
+    void CheckPlayersIfShouldFinishGame() { end_->CheckPlayersIfShouldFinishGame(); }
+    void StopAndFinishGame() { end_->StopAndFinishGame(); }
+    void ShowGameFinishWindow() { end_->ShowGameFinishWindow(); }
+    bool CheckIfOtherPlayerIsBot() { return end_->CheckIfOtherPlayerIsBot(); }
+    void AddBotToListOfWinners() { end_->AddBotToListOfWinners(); }
+    void setPlayerDisconnected(int index) { end_->setPlayerDisconnected(index); }
+    void LeaveGame(bool finishWindow) { end_->LeaveGame(finishWindow); }
+    void TIPButton() { end_->TIPButton(); }
 
     // --- leaving and keys (MatchKeys.h)
     void ExitButton() { keys_->ExitButton(); }
@@ -130,11 +133,11 @@ public:
     void ShowHideChatWindow() { chat_->ShowHideChatWindow(); }
     void ButtonClick(const std::string& id) { chat_->ButtonClick(id); }
     void AddFriendButtonClick() { chat_->AddFriendButtonClick(); }
-    void FacebookShare();
-    void ShareCallback(const platform::ShareResult& result);
-    void ShareScreenShot();
+    void FacebookShare() { sharing_.FacebookShare(); }
+    void ShareCallback(const platform::ShareResult& result) { sharing_.ShareCallback(result); }
+    void ShareScreenShot() { sharing_.ShareScreenShot(); }
     // The results window's share button: the social network for its players, else the device.
-    void ShareButton();
+    void ShareButton() { sharing_.ShareButton(); }
 
     // The panel of a participant (by participant index); nullptr outside the list.
     PlayerAvatarController* panelOf(int index) const;
@@ -219,6 +222,7 @@ public:
 
 private:
     friend class MatchChat;
+    friend class MatchEnd;
     friend class MatchKeys;
     friend class MatchSeating;
 
@@ -231,8 +235,6 @@ private:
     };
 
     void enter(Phase next);
-    // Says on the board who left, and keeps him for the results.
-    void tellDeparture(int index);
     // --- turns and the barrier
     void waitForPlayersToStart();
     void startCurrentTurn();
@@ -244,13 +246,6 @@ private:
     void dispatchTurnEvent(int code, const platform::EventContent& content, int senderSeat);
     void routeBoardEvent(int code, const platform::EventContent& content, int senderSeat);
     int seatOfActor(int actorNumber) const;
-    // --- match end and payout
-    void onFinishedGame(const platform::EventContent& content, int senderSeat);
-    void departAfterRemoteMoves(const platform::RealtimePlayer& player);
-    void handleDeparture(const platform::RealtimePlayer& player);
-    bool endIfNobodyCanMove();
-    void payout(int place);
-    GameFinishWindowController::MyOutcome myOutcome() const;
     // --- shared helpers
     PlayerObject* participant(int index) const;
     PlayerObject* participantById(const std::string& id) const;
@@ -278,6 +273,7 @@ private:
     std::unique_ptr<MatchChat> chat_ = std::make_unique<MatchChat>(*this);
     std::unique_ptr<MatchKeys> keys_ = std::make_unique<MatchKeys>(*this);
     std::unique_ptr<MatchSeating> seating_ = std::make_unique<MatchSeating>(*this);
+    std::unique_ptr<MatchEnd> end_ = std::make_unique<MatchEnd>(*this);
     platform::AliveToken alive_;
 };
 

@@ -74,7 +74,7 @@ void GameGUIController::startCurrentTurn() {
         current->dice->DisableDiceShadow();
     }
     gm_.currentPlayer = playerObjects[currentIndex()];
-    if (endIfNobodyCanMove()) {
+    if (end_->endIfNobodyCanMove()) {
         return;
     }
     if (onTurnStart) {
@@ -264,7 +264,7 @@ void GameGUIController::releaseHeldEvents() {
         HeldEvent next = std::move(held_.front());
         held_.pop_front();
         if (next.departure) {
-            departAfterRemoteMoves(*next.departure);
+            end_->departAfterRemoteMoves(*next.departure);
         } else {
             dispatchTurnEvent(next.code, next.content, next.senderSeat);
         }

@@ -1,7 +1,7 @@
 // The match flow's end: finishes and the places they take, departures, the end-of-match rule, a
 // match nobody can move in, the payout, and leaving.
 
-#include "match/GameGUIController.h"
+#include "match/MatchEnd.h"
 
 #include <algorithm>
 
@@ -10,6 +10,7 @@
 #include "board/LudoPawnController.h"
 #include "board/MatchRules.h"
 #include "board/PlayerObject.h"
+#include "match/GameGUIController.h"
 #include "match/PlayerAvatarController.h"
 #include "online/RoomEvents.h"
 #include "platform/App.h"
@@ -20,65 +21,49 @@
 
 namespace ludo {
 
-void GameGUIController::FinishedGame() {
-    if (gm_.currentPlayer == nullptr) {
-        return;
-    }
-    const std::string id = gm_.currentPlayer->id;
-    SetFinishGame(id, id == myId);
-}
-
-void GameGUIController::onFinishedGame(const platform::EventContent& content, int senderSeat) {
+void MatchEnd::onFinishedGame(const platform::EventContent& content, int senderSeat) {
     const auto id = parseFinishedGame(content);
     if (!id) {
-        log("Refused FinishedGame: bad content");
+        flow_.log("Refused FinishedGame: bad content");
         return;
     }
-    const int index = GetPlayerPosition(*id);
+    const int index = flow_.GetPlayerPosition(*id);
     if (index >= 0 && index != senderSeat) {
-        log("Refused FinishedGame for " + *id + " from a phone not holding seat " +
-            std::to_string(index));
+        flow_.log("Refused FinishedGame for " + *id + " from a phone not holding seat " +
+                  std::to_string(index));
         return;
     }
     // Left the room meanwhile: the departure has taken him out of play already.
-    if (const PlayerAvatarController* panel = panelOf(index);
+    if (const PlayerAvatarController* panel = flow_.panelOf(index);
         panel != nullptr && !panel->Active && !panel->finished) {
-        log("Dropped finish of " + *id + ": he has left");
+        flow_.log("Dropped finish of " + *id + ": he has left");
         return;
     }
     SetFinishGame(*id, false);
 }
 
-int GameGUIController::GetPlayerPosition(const std::string& id) const {
-    for (std::size_t i = 0; i < playerObjects.size(); ++i) {
-        if (playerObjects[i]->id == id) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-void GameGUIController::SetFinishGame(const std::string& id, bool me) {
-    if (me && iFinished) {
+void MatchEnd::SetFinishGame(const std::string& id, bool me) {
+    if (me && flow_.iFinished) {
         return;
     }
-    const int index = GetPlayerPosition(id);
-    PlayerAvatarController* panel = panelOf(index);
+    const int index = flow_.GetPlayerPosition(id);
+    PlayerAvatarController* panel = flow_.panelOf(index);
     // An id that names nobody (an old message), or a participant placed already, changes
     // nothing: counting it would end the match early on this phone only.
     if (panel == nullptr) {
-        log("Refused finish of unknown participant " + id);
+        flow_.log("Refused finish of unknown participant " + id);
         return;
     }
     if (panel->finished && !me) {
-        log("Participant already placed: " + id);
+        flow_.log("Participant already placed: " + id);
         return;
     }
-    log("SET FINISH");
-    --ActivePlayersInRoom;
-    const PlayerPtr player = playerObjects[static_cast<std::size_t>(index)];
-    playersFinished.push_back(player);
-    const int place = static_cast<int>(playersFinished.size());
+    flow_.log("SET FINISH");
+    --flow_.ActivePlayersInRoom;
+    const GameGUIController::PlayerPtr player =
+        flow_.playerObjects[static_cast<std::size_t>(index)];
+    flow_.playersFinished.push_back(player);
+    const int place = static_cast<int>(flow_.playersFinished.size());
     panel->Name.setText("");
     panel->Active = false;
     panel->finished = true;
@@ -89,63 +74,65 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
         panel->Crown.setActive(true);
         panel->Crown.playAnimation("CrownShow");
     }
-    if (phase_ == Phase::ClosingStuckMatch) {
+    if (flow_.phase_ == GameGUIController::Phase::ClosingStuckMatch) {
         if (me) {
-            setKeepAliveLong();
-            iFinished = true;
+            flow_.setKeepAliveLong();
+            flow_.iFinished = true;
             payout(place);
         }
         panel->setPositionSprite(place);
         return;
     }
     if (!me) {
-        if (gm_.currentPlayer != nullptr && gm_.currentPlayer->isBot) {
-            SendFinishTurn();
+        if (flow_.gm_.currentPlayer != nullptr && flow_.gm_.currentPlayer->isBot) {
+            flow_.SendFinishTurn();
         }
     } else {
-        setKeepAliveLong();
-        iFinished = true;
-        if (ActivePlayersInRoom >= 0) {
-            raise(eventCode(EnumRoomlink::FinishedGame), encodeFinishedGame(myId));
-            log("set finish call finish turn");
-            SendFinishTurn();
+        flow_.setKeepAliveLong();
+        flow_.iFinished = true;
+        if (flow_.ActivePlayersInRoom >= 0) {
+            flow_.raise(eventCode(EnumRoomlink::FinishedGame), encodeFinishedGame(flow_.myId));
+            flow_.log("set finish call finish turn");
+            flow_.SendFinishTurn();
         }
         payout(place);
     }
     panel->setPositionSprite(place);
     // A bot's finish ends its turn even when no turn is passed on (one left in play).
-    if (!botTurnInProgress()) {
-        releaseHeldEvents();
+    if (!flow_.botTurnInProgress()) {
+        flow_.releaseHeldEvents();
     }
     CheckPlayersIfShouldFinishGame();
 }
 
-void GameGUIController::payout(int place) {
+void MatchEnd::payout(int place) {
     if (place == 1) {
-        engine().playSound(WinSound);
+        flow_.engine().playSound(flow_.WinSound);
     }
     if (place > 2) {
         return;
     }
-    MyPlayerData* data = gm_.myPlayerData.get();
+    MyPlayerData* data = flow_.gm_.myPlayerData.get();
     if (data == nullptr) {
-        log("No player record: the prize for place " + std::to_string(place) + " is not paid");
+        flow_.log("No player record: the prize for place " + std::to_string(place) +
+                  " is not paid");
         return;
     }
-    if (entryFeeRefused_) {
-        log("No prize for place " + std::to_string(place) + ": the entry fee was not paid");
+    if (flow_.entryFeeRefused_) {
+        flow_.log("No prize for place " + std::to_string(place) + ": the entry fee was not paid");
         return;
     }
-    const int prize = place == 1 ? firstPlacePrize : secondPlacePrize;
-    prizeWon_ = prize;
+    const int prize = place == 1 ? flow_.firstPlacePrize : flow_.secondPlacePrize;
+    flow_.prizeWon_ = prize;
     MyPlayerData::Changes changes{
         {std::string(MyPlayerData::CoinsKey), std::to_string(data->GetCoins() + prize)},
         {std::string(MyPlayerData::TotalEarningsKey),
          std::to_string(data->GetTotalEarnings() + prize)},
     };
     // Every counted match counts its win, a private one by the seats it was played with.
-    const bool twoSeats = gm_.type == MyGameType::TwoPlayer ||
-                          (gm_.type == MyGameType::Private && playerObjects.size() <= 2);
+    const bool twoSeats =
+        flow_.gm_.type == MyGameType::TwoPlayer ||
+        (flow_.gm_.type == MyGameType::Private && flow_.playerObjects.size() <= 2);
     if (place == 1 && twoSeats) {
         changes[std::string(MyPlayerData::TwoPlayerWinsKey)] =
             std::to_string(data->GetTwoPlayerWins() + 1);
@@ -156,13 +143,13 @@ void GameGUIController::payout(int place) {
     data->UpdateUserData(changes);
 }
 
-void GameGUIController::CheckPlayersIfShouldFinishGame() {
-    if (phase_ == Phase::Results) {
+void MatchEnd::CheckPlayersIfShouldFinishGame() {
+    if (flow_.phase_ == GameGUIController::Phase::Results) {
         return;
     }
-    const int a = ActivePlayersInRoom;
+    const int a = flow_.ActivePlayersInRoom;
     if (a == 1) {
-        if (!iFinished) {
+        if (!flow_.iFinished) {
             StopAndFinishGame();
         } else if (CheckIfOtherPlayerIsBot()) {
             AddBotToListOfWinners();
@@ -170,8 +157,8 @@ void GameGUIController::CheckPlayersIfShouldFinishGame() {
         }
     } else if (a == 0) {
         StopAndFinishGame();
-    } else if (a >= 2 && iFinished) {
-        TIPButtonObject.setActive(true);
+    } else if (a >= 2 && flow_.iFinished) {
+        flow_.TIPButtonObject.setActive(true);
     }
 }
 
@@ -180,22 +167,22 @@ void GameGUIController::CheckPlayersIfShouldFinishGame() {
 
 // Every phone shares the board, so every phone reaches this at the same turn and ranks alike:
 // pawns home, then progress along the path, then turn order.
-bool GameGUIController::endIfNobodyCanMove() {
-    if (phase_ != Phase::Playing || board_.controller == nullptr) {
+bool MatchEnd::endIfNobodyCanMove() {
+    if (flow_.phase_ != GameGUIController::Phase::Playing || flow_.board_.controller == nullptr) {
         return false;
     }
     std::vector<board::rules::SeatStanding> playing;
-    for (std::size_t i = 0; i < playerObjects.size(); ++i) {
+    for (std::size_t i = 0; i < flow_.playerObjects.size(); ++i) {
         const int index = static_cast<int>(i);
-        if (!isActive(index)) {
+        if (!flow_.isActive(index)) {
             continue;
         }
-        if (board_.controller->CanSeatEverMove(index)) {
+        if (flow_.board_.controller->CanSeatEverMove(index)) {
             return false;
         }
         board::rules::SeatStanding standing{index, {}};
         for (std::size_t k = 0; k < standing.positions.size(); ++k) {
-            const LudoPawnController* pawn = playerObjects[i]->pawns[k];
+            const LudoPawnController* pawn = flow_.playerObjects[i]->pawns[k];
             standing.positions[k] = pawn == nullptr ? -1 : pawn->currentPosition;
         }
         playing.push_back(standing);
@@ -203,24 +190,25 @@ bool GameGUIController::endIfNobodyCanMove() {
     if (playing.empty()) {
         return false;
     }
-    log("No participant still playing can ever move: the match ends, placed by pawns home and "
+    flow_.log(
+        "No participant still playing can ever move: the match ends, placed by pawns home and "
         "progress");
-    StopTimers();
+    flow_.StopTimers();
     // Each phone places everyone itself, so no finish is announced and the end rule waits.
-    enter(Phase::ClosingStuckMatch);
+    flow_.enter(GameGUIController::Phase::ClosingStuckMatch);
     for (int index : board::rules::rankStuckSeats(std::move(playing))) {
-        const std::string id = playerObjects[static_cast<std::size_t>(index)]->id;
-        SetFinishGame(id, id == myId);
+        const std::string id = flow_.playerObjects[static_cast<std::size_t>(index)]->id;
+        SetFinishGame(id, id == flow_.myId);
     }
-    held_.clear();
+    flow_.held_.clear();
     ShowGameFinishWindow();
     return true;
 }
 
-bool GameGUIController::CheckIfOtherPlayerIsBot() {
-    for (std::size_t i = 0; i < playerObjects.size(); ++i) {
-        PlayerAvatarController* panel = panelOf(static_cast<int>(i));
-        if (isBotId(playerObjects[i]->id) && panel != nullptr && panel->Active) {
+bool MatchEnd::CheckIfOtherPlayerIsBot() {
+    for (std::size_t i = 0; i < flow_.playerObjects.size(); ++i) {
+        PlayerAvatarController* panel = flow_.panelOf(static_cast<int>(i));
+        if (isBotId(flow_.playerObjects[i]->id) && panel != nullptr && panel->Active) {
             panel->finished = true;
             return true;
         }
@@ -228,78 +216,78 @@ bool GameGUIController::CheckIfOtherPlayerIsBot() {
     return false;
 }
 
-void GameGUIController::AddBotToListOfWinners() {
-    for (std::size_t i = 0; i < playerObjects.size(); ++i) {
-        if (isBotId(playerObjects[i]->id) && isActive(static_cast<int>(i))) {
-            playersFinished.push_back(playerObjects[i]);
+void MatchEnd::AddBotToListOfWinners() {
+    for (std::size_t i = 0; i < flow_.playerObjects.size(); ++i) {
+        if (isBotId(flow_.playerObjects[i]->id) && flow_.isActive(static_cast<int>(i))) {
+            flow_.playersFinished.push_back(flow_.playerObjects[i]);
         }
     }
 }
 
-void GameGUIController::StopAndFinishGame() {
-    StopTimers();
-    SetFinishGame(myId, true);
+void MatchEnd::StopAndFinishGame() {
+    flow_.StopTimers();
+    SetFinishGame(flow_.myId, true);
     ShowGameFinishWindow();
 }
 
-void GameGUIController::OnPlayerLeftRoom(const platform::RealtimePlayer& player) {
-    if (phase_ == Phase::SettingUp) {
+void MatchEnd::OnPlayerLeftRoom(const platform::RealtimePlayer& player) {
+    if (flow_.phase_ == GameGUIController::Phase::SettingUp) {
         return;
     }
     // After the events he sent before leaving, which wait for their turn; at the barrier at once,
     // since a departure can be what opens it.
-    if (!held_.empty() && phase_ != Phase::AtBarrier) {
-        log("Held departure of " + player.nickName);
-        held_.push_back(HeldEvent{0, {}, -1, player});
+    if (!flow_.held_.empty() && flow_.phase_ != GameGUIController::Phase::AtBarrier) {
+        flow_.log("Held departure of " + player.nickName);
+        flow_.held_.push_back(GameGUIController::HeldEvent{0, {}, -1, player});
         return;
     }
     departAfterRemoteMoves(player);
 }
 
-void GameGUIController::departAfterRemoteMoves(const platform::RealtimePlayer& player) {
-    if (board_.controller != nullptr && board_.controller->remoteMovesPending()) {
-        board_.controller->afterRemoteMoves([this, player]() { handleDeparture(player); });
+void MatchEnd::departAfterRemoteMoves(const platform::RealtimePlayer& player) {
+    if (flow_.board_.controller != nullptr && flow_.board_.controller->remoteMovesPending()) {
+        flow_.board_.controller->afterRemoteMoves([this, player]() { handleDeparture(player); });
         return;
     }
     handleDeparture(player);
 }
 
-void GameGUIController::handleDeparture(const platform::RealtimePlayer& player) {
-    log("Player disconnected: " + player.nickName);
-    const int index = GetPlayerPosition(player.nickName);
+void MatchEnd::handleDeparture(const platform::RealtimePlayer& player) {
+    flow_.log("Player disconnected: " + player.nickName);
+    const int index = flow_.GetPlayerPosition(player.nickName);
     if (index >= 0) {
         setPlayerDisconnected(index);
     }
     CheckPlayersIfShouldFinishGame();
 }
 
-void GameGUIController::setPlayerDisconnected(int index) {
-    --requiredToStart;
-    if (phase_ == Phase::Results) {
+void MatchEnd::setPlayerDisconnected(int index) {
+    --flow_.requiredToStart;
+    if (flow_.phase_ == GameGUIController::Phase::Results) {
         return;
     }
-    PlayerAvatarController* panel = panelOf(index);
-    PlayerObject* player = participant(index);
+    PlayerAvatarController* panel = flow_.panelOf(index);
+    PlayerObject* player = flow_.participant(index);
     if (panel == nullptr || player == nullptr) {
         return;
     }
     // Gone already: a second notice must not count the departure twice.
     if (!panel->Active && !panel->finished) {
-        log("Participant already gone: " + player->id);
+        flow_.log("Participant already gone: " + player->id);
         return;
     }
     if (!panel->finished) {
-        --ActivePlayersInRoom;
+        --flow_.ActivePlayersInRoom;
         tellDeparture(index);
     }
-    log("Active players: " + std::to_string(ActivePlayersInRoom));
-    if (index == currentPlayerIndex_ && ActivePlayersInRoom >= 2) {
-        setCurrentPlayerIndex(index);
-        if (phase_ == Phase::Playing) {
-            SetTurn();
+    flow_.log("Active players: " + std::to_string(flow_.ActivePlayersInRoom));
+    if (index == flow_.currentPlayerIndex_ && flow_.ActivePlayersInRoom >= 2) {
+        flow_.setCurrentPlayerIndex(index);
+        if (flow_.phase_ == GameGUIController::Phase::Playing) {
+            flow_.SetTurn();
         }
     }
-    log("za petla");
+    flow_.log("za petla");
     panel->PlayerLeftRoom();
     if (player->dice != nullptr) {
         player->dice->object().setActive(false);
@@ -313,35 +301,36 @@ void GameGUIController::setPlayerDisconnected(int index) {
     }
 }
 
-void GameGUIController::tellDeparture(int index) {
-    const PlayerPtr& player = playerObjects[static_cast<std::size_t>(index)];
-    departed_.push_back(player);
+void MatchEnd::tellDeparture(int index) {
+    const GameGUIController::PlayerPtr& player =
+        flow_.playerObjects[static_cast<std::size_t>(index)];
+    flow_.departed_.push_back(player);
     // Absent at the start is no news on a board that has not shown him yet.
-    if (phase_ != Phase::SettingUp && board_.controller != nullptr) {
-        board_.controller->showBanner(platform::fillPlaceholders(
-            translate("Core", GameFinishWindowController::kLeftTheMatch), {player->name}));
+    if (flow_.phase_ != GameGUIController::Phase::SettingUp && flow_.board_.controller != nullptr) {
+        flow_.board_.controller->showBanner(platform::fillPlaceholders(
+            flow_.translate("Core", GameFinishWindowController::kLeftTheMatch), {player->name}));
     }
 }
 
-void GameGUIController::LeaveGame(bool finishWindow) {
-    if (iFinished && !finishWindow) {
+void MatchEnd::LeaveGame(bool finishWindow) {
+    if (flow_.iFinished && !finishWindow) {
         ShowGameFinishWindow();
         return;
     }
-    auto& prefs = app().preferences();
+    auto& prefs = flow_.app().preferences();
     prefs.setInt(LocalPreferences::GamesPlayed, LocalPreferences::GamesPlayedCounter(prefs) + 1);
     prefs.save();
-    app().loadScene("MenuScene");
-    setKeepAliveLong();
-    if (auto* client = realtime()) {
+    flow_.app().loadScene("MenuScene");
+    flow_.setKeepAliveLong();
+    if (auto* client = flow_.realtime()) {
         client->leaveRoom(true);
     }
-    gm_.roomOwner = false;
-    gm_.resetAllData();
+    flow_.gm_.roomOwner = false;
+    flow_.gm_.resetAllData();
 }
 
-void GameGUIController::TIPButton() {
-    TIPObject.setActive(!TIPObject.active());
+void MatchEnd::TIPButton() {
+    flow_.TIPObject.setActive(!flow_.TIPObject.active());
 }
 
 }  // namespace ludo
