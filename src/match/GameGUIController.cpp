@@ -212,8 +212,8 @@ void GameGUIController::OnEvent(int code, const platform::EventContent& content,
         case eventCode(EnumRoomlink::NextPlayerTurn):
         case eventCode(EnumRoomlink::FinishedGame): {
             const int senderSeat = seatOfActor(senderActor);
-            if (mustWaitForItsTurn(code, senderSeat)) {
-                holdEvent(code, content, senderSeat);
+            if (held_->mustWaitForItsTurn(code, senderSeat)) {
+                held_->holdEvent(code, content, senderSeat);
             } else {
                 dispatchTurnEvent(code, content, senderSeat);
             }

@@ -28,7 +28,6 @@
 // past a turn whose received moves still walk here) wait here for their turn, in order.
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,11 +37,13 @@
 #include "board/BoardScene.h"
 #include "board/ITurnFlow.h"
 #include "match/GameFinishWindowController.h"
+#include "match/HeldTurnEvents.h"
 #include "match/MatchChat.h"
 #include "match/MatchEnd.h"
 #include "match/MatchKeys.h"
 #include "match/MatchSeating.h"
 #include "match/MatchSharing.h"
+#include "match/MatchTimers.h"
 #include "match/MultiDimensionalObject.h"
 #include "platform/AliveToken.h"
 #include "platform/Component.h"
@@ -88,13 +89,13 @@ public:
     void setCurrentPlayerIndex(int from);
     void BotDelay();
     int GetCurrentPlayerIndex() const { return currentPlayerIndex_; }
-    void StartTimer();
-    void StopTimers();
+    void StartTimer() { timers_->StartTimer(); }
+    void StopTimers() { timers_->StopTimers(); }
 
     // --- board::ITurnFlow
     int currentPlayerIndex() const override { return currentPlayerIndex_; }
-    void PauseTimers() override;
-    void restartTimer() override;
+    void PauseTimers() override { timers_->PauseTimers(); }
+    void restartTimer() override { timers_->restartTimer(); }
     void SendFinishTurn() override;
     void FinishedGame() override;
     void PlayMyTurnSound() override;
@@ -225,14 +226,8 @@ private:
     friend class MatchEnd;
     friend class MatchKeys;
     friend class MatchSeating;
-
-    // A turn event that waits for its sender's turn (see the top of this file).
-    struct HeldEvent {
-        int code = 0;
-        platform::EventContent content;
-        int senderSeat = -1;
-        std::optional<platform::RealtimePlayer> departure;  // set: a departure, not an event
-    };
+    friend class MatchTimers;
+    friend class HeldTurnEvents;
 
     void enter(Phase next);
     // --- turns and the barrier
@@ -240,9 +235,6 @@ private:
     void startCurrentTurn();
     void onNextPlayerTurn(const platform::EventContent& content, int senderSeat);
     bool botTurnInProgress() const;
-    bool mustWaitForItsTurn(int code, int senderSeat) const;
-    void holdEvent(int code, const platform::EventContent& content, int senderSeat);
-    void releaseHeldEvents();
     void dispatchTurnEvent(int code, const platform::EventContent& content, int senderSeat);
     void routeBoardEvent(int code, const platform::EventContent& content, int senderSeat);
     int seatOfActor(int actorNumber) const;
@@ -265,8 +257,6 @@ private:
     // The phase the match was in when the results opened.
     Phase endedIn_ = Phase::SettingUp;
     bool turnStartWaiting_ = false;  // a turn start waits for received moves still walking
-    bool releasingHeld_ = false;
-    std::deque<HeldEvent> held_;
     long long entryFeeCharged_ = 0;
     bool entryFeeRefused_ = false;
     long long prizeWon_ = 0;
@@ -274,6 +264,8 @@ private:
     std::unique_ptr<MatchKeys> keys_ = std::make_unique<MatchKeys>(*this);
     std::unique_ptr<MatchSeating> seating_ = std::make_unique<MatchSeating>(*this);
     std::unique_ptr<MatchEnd> end_ = std::make_unique<MatchEnd>(*this);
+    std::unique_ptr<MatchTimers> timers_ = std::make_unique<MatchTimers>(*this);
+    std::unique_ptr<HeldTurnEvents> held_ = std::make_unique<HeldTurnEvents>(*this);
     platform::AliveToken alive_;
 };
 

@@ -100,7 +100,7 @@ void MatchEnd::SetFinishGame(const std::string& id, bool me) {
     panel->setPositionSprite(place);
     // A bot's finish ends its turn even when no turn is passed on (one left in play).
     if (!flow_.botTurnInProgress()) {
-        flow_.releaseHeldEvents();
+        flow_.held_->releaseHeldEvents();
     }
     CheckPlayersIfShouldFinishGame();
 }
@@ -200,7 +200,7 @@ bool MatchEnd::endIfNobodyCanMove() {
         const std::string id = flow_.playerObjects[static_cast<std::size_t>(index)]->id;
         SetFinishGame(id, id == flow_.myId);
     }
-    flow_.held_.clear();
+    flow_.held_->clear();
     ShowGameFinishWindow();
     return true;
 }
@@ -236,9 +236,9 @@ void MatchEnd::OnPlayerLeftRoom(const platform::RealtimePlayer& player) {
     }
     // After the events he sent before leaving, which wait for their turn; at the barrier at once,
     // since a departure can be what opens it.
-    if (!flow_.held_.empty() && flow_.phase_ != GameGUIController::Phase::AtBarrier) {
+    if (!flow_.held_->empty() && flow_.phase_ != GameGUIController::Phase::AtBarrier) {
         flow_.log("Held departure of " + player.nickName);
-        flow_.held_.push_back(GameGUIController::HeldEvent{0, {}, -1, player});
+        flow_.held_->holdDeparture(player);
         return;
     }
     departAfterRemoteMoves(player);
