@@ -5,6 +5,7 @@
 #include "match/GameScene.h"
 #include "menu/MenuScene.h"
 #include "net/offline/LocalRoom.h"
+#include "net/offline/LocalRoomClients.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/StaticGameVariablesController.h"
@@ -25,7 +26,9 @@ void registerScenes(platform::App& app, QtEngine& /*engine*/, const LaunchOption
             app.addPersistent<TallyhubManager>(std::string(TallyhubManager::ObjectName));
         }
     });
-    match::registerGameScene(app, match::offlineCapableSceneOptions());
+    match::registerGameScene(app,
+                             match::offlineCapableSceneOptions(
+                                 platform::net::loopbackLocalRooms(platform::net::systemSeconds)));
 }
 
 }  // namespace ludo::app

@@ -5,6 +5,7 @@
 // scene is gone.
 
 #include "match/GameScene.h"
+#include "platform/LocalRoomClient.h"
 
 namespace ludo::platform {
 class App;
@@ -13,11 +14,11 @@ class App;
 namespace ludo::match {
 
 // Fills the empty opponent slots with bots, draws the schedule and the first player, and puts a
-// client of a new in-process room in place of the App's realtime client; the room is created as
-// soon as that client is connected.
-void openLocalRoom(platform::App& app);
+// client of a new local room (made by `makeClient`) in place of the App's realtime client; the
+// room is created as soon as that client is connected.
+void openLocalRoom(platform::App& app, const platform::LocalRoomClientFactory& makeClient);
 
-// Game scene options whose offline matches use openLocalRoom.
-GameSceneOptions offlineCapableSceneOptions();
+// Game scene options whose offline matches use openLocalRoom over `makeClient`'s rooms.
+GameSceneOptions offlineCapableSceneOptions(platform::LocalRoomClientFactory makeClient);
 
 }  // namespace ludo::match

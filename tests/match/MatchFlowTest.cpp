@@ -7,6 +7,7 @@
 #include "MatchFixture.h"
 #include "match/ChatWindowController.h"
 #include "net/offline/LocalRoom.h"
+#include "net/offline/LocalRoomClients.h"
 #include "state/LocalPreferences.h"
 
 namespace ludo::test {
@@ -620,7 +621,9 @@ TEST(Offline, AMatchAgainstBotsRunsOnALocalRoomAndPays) {
     app.run([&] {
         app.addPersistent<StaticGameVariablesController>(
             std::string(StaticGameVariablesController::ObjectName));
-        match::registerGameScene(app, match::offlineCapableSceneOptions());
+        match::registerGameScene(
+            app, match::offlineCapableSceneOptions(
+                     platform::net::loopbackLocalRooms(platform::net::systemSeconds)));
         app.registerScene("MenuScene", [](platform::App&) {});
         auto& gm = app.state<GameManager>();
         gm.offlineMode = true;

@@ -20,6 +20,7 @@
 #include "net/BackendNetClient.h"
 #include "net/RealtimeLoopbackClient.h"
 #include "net/offline/LocalRoom.h"
+#include "net/offline/LocalRoomClients.h"
 #include "online/ConnectionLostController.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
@@ -106,7 +107,9 @@ protected:
         app->log().setCapture(true);
         app->registerScene("LoginSplash", [](platform::App&) {});
         menu::registerMenuScene(*app);
-        match::registerGameScene(*app, match::offlineCapableSceneOptions());
+        match::registerGameScene(
+            *app, match::offlineCapableSceneOptions(
+                      platform::net::loopbackLocalRooms(platform::net::systemSeconds)));
         app->run([this] {
             app->addPersistent<StaticGameVariablesController>(
                 std::string(StaticGameVariablesController::ObjectName));

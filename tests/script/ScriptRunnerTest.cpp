@@ -12,6 +12,7 @@
 #include "match/GameGUIController.h"
 #include "match/GameScene.h"
 #include "net/offline/LocalRoom.h"
+#include "net/offline/LocalRoomClients.h"
 #include "platform/App.h"
 #include "platform/Component.h"
 #include "platform/headless/HeadlessEngine.h"
@@ -222,7 +223,9 @@ struct MatchPhone : Phone {
         app->run([&] {
             app->addPersistent<StaticGameVariablesController>(
                 std::string(StaticGameVariablesController::ObjectName));
-            match::registerGameScene(*app, match::offlineCapableSceneOptions());
+            match::registerGameScene(
+                *app, match::offlineCapableSceneOptions(
+                          platform::net::loopbackLocalRooms(platform::net::systemSeconds)));
             app->registerScene("MenuScene", [](App&) {});
             auto& gm = app->state<GameManager>();
             gm.offlineMode = true;
