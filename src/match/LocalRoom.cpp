@@ -1,4 +1,4 @@
-#include "net/offline/LocalRoom.h"
+#include "match/LocalRoom.h"
 
 #include <memory>
 #include <string>

@@ -6,7 +6,7 @@
 
 #include "MatchFixture.h"
 #include "match/ChatWindowController.h"
-#include "net/offline/LocalRoom.h"
+#include "match/LocalRoom.h"
 #include "net/offline/LocalRoomClients.h"
 #include "state/LocalPreferences.h"
 

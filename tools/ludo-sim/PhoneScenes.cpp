@@ -2,8 +2,8 @@
 
 #include "account/LoginScene.h"
 #include "match/GameScene.h"
+#include "match/LocalRoom.h"
 #include "menu/MenuScene.h"
-#include "net/offline/LocalRoom.h"
 #include "net/offline/LocalRoomClients.h"
 #include "platform/App.h"
 
