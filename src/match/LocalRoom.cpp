@@ -7,8 +7,8 @@
 #include "online/BotMoves.h"
 #include "online/RoomEvents.h"
 #include "online/RoomProperties.h"
-#include "online/TallyhubManager.h"
 #include "platform/App.h"
+#include "platform/RealtimeFollower.h"
 #include "state/GameManager.h"
 #include "state/StaticGameVariablesController.h"
 #include "state/StaticStrings.h"
@@ -86,8 +86,9 @@ public:
 private:
     // Looked up among the persistent components rather than through the shared state, which may
     // already be gone when the App is being destroyed.
-    static TallyhubManager* onlineManager(platform::App& app) {
-        return app.findPersistentAs<TallyhubManager>(std::string(TallyhubManager::ObjectName));
+    static platform::RealtimeFollower* onlineManager(platform::App& app) {
+        return app.findPersistentAs<platform::RealtimeFollower>(
+            std::string(platform::RealtimeFollower::kObjectName));
     }
 
     static void fillBots(platform::App& app, GameManager& gm) {

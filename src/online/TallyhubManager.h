@@ -30,6 +30,7 @@
 #include "platform/ChatClient.h"
 #include "platform/Component.h"
 #include "platform/RealtimeClient.h"
+#include "platform/RealtimeFollower.h"
 #include "platform/Types.h"
 
 namespace ludo {
@@ -38,9 +39,11 @@ class GameManager;
 class FacebookManager;
 class ControlAvatars;
 
-class TallyhubManager : public platform::Component, public platform::RealtimeListener {
+class TallyhubManager : public platform::Component,
+                        public platform::RealtimeListener,
+                        public platform::RealtimeFollower {
 public:
-    static constexpr std::string_view ObjectName = "TallyhubManager";
+    static constexpr std::string_view ObjectName = RealtimeFollower::kObjectName;
     static constexpr double kStartDelaySeconds = 3;
     static constexpr double kBotAppearanceSpreadSeconds = 0.9;
 
@@ -48,8 +51,7 @@ public:
     ~TallyhubManager() override;
 
     void Start() override;
-    // Listens to `client` instead of the one followed so far; both must still be alive.
-    void followRealtimeClient(platform::RealtimeClient* client) {
+    void followRealtimeClient(platform::RealtimeClient* client) override {
         session_->followRealtimeClient(client);
     }
 
