@@ -3,7 +3,6 @@
 #include "account/LoginScene.h"
 #include "engine/QtEngine.h"
 #include "match/GameScene.h"
-#include "match/LocalRoom.h"
 #include "menu/MenuScene.h"
 #include "net/offline/LocalRoomClients.h"
 #include "online/TallyhubManager.h"

@@ -1,6 +1,7 @@
 #include "match/GameScene.h"
 
 #include <string>
+#include <utility>
 
 #include "account/InMatchFriends.h"
 #include "ads/AdsController.h"
@@ -11,6 +12,7 @@
 #include "match/GameFinishWindowController.h"
 #include "match/GameGUIController.h"
 #include "match/GameSceneStart.h"
+#include "match/LocalRoom.h"
 #include "match/PlayerAvatarController.h"
 #include "match/PlayerInfoController.h"
 #include "online/RoomlinkChatListener2.h"
@@ -135,6 +137,14 @@ void registerGameScene(platform::App& app, GameSceneOptions options) {
     app.registerScene("GameScene", [options = std::move(options)](platform::App& a) {
         buildGameScene(a, options);
     });
+}
+
+GameSceneOptions offlineCapableSceneOptions(platform::LocalRoomClientFactory makeClient) {
+    GameSceneOptions options;
+    options.openLocalRoom = [makeClient = std::move(makeClient)](platform::App& app) {
+        openLocalRoom(app, makeClient);
+    };
+    return options;
 }
 
 }  // namespace ludo::match

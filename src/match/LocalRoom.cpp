@@ -127,12 +127,4 @@ void openLocalRoom(platform::App& app, const platform::LocalRoomClientFactory& m
     app.state<LocalRoomState>().open(app, makeClient);
 }
 
-GameSceneOptions offlineCapableSceneOptions(platform::LocalRoomClientFactory makeClient) {
-    GameSceneOptions options;
-    options.openLocalRoom = [makeClient = std::move(makeClient)](platform::App& app) {
-        openLocalRoom(app, makeClient);
-    };
-    return options;
-}
-
 }  // namespace ludo::match

@@ -4,7 +4,6 @@
 // The App's own realtime client (if any) is set aside for the match and put back once the game
 // scene is gone.
 
-#include "match/GameScene.h"
 #include "platform/LocalRoomClient.h"
 
 namespace ludo::platform {
@@ -17,8 +16,5 @@ namespace ludo::match {
 // client of a new local room (made by `makeClient`) in place of the App's realtime client; the
 // room is created as soon as that client is connected.
 void openLocalRoom(platform::App& app, const platform::LocalRoomClientFactory& makeClient);
-
-// Game scene options whose offline matches use openLocalRoom over `makeClient`'s rooms.
-GameSceneOptions offlineCapableSceneOptions(platform::LocalRoomClientFactory makeClient);
 
 }  // namespace ludo::match

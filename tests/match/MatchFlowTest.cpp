@@ -6,7 +6,7 @@
 
 #include "MatchFixture.h"
 #include "match/ChatWindowController.h"
-#include "match/LocalRoom.h"
+#include "match/GameScene.h"
 #include "net/offline/LocalRoomClients.h"
 #include "state/LocalPreferences.h"
 

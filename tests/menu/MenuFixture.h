@@ -15,7 +15,6 @@
 #include "backend/ServiceFixture.h"
 #include "core/AuthToken.h"
 #include "match/GameScene.h"
-#include "match/LocalRoom.h"
 #include "menu/InitMenuScript.h"
 #include "menu/MenuScene.h"
 #include "net/BackendNetClient.h"

@@ -11,7 +11,6 @@
 #include "board/PlayerObject.h"
 #include "match/GameGUIController.h"
 #include "match/GameScene.h"
-#include "match/LocalRoom.h"
 #include "net/offline/LocalRoomClients.h"
 #include "platform/App.h"
 #include "platform/Component.h"

@@ -2,7 +2,6 @@
 
 #include "account/LoginScene.h"
 #include "match/GameScene.h"
-#include "match/LocalRoom.h"
 #include "menu/MenuScene.h"
 #include "net/offline/LocalRoomClients.h"
 #include "platform/App.h"
