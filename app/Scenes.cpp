@@ -1,12 +1,12 @@
 #include "Scenes.h"
 
-#include "account/LoginScene.h"
 #include "engine/QtEngine.h"
-#include "match/GameScene.h"
-#include "menu/MenuScene.h"
 #include "net/offline/LocalRoomClients.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
+#include "scenes/GameScene.h"
+#include "scenes/LoginScene.h"
+#include "scenes/MenuScene.h"
 #include "state/StaticGameVariablesController.h"
 
 namespace ludo::app {

@@ -18,7 +18,6 @@
 
 #include "TestFolder.h"
 #include "account/FacebookManager.h"
-#include "account/LoginScene.h"
 #include "core/AuthToken.h"
 #include "net/BackendNetClient.h"
 #include "net/BackendTransport.h"
@@ -28,6 +27,7 @@
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
+#include "scenes/LoginScene.h"
 #include "server/backend/BackendService.h"
 #include "server/core/Http.h"
 #include "server/mail/Mailer.h"

@@ -6,8 +6,8 @@
 
 #include "MatchFixture.h"
 #include "match/ChatWindowController.h"
-#include "match/GameScene.h"
 #include "net/offline/LocalRoomClients.h"
+#include "scenes/GameScene.h"
 #include "state/LocalPreferences.h"
 
 namespace ludo::test {

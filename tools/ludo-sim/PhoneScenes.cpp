@@ -1,10 +1,10 @@
 #include "PhoneScenes.h"
 
-#include "account/LoginScene.h"
-#include "match/GameScene.h"
-#include "menu/MenuScene.h"
 #include "net/offline/LocalRoomClients.h"
 #include "platform/App.h"
+#include "scenes/GameScene.h"
+#include "scenes/LoginScene.h"
+#include "scenes/MenuScene.h"
 
 namespace ludo::sim {
 

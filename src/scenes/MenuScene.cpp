@@ -1,4 +1,4 @@
-#include "menu/MenuScene.h"
+#include "scenes/MenuScene.h"
 
 #include <string>
 
@@ -17,7 +17,7 @@
 #include "online/OnlineScreens.h"
 #include "platform/App.h"
 #include "platform/SceneControls.h"
-#include "shop/ShopScene.h"
+#include "scenes/ShopScene.h"
 
 namespace ludo::menu {
 

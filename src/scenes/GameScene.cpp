@@ -1,4 +1,4 @@
-#include "match/GameScene.h"
+#include "scenes/GameScene.h"
 
 #include <string>
 #include <utility>

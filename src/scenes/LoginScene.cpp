@@ -1,4 +1,4 @@
-#include "account/LoginScene.h"
+#include "scenes/LoginScene.h"
 
 #include <functional>
 #include <string>
@@ -11,7 +11,7 @@
 #include "online/SessionRecovery.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
-#include "shop/ShopScene.h"
+#include "scenes/ShopScene.h"
 #include "state/StaticGameVariablesController.h"
 
 namespace ludo::account {
