@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "account/InMatchFriends.h"
 #include "board/GameDiceController.h"
 #include "board/LudoPawnController.h"
 #include "board/PlayerObject.h"
 #include "match/GameGUIController.h"
+#include "match/InMatchFriends.h"
 #include "match/PlayerInfoController.h"
 #include "online/RoomlinkChatListener2.h"
 

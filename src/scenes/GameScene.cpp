@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "account/InMatchFriends.h"
 #include "ads/AdsController.h"
 #include "board/BoardScene.h"
 #include "board/LudoGameController.h"
@@ -12,6 +11,7 @@
 #include "match/GameFinishWindowController.h"
 #include "match/GameGUIController.h"
 #include "match/GameSceneStart.h"
+#include "match/InMatchFriends.h"
 #include "match/LocalRoom.h"
 #include "match/PlayerAvatarController.h"
 #include "match/PlayerInfoController.h"
