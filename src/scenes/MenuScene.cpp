@@ -14,9 +14,9 @@
 #include "menu/SettingsWindowController.h"
 #include "menu/UpdateCoinsFrameValue.h"
 #include "menu/WindowTransitionController.h"
-#include "online/OnlineScreens.h"
 #include "platform/App.h"
 #include "platform/SceneControls.h"
+#include "scenes/OnlineScreens.h"
 #include "scenes/ShopScene.h"
 
 namespace ludo::menu {
