@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeSocialSdk.h"
 #include "MatchFixture.h"
+#include "RecordingShareSheet.h"
 #include "match/ChatWindowController.h"
 #include "net/offline/LocalRoomClients.h"
 #include "scenes/GameScene.h"
@@ -528,31 +530,11 @@ TEST_F(Match, OwnedPacksAddTheirPhrasesAndEmoji) {
     EXPECT_EQ(labels.empty() ? button->text() : labels.front()->text(), ";D");
 }
 
-struct FakeSocial : platform::SocialSdk {
-    platform::ShareResult answer;
-    int shares = 0;
-    void init(std::function<void()> done) override { done(); }
-    bool isInitialized() const override { return true; }
-    void logInWithReadPermissions(
-        const std::vector<std::string>&,
-        std::function<void(const platform::SocialLoginResult&)>) override {}
-    std::optional<platform::AccessToken> currentAccessToken() const override { return {}; }
-    void logOut() override {}
-    void graphGet(const std::string&, std::function<void(const platform::GraphResult&)>) override {}
-    void appRequest(const std::string&, const std::vector<std::string>&,
-                    std::function<void(const platform::AppRequestResult&)>) override {}
-    void shareLink(const std::string&, const std::string&, const std::string&,
-                   std::function<void(const platform::ShareResult&)> done) override {
-        ++shares;
-        done(answer);
-    }
-};
-
 TEST_F(Match, ASocialShareRewardsOnlyACompletedShareWithoutPostId) {
     Phone& a = phone(kA);
     meet({&a});
-    auto social = std::make_unique<FakeSocial>();
-    FakeSocial& fake = *social;
+    auto social = std::make_unique<FakeSocialSdk>();
+    FakeSocialSdk& fake = *social;
     a.app->services().social = std::move(social);
     auto& gui = start(a, {"_BOT0", "_BOT1", "_BOT2"});
     const int coins = a.coins();
@@ -568,7 +550,7 @@ TEST_F(Match, ASocialShareRewardsOnlyACompletedShareWithoutPostId) {
     };
     int expected = coins;
     for (const auto& [result, reward] : cases) {
-        fake.answer = result;
+        fake.shareAnswer = result;
         a.run([&] { gui.FacebookShare(); });
         expected += reward;
         EXPECT_EQ(a.coins(), expected);
@@ -576,24 +558,16 @@ TEST_F(Match, ASocialShareRewardsOnlyACompletedShareWithoutPostId) {
     EXPECT_EQ(fake.shares, 4);
 }
 
-struct FakeShareSheet : platform::ShareSheet {
-    std::vector<std::pair<std::string, std::string>> texts;
-    void shareText(const std::string& subject, const std::string& text) override {
-        texts.emplace_back(subject, text);
-    }
-    void shareScreenshot(const std::string&, const std::string&) override {}
-};
-
 // The results window's share button reaches every player: the social network for its own
 // players (paid when complete), the device's share sheet, unpaid, for everybody else.
 TEST_F(Match, TheShareButtonUsesTheSocialNetworkOnlyForItsPlayers) {
     Phone& a = phone(kA);
     meet({&a});
-    auto social = std::make_unique<FakeSocial>();
-    FakeSocial& fake = *social;
+    auto social = std::make_unique<FakeSocialSdk>();
+    FakeSocialSdk& fake = *social;
     a.app->services().social = std::move(social);
-    auto sheet = std::make_unique<FakeShareSheet>();
-    FakeShareSheet& shared = *sheet;
+    auto sheet = std::make_unique<RecordingShareSheet>();
+    RecordingShareSheet& shared = *sheet;
     a.app->services().shareSheet = std::move(sheet);
     auto& gui = start(a, {"_BOT0", "_BOT1", "_BOT2"});
     const int coins = a.coins();

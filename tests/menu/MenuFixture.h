@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "FakeCredentialStore.h"
+#include "RecordingShareSheet.h"
 #include "account/FacebookManager.h"
 #include "backend/ServiceFixture.h"
 #include "core/AuthToken.h"
@@ -41,32 +43,6 @@ struct RecordingNotifications final : platform::Notifications {
     void clearShown() override {}
 };
 
-struct MemoryCredentials final : platform::CredentialStore {
-    std::map<std::string, std::string> values;
-    void read(const std::string& key,
-              std::function<void(std::optional<std::string>)> done) override {
-        auto it = values.find(key);
-        done(it == values.end() ? std::nullopt : std::optional<std::string>(it->second));
-    }
-    void write(const std::string& key, const std::string& value,
-               std::function<void(bool)> done) override {
-        values[key] = value;
-        done(true);
-    }
-    void remove(const std::string& key, std::function<void(bool)> done) override {
-        values.erase(key);
-        done(true);
-    }
-};
-
-struct RecordingShareSheet final : platform::ShareSheet {
-    std::vector<std::pair<std::string, std::string>> texts;
-    void shareText(const std::string& subject, const std::string& text) override {
-        texts.emplace_back(subject, text);
-    }
-    void shareScreenshot(const std::string&, const std::string&) override {}
-};
-
 class MenuFixture : public server::testing::ServiceFixture {
 protected:
     static constexpr const char* kSecret = "menu-test-secret-only-in-this-process";
@@ -95,7 +71,7 @@ protected:
         auto notes = std::make_unique<RecordingNotifications>();
         notifications = notes.get();
         services.notifications = std::move(notes);
-        auto creds = std::make_unique<MemoryCredentials>();
+        auto creds = std::make_unique<FakeCredentialStore>();
         credentials = creds.get();
         services.credentials = std::move(creds);
         auto sheet = std::make_unique<RecordingShareSheet>();
@@ -227,7 +203,7 @@ protected:
     platform::BackendClient* backendClient = nullptr;
     platform::RealtimeClient* realtime = nullptr;
     RecordingNotifications* notifications = nullptr;
-    MemoryCredentials* credentials = nullptr;
+    FakeCredentialStore* credentials = nullptr;
     RecordingShareSheet* shareSheet = nullptr;
     std::unique_ptr<platform::App> app;
 };
