@@ -1,6 +1,7 @@
 #include "net/offline/LocalRoomClients.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -31,8 +32,14 @@ LocalRoomClientFactory loopbackLocalRooms(std::function<std::int64_t()> nowSecon
                                                 const std::string& appId) {
         const std::string secret = randomSecret(app);
         LocalRoomClient made;
+        // The room checks the token by the same clock that dated it.
+        realtime::RoomServiceOptions options;
+        options.secret = secret;
+        options.appId = appId;
+        options.unixNow = nowSeconds;
         made.client = std::make_unique<RealtimeLoopbackClient>(
-            app.engine(), RealtimeLoopbackClient::makeHub(secret, appId), kLocalLatencySeconds);
+            app.engine(), std::make_shared<realtime::LoopbackHub>(std::move(options)),
+            kLocalLatencySeconds);
         const std::string token =
             server::mintAuthToken(secret, {userId, appId, nowSeconds() + kTokenSeconds});
         made.auth = {userId, {{"username", userId}, {"Token", token}}};

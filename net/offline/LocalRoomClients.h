@@ -8,7 +8,8 @@
 
 namespace ludo::platform::net {
 
-// Clients of new in-process rooms; their sign-in tokens are dated by `nowSeconds` (Unix time).
+// Clients of new in-process rooms; their sign-in tokens are dated, and checked by the room, by
+// `nowSeconds` (Unix time).
 LocalRoomClientFactory loopbackLocalRooms(std::function<std::int64_t()> nowSeconds);
 
 // The wall clock in Unix seconds: the clock the programs give loopbackLocalRooms.
