@@ -4,12 +4,12 @@
 
 #include "account/FacebookManager.h"
 #include "menu/FacebookFriendsMenu.h"
-#include "menu/InitMenuScript.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/ChatClient.h"
 #include "state/GameManager.h"
 #include "state/LocalPreferences.h"
+#include "state/MenuNotices.h"
 #include "state/MyPlayerData.h"
 
 namespace ludo {
@@ -152,7 +152,7 @@ void TallyhubManager::announceFriendRequests() {
                                  ++fresh;
                              }
                          }
-                         InitMenuScript* menu = gm().initMenuScript;
+                         MenuNotices* menu = gm().initMenuScript;
                          if (fresh == 0 || menu == nullptr) {
                              return;
                          }
@@ -175,7 +175,7 @@ void TallyhubManager::OnChatError(const std::string& code, const std::string& re
     if (code != "NotFriends") {
         return;
     }
-    if (InitMenuScript* menu = gm().initMenuScript) {
+    if (MenuNotices* menu = gm().initMenuScript) {
         menu->showNotice(translate("Core",
                                    "Your friend has not accepted your friend request yet, so "
                                    "the challenge was not sent. Share the room code instead."));

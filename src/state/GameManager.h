@@ -27,7 +27,7 @@ class TallyhubManager;
 class FacebookManager;
 class ControlAvatars;
 class ConnectionLostController;
-class InitMenuScript;
+class MenuNotices;
 class IAPController;
 class AdsController;
 class FacebookFriendsMenu;
@@ -121,7 +121,7 @@ public:
     FacebookManager* facebookManager = nullptr;
     ControlAvatars* controlAvatars = nullptr;
     ConnectionLostController* connectionLost = nullptr;
-    InitMenuScript* initMenuScript = nullptr;
+    MenuNotices* initMenuScript = nullptr;  // the menu, while it is open
     IAPController* IAPControl = nullptr;
     AdsController* adsController = nullptr;
     FacebookFriendsMenu* facebookFriendsMenu = nullptr;
