@@ -30,7 +30,7 @@ class ConnectionLostController;
 class MenuNotices;
 class IAPController;
 class AdsController;
-class FacebookFriendsMenu;
+class FriendsPanel;
 
 class GameManager {
 public:
@@ -124,7 +124,7 @@ public:
     MenuNotices* initMenuScript = nullptr;  // the menu, while it is open
     IAPController* IAPControl = nullptr;
     AdsController* adsController = nullptr;
-    FacebookFriendsMenu* facebookFriendsMenu = nullptr;
+    FriendsPanel* facebookFriendsMenu = nullptr;  // the menu's friends panel, while open
     UiObject* tablesCanvas = nullptr;
     UiObject* matchPlayerObject = nullptr;
     UiObject* backButtonMatchPlayers = nullptr;
