@@ -1,0 +1,4 @@
+#include "thing/Thing.h"
+
+void Thing::one() {
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+class Thing {
+public:
+    void one();
+    void two();
+    void three();
+};

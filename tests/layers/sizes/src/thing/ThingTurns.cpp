@@ -1,0 +1,7 @@
+#include "thing/Thing.h"
+
+void Thing::two() {
+}
+
+void Thing::three() {
+}
