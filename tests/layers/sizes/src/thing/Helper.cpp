@@ -5,5 +5,4 @@ public:
     void help();
 };
 
-void Helper::help() {
-}
+void Helper::help() {}

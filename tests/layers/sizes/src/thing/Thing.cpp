@@ -1,4 +1,3 @@
 #include "thing/Thing.h"
 
-void Thing::one() {
-}
+void Thing::one() {}

@@ -1,4 +1,5 @@
 #pragma once
+// A class whose definitions are split over two files, beside a helper class of its own.
 
 class Thing {
 public:

@@ -1,7 +1,5 @@
 #include "thing/Thing.h"
 
-void Thing::two() {
-}
+void Thing::two() {}
 
-void Thing::three() {
-}
+void Thing::three() {}
