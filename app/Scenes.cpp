@@ -1,12 +1,12 @@
 #include "Scenes.h"
 
-#include "account/LoginScene.h"
 #include "engine/QtEngine.h"
-#include "match/GameScene.h"
-#include "menu/MenuScene.h"
-#include "net/offline/LocalRoom.h"
+#include "net/offline/LocalRoomClients.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
+#include "scenes/GameScene.h"
+#include "scenes/LoginScene.h"
+#include "scenes/MenuScene.h"
 #include "state/StaticGameVariablesController.h"
 
 namespace ludo::app {
@@ -25,7 +25,9 @@ void registerScenes(platform::App& app, QtEngine& /*engine*/, const LaunchOption
             app.addPersistent<TallyhubManager>(std::string(TallyhubManager::ObjectName));
         }
     });
-    match::registerGameScene(app, match::offlineCapableSceneOptions());
+    match::registerGameScene(app,
+                             match::offlineCapableSceneOptions(
+                                 platform::net::loopbackLocalRooms(platform::net::systemSeconds)));
 }
 
 }  // namespace ludo::app

@@ -21,7 +21,7 @@ namespace ludo {
 
 class GameManager;
 class TallyhubManager;
-class FacebookFriendsMenu;
+class FriendsPanel;
 
 // One row of the invitable-friends answer.
 struct InvitableFriend {
@@ -84,7 +84,7 @@ public:
 
     bool LoggedIn = false;
     TallyhubManager* tallyhubManager = nullptr;
-    FacebookFriendsMenu* facebookFriendsMenu = nullptr;
+    FriendsPanel* facebookFriendsMenu = nullptr;
     bool alreadyGotFriends = false;
     // The rows of the last invitable-friends answer, in order.
     std::vector<InvitableFriend> invitableFriends;

@@ -169,9 +169,7 @@ void LudoPawnController::startMove(Mover mover) {
 
 void LudoPawnController::recordMover(Mover mover) {
     mover_ = mover;
-    myTurn = mover == Mover::Local;
     moveSeat_ = mover == Mover::Remote ? seatOf(playerIndex) : currentSeat();
-    moveByBot_ = mover == Mover::Bot;
 }
 
 bool LudoPawnController::touchesCurrentTimer() const {
@@ -415,7 +413,7 @@ void LudoPawnController::capture(LudoPawnController& victim) {
 
 bool LudoPawnController::countHome() {
     PlayerObject* seat = moveSeat_;
-    const bool continuesHere = myTurn || moveByBot_;
+    const bool continuesHere = myTurn() || moveByBot();
     if (!continuesHere || seat == nullptr || currentPosition != pathLength() - 1) {
         return false;
     }
@@ -435,7 +433,7 @@ bool LudoPawnController::countHome() {
 
 void LudoPawnController::takeTurnDecision() {
     LudoGameController& controller = *ludoController;
-    const bool continuesHere = (myTurn && gm_.diceShot) || moveByBot_;
+    const bool continuesHere = (myTurn() && gm_.diceShot) || moveByBot();
     if (!continuesHere) {
         if (touchesCurrentTimer()) {
             controller.flow().restartTimer();

@@ -5,6 +5,7 @@
 // device, decides between another roll and the end of the turn.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,6 @@ public:
     platform::UiObject& rect;
     platform::Vec2 initScale;
     int index = 0;
-    bool myTurn = false;
     int playerIndex = 0;
     std::vector<std::string> sound{"step0", "step1", "step2", "step3"};
     platform::Vec2 initPosition;
@@ -98,8 +98,11 @@ private:
     // Who played the move under way, taken when it starts: a remote player's move can still be
     // walking when his turn has been handed on, and must not count for the seat now playing.
     PlayerObject* moveSeat_ = nullptr;
-    bool moveByBot_ = false;
-    Mover mover_ = Mover::Local;
+    // Nothing before the first move.
+    std::optional<Mover> mover_;
+    // The move under way is the local player's, or a bot's this phone plays.
+    bool myTurn() const { return mover_ == Mover::Local; }
+    bool moveByBot() const { return mover_ == Mover::Bot; }
 
     bool legalMove(int dieValue, bool writeLog) const;
     LudoPathObjectController* squareAt(int position) const;

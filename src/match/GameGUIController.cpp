@@ -116,6 +116,27 @@ PlayerObject* GameGUIController::participantById(const std::string& id) const {
     return participant(GetPlayerPosition(id));
 }
 
+bool GameGUIController::matchRunning() const {
+    return phase_ != Phase::Results && !iFinished;
+}
+
+int GameGUIController::GetPlayerPosition(const std::string& id) const {
+    for (std::size_t i = 0; i < playerObjects.size(); ++i) {
+        if (playerObjects[i]->id == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void GameGUIController::FinishedGame() {
+    if (gm_.currentPlayer == nullptr) {
+        return;
+    }
+    const std::string id = gm_.currentPlayer->id;
+    SetFinishGame(id, id == myId);
+}
+
 bool GameGUIController::isActive(int index) const {
     const PlayerAvatarController* panel = panelOf(index);
     return panel != nullptr && panel->Active;
@@ -136,12 +157,12 @@ void GameGUIController::Start() {
         log("Waiting for the local room");
         return;
     }
-    setupMatch();
+    seating_->setupMatch();
 }
 
 void GameGUIController::OnJoinedRoom() {
     if (phase_ == Phase::SettingUp && gm_.offlineMode) {
-        setupMatch();
+        seating_->setupMatch();
     }
 }
 
@@ -163,19 +184,16 @@ const char* GameGUIController::phaseName(Phase phase) {
 
 void GameGUIController::enter(Phase next) {
     log(std::string("Match phase: ") + phaseName(phase_) + " -> " + phaseName(next));
-    phase_ = next;
-    switch (next) {
-        case Phase::Playing:
-            AllPlayersReady = true;
-            break;
-        case Phase::Results:
-            CancelInvoke("waitForPlayersToStart");
-            break;
-        case Phase::SettingUp:
-        case Phase::AtBarrier:
-        case Phase::ClosingStuckMatch:
-            break;
+    if (next == Phase::Results && phase_ != Phase::Results) {
+        endedIn_ = phase_;
+        CancelInvoke("waitForPlayersToStart");
     }
+    phase_ = next;
+}
+
+bool GameGUIController::AllPlayersReady() const {
+    const Phase played = phase_ == Phase::Results ? endedIn_ : phase_;
+    return played == Phase::Playing || played == Phase::ClosingStuckMatch;
 }
 
 void GameGUIController::OnEvent(int code, const platform::EventContent& content, int senderActor) {
@@ -194,21 +212,21 @@ void GameGUIController::OnEvent(int code, const platform::EventContent& content,
         case eventCode(EnumRoomlink::NextPlayerTurn):
         case eventCode(EnumRoomlink::FinishedGame): {
             const int senderSeat = seatOfActor(senderActor);
-            if (mustWaitForItsTurn(code, senderSeat)) {
-                holdEvent(code, content, senderSeat);
+            if (held_->mustWaitForItsTurn(code, senderSeat)) {
+                held_->holdEvent(code, content, senderSeat);
             } else {
                 dispatchTurnEvent(code, content, senderSeat);
             }
             break;
         }
         case eventCode(EnumRoomlink::SendChatMessage):
-            onChatMessage(content);
+            chat_->onChatMessage(content);
             break;
         case eventCode(EnumRoomlink::SendChatEmojiMessage):
-            onChatEmojiMessage(content);
+            chat_->onChatEmojiMessage(content);
             break;
         case eventCode(EnumRoomlink::AddFriend):
-            onAddFriend(content, senderActor);
+            chat_->onAddFriend(content, senderActor);
             break;
         case eventCode(EnumRoomlink::ReadyToPlay):
             // The online manager counts these while it exists; without one this scene does.
@@ -226,7 +244,7 @@ void GameGUIController::dispatchTurnEvent(int code, const platform::EventContent
     if (code == eventCode(EnumRoomlink::NextPlayerTurn)) {
         onNextPlayerTurn(content, senderSeat);
     } else if (code == eventCode(EnumRoomlink::FinishedGame)) {
-        onFinishedGame(content, senderSeat);
+        end_->onFinishedGame(content, senderSeat);
     } else {
         routeBoardEvent(code, content, senderSeat);
     }

@@ -16,7 +16,7 @@
 //                    | first waits here for its local room)  | Results: nobody left to play
 //   AtBarrier        | setup is done                         | Playing: all counted ready
 //                    |                                       | Results: everyone else left
-//   Playing          | the barrier opens (AllPlayersReady)   | ClosingStuckMatch: nobody still
+//   Playing          | the barrier opens (AllPlayersReady()) | ClosingStuckMatch: nobody still
 //                    |                                       |   playing can ever move
 //                    |                                       | Results: the end-of-match rule
 //   ClosingStuckMatch| a turn begins that nobody can play    | Results: everyone placed
@@ -28,7 +28,6 @@
 // past a turn whose received moves still walk here) wait here for their turn, in order.
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,7 +37,13 @@
 #include "board/BoardScene.h"
 #include "board/ITurnFlow.h"
 #include "match/GameFinishWindowController.h"
+#include "match/HeldTurnEvents.h"
+#include "match/MatchChat.h"
+#include "match/MatchEnd.h"
+#include "match/MatchKeys.h"
+#include "match/MatchSeating.h"
 #include "match/MatchSharing.h"
+#include "match/MatchTimers.h"
 #include "match/MultiDimensionalObject.h"
 #include "platform/AliveToken.h"
 #include "platform/Component.h"
@@ -84,67 +89,64 @@ public:
     void setCurrentPlayerIndex(int from);
     void BotDelay();
     int GetCurrentPlayerIndex() const { return currentPlayerIndex_; }
-    void StartTimer();
-    void StopTimers();
+    void StartTimer() { timers_->StartTimer(); }
+    void StopTimers() { timers_->StopTimers(); }
 
     // --- board::ITurnFlow
     int currentPlayerIndex() const override { return currentPlayerIndex_; }
-    void PauseTimers() override;
-    void restartTimer() override;
+    void PauseTimers() override { timers_->PauseTimers(); }
+    void restartTimer() override { timers_->restartTimer(); }
     void SendFinishTurn() override;
     void FinishedGame() override;
     void PlayMyTurnSound() override;
 
     // --- room events and departures (platform::RealtimeListener)
     void OnEvent(int code, const platform::EventContent& content, int senderActor) override;
-    void OnPlayerLeftRoom(const platform::RealtimePlayer& player) override;
+    void OnPlayerLeftRoom(const platform::RealtimePlayer& player) override {
+        end_->OnPlayerLeftRoom(player);
+    }
     void OnJoinedRoom() override;
 
-    // --- match end
-    void SetFinishGame(const std::string& id, bool me);
+    // --- match end (MatchEnd.h)
+    void SetFinishGame(const std::string& id, bool me) { end_->SetFinishGame(id, me); }
     int GetPlayerPosition(const std::string& id) const;
-    void CheckPlayersIfShouldFinishGame();
-    void StopAndFinishGame();
-    void ShowGameFinishWindow();
-    bool CheckIfOtherPlayerIsBot();
-    void AddBotToListOfWinners();
-    void setPlayerDisconnected(int index);
-    void LeaveGame(bool finishWindow);
-    void TIPButton();
+    void CheckPlayersIfShouldFinishGame() { end_->CheckPlayersIfShouldFinishGame(); }
+    void StopAndFinishGame() { end_->StopAndFinishGame(); }
+    void ShowGameFinishWindow() { end_->ShowGameFinishWindow(); }
+    bool CheckIfOtherPlayerIsBot() { return end_->CheckIfOtherPlayerIsBot(); }
+    void AddBotToListOfWinners() { end_->AddBotToListOfWinners(); }
+    void setPlayerDisconnected(int index) { end_->setPlayerDisconnected(index); }
+    void LeaveGame(bool finishWindow) { end_->LeaveGame(finishWindow); }
+    void TIPButton() { end_->TIPButton(); }
 
-    // --- leaving and keys
-    // The exit (button or Esc): asks first while the match runs, leaves at once otherwise.
-    void ExitButton();
-    void StayInMatch();
-    void ConfirmLeave();
-    // The in-match menu is up (or on its way out).
-    bool inMatchMenuShown() const;
-    // Esc: closes the top window, or asks to leave.
-    void BackKey();
-    // Space or Enter: moves the pawn the keyboard chose, marks the first one offered, or rolls.
-    void ActionKey();
-    // 1..4: moves that pawn when it is offered.
-    void PawnKey(int number);
-    // Arrows: moves the keyboard's mark among the offered pawns.
-    void StepKeyChoice(int step);
+    // --- leaving and keys (MatchKeys.h)
+    void ExitButton() { keys_->ExitButton(); }
+    void StayInMatch() { keys_->StayInMatch(); }
+    void ConfirmLeave() { keys_->ConfirmLeave(); }
+    bool inMatchMenuShown() const { return keys_->inMatchMenuShown(); }
+    void BackKey() { keys_->BackKey(); }
+    void ActionKey() { keys_->ActionKey(); }
+    void PawnKey(int number) { keys_->PawnKey(number); }
+    void StepKeyChoice(int step) { keys_->StepKeyChoice(step); }
     bool matchRunning() const;
 
-    // --- chat, player info, sharing
-    void ShowHideChatWindow();
-    // An opponent's avatar: his info window, unless he finished or left.
-    void ButtonClick(const std::string& id);
-    // The info window's add-friend button, for CurrentPlayerID (a bot is never added).
-    void AddFriendButtonClick();
-    void FacebookShare();
-    void ShareCallback(const platform::ShareResult& result);
-    void ShareScreenShot();
+    // --- chat and player info (MatchChat.h), sharing
+    void ShowHideChatWindow() { chat_->ShowHideChatWindow(); }
+    void ButtonClick(const std::string& id) { chat_->ButtonClick(id); }
+    void AddFriendButtonClick() { chat_->AddFriendButtonClick(); }
+    void FacebookShare() { sharing_.FacebookShare(); }
+    void ShareCallback(const platform::ShareResult& result) { sharing_.ShareCallback(result); }
+    void ShareScreenShot() { sharing_.ShareScreenShot(); }
     // The results window's share button: the social network for its players, else the device.
-    void ShareButton();
+    void ShareButton() { sharing_.ShareButton(); }
 
     // The panel of a participant (by participant index); nullptr outside the list.
     PlayerAvatarController* panelOf(int index) const;
     Phase phase() const { return phase_; }
     bool setupDone() const { return phase_ != Phase::SettingUp; }
+    // The start barrier opened: every phone was counted ready and play began (the match may be
+    // over since).
+    bool AllPlayersReady() const;
     // The results window is open: the match is over for this phone.
     bool FinishWindowActive() const { return phase_ == Phase::Results; }
 
@@ -188,8 +190,7 @@ public:
     RoomlinkChatListener2* friendRequestDialog = nullptr;
     // The in-match menu (add friend, leave), set by the scene.
     TallyhubAddFriend* inMatchMenu = nullptr;
-    // How long the add-friend confirmation stays up.
-    static constexpr double kAddedFriendSeconds = 2.5;
+    static constexpr double kAddedFriendSeconds = MatchChat::kAddedFriendSeconds;
     bool SecondPlayerOnDiagonal = true;
     std::array<PlayerAvatarController*, kPositions> Players{};
     std::array<UpdatePlayerTimer*, kPositions> PlayersTimers{};
@@ -200,7 +201,6 @@ public:
 
     // --- match state
     int requiredToStart = 0;
-    bool AllPlayersReady = false;
     std::vector<std::string> PlayersIDs;
     std::vector<platform::Picture> avatars;
     std::vector<std::string> names;
@@ -222,52 +222,22 @@ public:
     int colourDraw = 0;
 
 private:
-    // A turn event that waits for its sender's turn (see the top of this file).
-    struct HeldEvent {
-        int code = 0;
-        platform::EventContent content;
-        int senderSeat = -1;
-        std::optional<platform::RealtimePlayer> departure;  // set: a departure, not an event
-    };
+    friend class MatchChat;
+    friend class MatchEnd;
+    friend class MatchKeys;
+    friend class MatchSeating;
+    friend class MatchTimers;
+    friend class HeldTurnEvents;
 
     void enter(Phase next);
-    // --- setup, seating and colours
-    void setupMatch();
-    void applyColours(int r);
-    void chargeEntryFee();
-    // Says on the board who left, and keeps him for the results.
-    void tellDeparture(int index);
-    void buildParticipants();
-    void assignPositions();
-    void seatAt(int participant, int position, int visit);
-    void setPrizes();
-    void showHomeLocks();
-    void countBotsAndAbsentHumans();
     // --- turns and the barrier
     void waitForPlayersToStart();
     void startCurrentTurn();
     void onNextPlayerTurn(const platform::EventContent& content, int senderSeat);
     bool botTurnInProgress() const;
-    bool mustWaitForItsTurn(int code, int senderSeat) const;
-    void holdEvent(int code, const platform::EventContent& content, int senderSeat);
-    void releaseHeldEvents();
     void dispatchTurnEvent(int code, const platform::EventContent& content, int senderSeat);
     void routeBoardEvent(int code, const platform::EventContent& content, int senderSeat);
     int seatOfActor(int actorNumber) const;
-    // --- chat bubbles and friend requests
-    void onChatMessage(const platform::EventContent& content);
-    void onChatEmojiMessage(const platform::EventContent& content);
-    void onAddFriend(const platform::EventContent& content, int senderActor);
-    void showAddedFriendWindow();
-    // --- match end and payout
-    void onFinishedGame(const platform::EventContent& content, int senderSeat);
-    void departAfterRemoteMoves(const platform::RealtimePlayer& player);
-    void handleDeparture(const platform::RealtimePlayer& player);
-    bool endIfNobodyCanMove();
-    void payout(int place);
-    GameFinishWindowController::MyOutcome myOutcome() const;
-    std::vector<LudoPawnController*> offeredPawns() const;
-    LudoPawnController* keyChoice() const;
     // --- shared helpers
     PlayerObject* participant(int index) const;
     PlayerObject* participantById(const std::string& id) const;
@@ -284,12 +254,18 @@ private:
     std::vector<PlayerAvatarController*> panels_;  // by participant index
     int currentPlayerIndex_ = 0;
     Phase phase_ = Phase::SettingUp;
+    // The phase the match was in when the results opened.
+    Phase endedIn_ = Phase::SettingUp;
     bool turnStartWaiting_ = false;  // a turn start waits for received moves still walking
-    bool releasingHeld_ = false;
-    std::deque<HeldEvent> held_;
     long long entryFeeCharged_ = 0;
     bool entryFeeRefused_ = false;
     long long prizeWon_ = 0;
+    std::unique_ptr<MatchChat> chat_ = std::make_unique<MatchChat>(*this);
+    std::unique_ptr<MatchKeys> keys_ = std::make_unique<MatchKeys>(*this);
+    std::unique_ptr<MatchSeating> seating_ = std::make_unique<MatchSeating>(*this);
+    std::unique_ptr<MatchEnd> end_ = std::make_unique<MatchEnd>(*this);
+    std::unique_ptr<MatchTimers> timers_ = std::make_unique<MatchTimers>(*this);
+    std::unique_ptr<HeldTurnEvents> held_ = std::make_unique<HeldTurnEvents>(*this);
     platform::AliveToken alive_;
 };
 

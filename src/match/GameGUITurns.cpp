@@ -1,5 +1,5 @@
 // The match flow's turns: the start barrier, passing the turn between the local player, other
-// phones and bots, the turn timers, and the events that wait for their turn.
+// phones and bots, and the turn's sound.
 
 #include "match/GameGUIController.h"
 
@@ -19,8 +19,6 @@ namespace ludo {
 
 namespace {
 constexpr double kBarrierStepSeconds = 0.1;
-// Events that wait for their turn: a bot's turn is short, so a long queue means a faulty sender.
-constexpr std::size_t kMostHeldEvents = 256;
 }  // namespace
 
 void GameGUIController::waitForPlayersToStart() {
@@ -74,7 +72,7 @@ void GameGUIController::startCurrentTurn() {
         current->dice->DisableDiceShadow();
     }
     gm_.currentPlayer = playerObjects[currentIndex()];
-    if (endIfNobodyCanMove()) {
+    if (end_->endIfNobodyCanMove()) {
         return;
     }
     if (onTurnStart) {
@@ -87,7 +85,7 @@ void GameGUIController::startCurrentTurn() {
     } else {
         SetOpponentTurn();
     }
-    releaseHeldEvents();
+    held_->releaseHeldEvents();
 }
 
 void GameGUIController::SetMyTurn() {
@@ -156,40 +154,6 @@ void GameGUIController::BotDelay() {
     SetTurn();
 }
 
-void GameGUIController::StartTimer() {
-    PlayerObject* current = participant(currentPlayerIndex_);
-    for (const auto& p : playerObjects) {
-        if (p->timer != nullptr && p.get() != current) {
-            p->timer->object().setActive(false);
-        }
-    }
-    if (current != nullptr && current->timer != nullptr) {
-        current->timer->object().setActive(true);
-    }
-}
-
-void GameGUIController::StopTimers() {
-    for (const auto& p : playerObjects) {
-        if (p->timer != nullptr) {
-            p->timer->object().setActive(false);
-        }
-    }
-}
-
-void GameGUIController::PauseTimers() {
-    if (PlayerObject* current = participant(currentPlayerIndex_);
-        current != nullptr && current->timer != nullptr) {
-        current->timer->Pause();
-    }
-}
-
-void GameGUIController::restartTimer() {
-    if (PlayerObject* current = participant(currentPlayerIndex_);
-        current != nullptr && current->timer != nullptr) {
-        current->timer->restartTimer();
-    }
-}
-
 void GameGUIController::PlayMyTurnSound() {
     engine().playSound(myTurnSource);
 }
@@ -224,52 +188,6 @@ void GameGUIController::onNextPlayerTurn(const platform::EventContent& content, 
 bool GameGUIController::botTurnInProgress() const {
     const PlayerObject* current = participant(currentPlayerIndex_);
     return current != nullptr && current->isBot && isActive(currentPlayerIndex_);
-}
-
-// A phone that is past the barrier, or past a bot's turn that this phone still plays, or past a
-// turn whose received moves still walk here, sends the events of the turns after it; they wait
-// here for those turns, in the order they came.
-bool GameGUIController::mustWaitForItsTurn(int /*code*/, int senderSeat) const {
-    if (!held_.empty()) {
-        return true;
-    }
-    if (phase_ == Phase::AtBarrier || turnStartWaiting_) {
-        return true;
-    }
-    return phase_ == Phase::Playing && botTurnInProgress() && senderSeat >= 0;
-}
-
-void GameGUIController::holdEvent(int code, const platform::EventContent& content, int senderSeat) {
-    if (held_.size() >= kMostHeldEvents) {
-        log("Refused event " + std::to_string(code) + ": too many events wait for their turn");
-        return;
-    }
-    if (code == eventCode(EnumRoomlink::FinishedGame)) {
-        const auto id = parseFinishedGame(content);
-        log("Held finish of " + id.value_or("?") + " until the bot's turn is over");
-    } else {
-        log("Held event " + std::to_string(code) + " from seat " + std::to_string(senderSeat) +
-            " until its turn");
-    }
-    held_.push_back(HeldEvent{code, content, senderSeat, std::nullopt});
-}
-
-void GameGUIController::releaseHeldEvents() {
-    if (releasingHeld_) {
-        return;  // the outer release goes on in order
-    }
-    releasingHeld_ = true;
-    while (!held_.empty() && phase_ == Phase::Playing && !botTurnInProgress() &&
-           !turnStartWaiting_) {
-        HeldEvent next = std::move(held_.front());
-        held_.pop_front();
-        if (next.departure) {
-            departAfterRemoteMoves(*next.departure);
-        } else {
-            dispatchTurnEvent(next.code, next.content, next.senderSeat);
-        }
-    }
-    releasingHeld_ = false;
 }
 
 }  // namespace ludo

@@ -18,6 +18,7 @@
 #include "platform/BackendClient.h"
 #include "platform/Component.h"
 #include "platform/Types.h"
+#include "state/FriendsPanel.h"
 
 namespace ludo {
 
@@ -45,7 +46,7 @@ public:
     platform::UiObject* statusIndicatorText = nullptr;
 };
 
-class FacebookFriendsMenu : public platform::Component {
+class FacebookFriendsMenu : public platform::Component, public FriendsPanel {
 public:
     static constexpr std::size_t kShortNameLimit = 13;
     static constexpr std::size_t kShortNameKeep = 12;
@@ -62,14 +63,14 @@ public:
     void addTallyhubFriends(const std::vector<std::string>& ids,
                             const std::vector<std::string>& names,
                             const std::vector<std::string>& thirdList,
-                            const std::vector<platform::FriendState>& states = {});
-    void updateName(int i, const std::string& text, const std::string& id);
-    void updateFriendStatus(int status, const std::string& id);
+                            const std::vector<platform::FriendState>& states = {}) override;
+    void updateName(int i, const std::string& text, const std::string& id) override;
+    void updateFriendStatus(int status, const std::string& id) override;
     void getFriendImageUrl(const std::string& id, platform::UiObject& image,
                            platform::UiObject& imageObject);
     void showFriends(const std::vector<std::string>* friendsNames,
                      const std::vector<std::string>* friendsIDs,
-                     const std::vector<std::string>* friendsAvatars);
+                     const std::vector<std::string>* friendsAvatars) override;
     void AddFacebookFriend(const std::optional<std::string>& name, const std::string& id,
                            const std::string& avatarUrl);
     void RemoveFriend(const std::string& id, const std::string& name, platform::UiObject& row);

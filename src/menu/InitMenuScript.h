@@ -11,6 +11,7 @@
 #include "platform/Component.h"
 #include "platform/DeviceServices.h"
 #include "state/Enums.h"
+#include "state/MenuNotices.h"
 
 namespace ludo {
 
@@ -18,7 +19,7 @@ class FacebookManager;
 class FortuneWheelManager;
 class WindowTransitionController;
 
-class InitMenuScript : public platform::Component {
+class InitMenuScript : public platform::Component, public MenuNotices {
 public:
     static constexpr int kCheatCoins = 1000000;
     static constexpr int kRatingEvery = 8;
@@ -53,11 +54,9 @@ public:
     void ShowFortuneWheel();
     // The notice of a screen still to come: `notice` in English, shown translated.
     void showComingSoon(std::string_view notice);
-    // The notice window with any text (shown as given: translated already).
-    void showNotice(const std::string& text);
+    void showNotice(const std::string& text) override;
 
-    // Shows a window, or hides it through its transition when it has one.
-    void showWindow(platform::UiObject& window);
+    void showWindow(platform::UiObject& window) override;
     void hideWindow(platform::UiObject& window);
     void addWindowTransition(WindowTransitionController& transition);
 

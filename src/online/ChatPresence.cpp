@@ -7,13 +7,13 @@
 #include <cmath>
 #include <utility>
 
-#include "menu/FacebookFriendsMenu.h"
 #include "online/ChatPresence.h"
 #include "online/PrivateInvitation.h"
 #include "online/RoomlinkChatListener.h"
 #include "online/TallyhubManager.h"
 #include "online/TrimmedText.h"
 #include "platform/App.h"
+#include "state/FriendsPanel.h"
 #include "state/GameManager.h"
 #include "state/StaticStrings.h"
 
@@ -148,7 +148,7 @@ void ChatPresence::OnStatusUpdate(const std::string& user, int status, bool, con
     } else {
         statuses.push_back({user, std::to_string(status)});
     }
-    if (FacebookFriendsMenu* friends = gm().facebookFriendsMenu) {
+    if (FriendsPanel* friends = gm().facebookFriendsMenu) {
         friends->updateFriendStatus(status, user);
     }
 }

@@ -64,7 +64,7 @@ void EnterPrivateCodeDialogController::JoinByRoomID() {
             app().findPersistentAs<TallyhubManager>(std::string(TallyhubManager::ObjectName));
     }
     const std::size_t listed =
-        tallyhubManager != nullptr ? tallyhubManager->cachedRoomList.size() : 0;
+        tallyhubManager != nullptr ? tallyhubManager->cachedRoomList().size() : 0;
     log("Rooms count: " + std::to_string(listed));
     if (const platform::RoomInfo* room = listedRoom(code)) {
         joinListedRoom(code, *room);
@@ -105,19 +105,19 @@ const platform::RoomInfo* EnterPrivateCodeDialogController::listedRoom(
     if (tallyhubManager == nullptr || tallyhubManager->isDestroyed()) {
         return nullptr;
     }
-    const auto& rooms = tallyhubManager->cachedRoomList;
+    const auto& rooms = tallyhubManager->cachedRoomList();
     const auto room = rooms.find(code);
     return room == rooms.end() ? nullptr : &room->second;
 }
 
 bool EnterPrivateCodeDialogController::listIsCurrent() const {
     return tallyhubManager != nullptr && !tallyhubManager->isDestroyed() &&
-           tallyhubManager->isInLobby && tallyhubManager->roomListCurrent;
+           tallyhubManager->isInLobby() && tallyhubManager->roomListCurrent();
 }
 
 void EnterPrivateCodeDialogController::refuseCode(const std::string& code) {
     const bool none = tallyhubManager == nullptr || tallyhubManager->isDestroyed() ||
-                      tallyhubManager->cachedRoomList.empty();
+                      tallyhubManager->cachedRoomList().empty();
     log(none ? std::string("no rooms!") : "No room has the code " + code);
     failedDialog.setActive(true);
 }

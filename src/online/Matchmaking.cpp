@@ -59,7 +59,7 @@ void Matchmaking::roomReached() {
 void Matchmaking::whenInLobby(std::string routine, std::function<void()> request) {
     StopTask(routine);
     StartTask(std::move(routine), [this, request = std::move(request)]() -> std::optional<double> {
-        if (!manager().isInLobby || !manager().isInMaster) {
+        if (!manager().isInLobby() || !manager().isInMaster()) {
             return TallyhubManager::kLobbyPollSeconds;
         }
         request();

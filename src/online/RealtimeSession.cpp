@@ -56,7 +56,7 @@ void RealtimeSession::OnRoomlinkAuthenticationSuccess(const std::string& token) 
         manager().signInFailed();
         return;
     }
-    manager().authToken = token;
+    token_ = token;
     manager().connectToChat();
     manager().getPlayerDataRequest();
 }
@@ -78,7 +78,7 @@ void RealtimeSession::setBackgroundTimeout(double seconds) {
 }
 
 void RealtimeSession::OnConnectedToMaster() {
-    manager().isInMaster = true;
+    inMaster_ = true;
     reachedMaster_ = true;
     log("Connected to master");
     if (platform::RealtimeClient* client = realtime()) {
@@ -88,20 +88,24 @@ void RealtimeSession::OnConnectedToMaster() {
 
 void RealtimeSession::OnJoinedLobby() {
     log("Joined lobby");
-    manager().isInLobby = true;
-    manager().roomListCurrent = false;
+    inLobby_ = true;
+    roomListCurrent_ = false;
 }
 
 void RealtimeSession::OnLeftLobby() {
-    manager().isInLobby = false;
-    manager().isInMaster = false;
-    manager().cachedRoomList.clear();
-    manager().roomListCurrent = false;
+    forgetLobby();
+}
+
+void RealtimeSession::forgetLobby() {
+    inLobby_ = false;
+    inMaster_ = false;
+    rooms_.clear();
+    roomListCurrent_ = false;
 }
 
 void RealtimeSession::OnRoomListUpdate(const std::vector<platform::RoomInfo>& changed) {
     log("Room List update count" + std::to_string(changed.size()));
-    manager().roomListCurrent = manager().isInLobby;
+    roomListCurrent_ = inLobby_;
     for (const platform::RoomInfo& room : changed) {
         followRoomListUpdate(room);
     }
@@ -109,18 +113,15 @@ void RealtimeSession::OnRoomListUpdate(const std::vector<platform::RoomInfo>& ch
 
 void RealtimeSession::followRoomListUpdate(const platform::RoomInfo& room) {
     if (room.isOpen && room.isVisible && !room.removedFromList) {
-        manager().cachedRoomList.insert_or_assign(room.name, room);
+        rooms_.insert_or_assign(room.name, room);
     } else {
-        manager().cachedRoomList.erase(room.name);
+        rooms_.erase(room.name);
     }
 }
 
 void RealtimeSession::OnDisconnected(const std::string& cause) {
     log("Disconnected from roomlink" + (cause.empty() ? std::string() : ": " + cause));
-    manager().isInMaster = false;
-    manager().isInLobby = false;
-    manager().cachedRoomList.clear();
-    manager().roomListCurrent = false;
+    forgetLobby();
     if (!reachedMaster_) {
         // The service could not be reached at all: signing in again at once would only loop.
         manager().signInFailed();
@@ -140,7 +141,7 @@ void RealtimeSession::startMenuLoader() {
             waited = true;
             return kMenuCheckSeconds;
         }
-        if (!manager().isInMaster || !manager().isInLobby) {
+        if (!inMaster_ || !inLobby_) {
             return kMenuCheckSeconds;
         }
         // The login screen's objects may be kept across scenes: none of them covers the menu.

@@ -2,6 +2,7 @@
 // The online manager's realtime session: the token, the connection, the lobby and its room
 // list, the keep-alive in the background, and which realtime client the manager follows.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,23 @@ public:
     // Opens the menu once the master and lobby are reached.
     void startMenuLoader();
 
+    // The connection's state as the realtime client last reported it.
+    const std::string& token() const { return token_; }
+    bool inMaster() const { return inMaster_; }
+    bool inLobby() const { return inLobby_; }
+    const std::map<std::string, platform::RoomInfo>& rooms() const { return rooms_; }
+    bool roomListCurrent() const { return roomListCurrent_; }
+
 private:
     void followRoomListUpdate(const platform::RoomInfo& room);
+    // The lobby and the master are gone: the room list goes with them.
+    void forgetLobby();
 
+    std::string token_;
+    bool inMaster_ = false;
+    bool inLobby_ = false;
+    std::map<std::string, platform::RoomInfo> rooms_;
+    bool roomListCurrent_ = false;
     bool reachedMaster_ = false;
     platform::RealtimeClient* followed_ = nullptr;
 };

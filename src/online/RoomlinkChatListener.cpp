@@ -133,7 +133,7 @@ void RoomlinkChatListener::waitForMasterThenJoin() {
         if (client == nullptr || manager == nullptr) {
             return std::nullopt;
         }
-        if (client->inRoom() || !manager->isInMaster) {
+        if (client->inRoom() || !manager->isInMaster()) {
             return 0.0;
         }
         OnConnectedToMaster();

@@ -1,9 +1,9 @@
 #include "online/SetupShared.h"
 
 #include "account/FacebookManager.h"
-#include "menu/InitMenuScript.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
+#include "state/MenuNotices.h"
 #include "state/MyPlayerData.h"
 
 namespace ludo {

@@ -30,6 +30,7 @@
 #include "platform/ChatClient.h"
 #include "platform/Component.h"
 #include "platform/RealtimeClient.h"
+#include "platform/RealtimeFollower.h"
 #include "platform/Types.h"
 
 namespace ludo {
@@ -38,9 +39,11 @@ class GameManager;
 class FacebookManager;
 class ControlAvatars;
 
-class TallyhubManager : public platform::Component, public platform::RealtimeListener {
+class TallyhubManager : public platform::Component,
+                        public platform::RealtimeListener,
+                        public platform::RealtimeFollower {
 public:
-    static constexpr std::string_view ObjectName = "TallyhubManager";
+    static constexpr std::string_view ObjectName = RealtimeFollower::kObjectName;
     static constexpr double kStartDelaySeconds = 3;
     static constexpr double kBotAppearanceSpreadSeconds = 0.9;
 
@@ -48,8 +51,7 @@ public:
     ~TallyhubManager() override;
 
     void Start() override;
-    // Listens to `client` instead of the one followed so far; both must still be alive.
-    void followRealtimeClient(platform::RealtimeClient* client) {
+    void followRealtimeClient(platform::RealtimeClient* client) override {
         session_->followRealtimeClient(client);
     }
 
@@ -97,14 +99,17 @@ public:
     }
     void OnDisconnected(const std::string& cause) override { session_->OnDisconnected(cause); }
 
-    std::string authToken;
-    bool isInMaster = false;
-    bool isInLobby = false;
+    // The connection's state, kept by the realtime session.
+    const std::string& authToken() const { return session_->token(); }
+    bool isInMaster() const { return session_->inMaster(); }
+    bool isInLobby() const { return session_->inLobby(); }
     // The lobby's open and visible rooms by name.
-    std::map<std::string, platform::RoomInfo> cachedRoomList;
+    const std::map<std::string, platform::RoomInfo>& cachedRoomList() const {
+        return session_->rooms();
+    }
     // The lobby's full list has arrived since this phone joined it, and updates follow within the
     // lobby's interval: a code it does not hold belongs to no room.
-    bool roomListCurrent = false;
+    bool roomListCurrent() const { return session_->roomListCurrent(); }
 
     // ===== chat presence (ChatPresence.h)
     // Presence of friends and private-room invitations over the chat service. The connection

@@ -3,13 +3,13 @@
 // the chat service.
 
 #include "account/FacebookManager.h"
-#include "menu/FacebookFriendsMenu.h"
-#include "menu/InitMenuScript.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/ChatClient.h"
+#include "state/FriendsPanel.h"
 #include "state/GameManager.h"
 #include "state/LocalPreferences.h"
+#include "state/MenuNotices.h"
 #include "state/MyPlayerData.h"
 
 namespace ludo {
@@ -35,7 +35,7 @@ void TallyhubManager::GetTallyhubFriends() {
                                         }),
                            alive_.guard(*this, [this](const platform::BackendError& error) {
                                log("Tallyhub Error: " + error.message);
-                               if (FacebookFriendsMenu* panel = gm().facebookFriendsMenu) {
+                               if (FriendsPanel* panel = gm().facebookFriendsMenu) {
                                    // Open and empty rather than nothing at all: its empty text says
                                    // so.
                                    panel->addTallyhubFriends({}, {}, {});
@@ -65,7 +65,7 @@ void TallyhubManager::showTallyhubFriends(const std::vector<platform::FriendInfo
     if (state.chatClient != nullptr && !followed.empty()) {
         state.chatClient->addFriends(followed);
     }
-    FacebookFriendsMenu* panel = state.facebookFriendsMenu;
+    FriendsPanel* panel = state.facebookFriendsMenu;
     if (panel == nullptr) {
         log("Friend list loaded without a panel to show it");
         return;
@@ -88,22 +88,22 @@ void TallyhubManager::readFriendName(int index, const std::string& id) {
     if (client == nullptr) {
         return;
     }
-    client->getUserData(
-        id,
-        alive_.guard(*this,
-                     [this, index, id](const platform::UserData& data) {
-                         const auto name = data.find(std::string(MyPlayerData::PlayerName));
-                         if (name == data.end() || name->second.value.empty()) {
-                             log("Friend " + id + " has no name: not listed");
-                             return;
-                         }
-                         if (FacebookFriendsMenu* panel = gm().facebookFriendsMenu) {
-                             panel->updateName(index, name->second.value, id);
-                         }
-                     }),
-        alive_.guard(*this, [this](const platform::BackendError& error) {
-            log("Data updated error " + error.message);
-        }));
+    client->getUserData(id,
+                        alive_.guard(*this,
+                                     [this, index, id](const platform::UserData& data) {
+                                         const auto name =
+                                             data.find(std::string(MyPlayerData::PlayerName));
+                                         if (name == data.end() || name->second.value.empty()) {
+                                             log("Friend " + id + " has no name: not listed");
+                                             return;
+                                         }
+                                         if (FriendsPanel* panel = gm().facebookFriendsMenu) {
+                                             panel->updateName(index, name->second.value, id);
+                                         }
+                                     }),
+                        alive_.guard(*this, [this](const platform::BackendError& error) {
+                            log("Data updated error " + error.message);
+                        }));
 }
 
 void TallyhubManager::showInvitableOrNothing() {
@@ -111,14 +111,14 @@ void TallyhubManager::showInvitableOrNothing() {
         LocalPreferences::LoggedTypeFacebook) {
         if (FacebookManager* facebook = fbManager) {
             facebook->getFacebookInvitableFriends();
-            if (FacebookFriendsMenu* panel = gm().facebookFriendsMenu) {
+            if (FriendsPanel* panel = gm().facebookFriendsMenu) {
                 panel->showFriends(nullptr, nullptr, nullptr);
             }
             return;
         }
         log("No social-network manager: invitable friends not listed");
     }
-    if (FacebookFriendsMenu* panel = gm().facebookFriendsMenu) {
+    if (FriendsPanel* panel = gm().facebookFriendsMenu) {
         panel->showFriends(nullptr, nullptr, nullptr);
     }
 }
@@ -152,7 +152,7 @@ void TallyhubManager::announceFriendRequests() {
                                  ++fresh;
                              }
                          }
-                         InitMenuScript* menu = gm().initMenuScript;
+                         MenuNotices* menu = gm().initMenuScript;
                          if (fresh == 0 || menu == nullptr) {
                              return;
                          }
@@ -175,7 +175,7 @@ void TallyhubManager::OnChatError(const std::string& code, const std::string& re
     if (code != "NotFriends") {
         return;
     }
-    if (InitMenuScript* menu = gm().initMenuScript) {
+    if (MenuNotices* menu = gm().initMenuScript) {
         menu->showNotice(translate("Core",
                                    "Your friend has not accepted your friend request yet, so "
                                    "the challenge was not sent. Share the room code instead."));

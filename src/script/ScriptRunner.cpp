@@ -292,7 +292,7 @@ ScriptRunner::Step ScriptRunner::play(const Command& command, double waited) {
 // Presses what the player would: a highlighted pawn (the first) when offered, else the die.
 void ScriptRunner::playMyTurn(const GameGUIController& gui) {
     const auto& gm = app_.state<GameManager>();
-    if (!gui.AllPlayersReady || gui.iFinished || gm.currentPlayer == nullptr ||
+    if (!gui.AllPlayersReady() || gui.iFinished || gm.currentPlayer == nullptr ||
         gm.currentPlayer->id != gui.myId) {
         return;
     }
@@ -318,7 +318,7 @@ void ScriptRunner::playMyTurn(const GameGUIController& gui) {
 
 std::string ScriptRunner::describeMatch(const GameGUIController& gui) const {
     const auto& gm = app_.state<GameManager>();
-    std::string text = gui.AllPlayersReady ? "the match is on" : "the match has not started";
+    std::string text = gui.AllPlayersReady() ? "the match is on" : "the match has not started";
     if (gm.currentPlayer != nullptr) {
         const std::string& id = gm.currentPlayer->id;
         text += ", the turn of " + quoted(id);

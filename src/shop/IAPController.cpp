@@ -102,7 +102,7 @@ void IAPController::OnPurchaseClicked(int productId) {
 void IAPController::OnPurchaseFailed(const platform::PurchaseResult& purchase) {
     log("IAP purchase FAILED!! " + (purchase.error.empty() ? "Unknown" : purchase.error));
     // The player who cancelled knows why; any other failure is told, or the press seems lost.
-    InitMenuScript* menu = app().state<GameManager>().initMenuScript;
+    MenuNotices* menu = app().state<GameManager>().initMenuScript;
     if (purchase.error == "UserCancelled" || menu == nullptr) {
         return;
     }

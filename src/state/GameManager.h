@@ -27,10 +27,10 @@ class TallyhubManager;
 class FacebookManager;
 class ControlAvatars;
 class ConnectionLostController;
-class InitMenuScript;
+class MenuNotices;
 class IAPController;
 class AdsController;
-class FacebookFriendsMenu;
+class FriendsPanel;
 
 class GameManager {
 public:
@@ -59,23 +59,32 @@ public:
     int setupFeeChosen = 0;
     int requiredPlayers = 4;
     OptionalText privateRoomID;
-    bool JoinedByID = false;
     OptionalText challengedFriendID;
-    bool inviteFriendActivated = false;
-    bool offlineMode = false;
-    bool roomOwner = false;
     std::string GameScene = "GameScene";
-    bool gameSceneStarted = false;
+    // A rule switch of the match: a pawn enters home only after a capture.
+    bool needToKillOpponentToEnterHome = false;
 
-    // --- seats, turn and rule switches
+    // --- the road into the room, set before a room is reached and kept until the next one
+    // The room was joined by its code (or an accepted invitation), not by matchmaking.
+    bool JoinedByID = false;
+    bool inviteFriendActivated = false;
+    // This phone created the room, or was named its master since.
+    bool roomOwner = false;
+    // The match is played against a local room (reset by resetAllData).
+    bool offlineMode = false;
+
+    // --- one match's life, reset by resetAllData (stopTimer by resetTurnVariables too)
+    bool gameSceneStarted = false;
+    bool diceShot = false;
+    bool stopTimer = false;
+    bool opponentDisconnected = false;
+
+    // --- seats and turn
     std::vector<std::shared_ptr<PlayerObject>> playerObjects;
     std::shared_ptr<PlayerObject> currentPlayer;
     int myPlayerIndex = 0;
     int firstPlayerInGame = 0;
-    bool diceShot = false;
-    bool needToKillOpponentToEnterHome = false;
     float playerTime = 20;
-    bool stopTimer = false;
     IMiniGame* miniGame = nullptr;
     std::vector<int> botDiceValues;
     std::vector<float> botDelays;
@@ -90,7 +99,6 @@ public:
     std::vector<OptionalText> opponentsIDs;
     std::vector<Picture> opponentsAvatars;  // an empty picture is a free slot
     Picture avatarOpponent;
-    bool opponentDisconnected = false;
 
     // --- local player cache
     std::shared_ptr<MyPlayerData> myPlayerData;
@@ -99,7 +107,10 @@ public:
     OptionalText avatarMyUrl;
     Picture facebookAvatar;
     OptionalText facebookIDMy;
+
+    // --- the signed-in player's life (a sign-out clears logged)
     bool logged = false;
+    // The social account is being linked to the signed-in one rather than signed in with.
     bool LinkFbAccount = false;
     std::vector<std::string> friendsIDForStatus;
     std::vector<std::array<std::string, 2>> friendsStatuses;  // [user id, status]
@@ -110,10 +121,10 @@ public:
     FacebookManager* facebookManager = nullptr;
     ControlAvatars* controlAvatars = nullptr;
     ConnectionLostController* connectionLost = nullptr;
-    InitMenuScript* initMenuScript = nullptr;
+    MenuNotices* initMenuScript = nullptr;  // the menu, while it is open
     IAPController* IAPControl = nullptr;
     AdsController* adsController = nullptr;
-    FacebookFriendsMenu* facebookFriendsMenu = nullptr;
+    FriendsPanel* facebookFriendsMenu = nullptr;  // the menu's friends panel, while open
     UiObject* tablesCanvas = nullptr;
     UiObject* matchPlayerObject = nullptr;
     UiObject* backButtonMatchPlayers = nullptr;

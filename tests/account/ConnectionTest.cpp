@@ -38,9 +38,9 @@ TEST_F(ConnectionTest, ConnectingAuthenticatesWithTheBackendsTokenAndJoinsTheLob
     p.click(LoginScreen::guestLoginButton);
     ASSERT_TRUE(reachesMenu(p));
     TallyhubManager& online = *p.tallyhub();
-    EXPECT_TRUE(online.isInMaster);
-    EXPECT_TRUE(online.isInLobby);
-    EXPECT_FALSE(online.authToken.empty());
+    EXPECT_TRUE(online.isInMaster());
+    EXPECT_TRUE(online.isInLobby());
+    EXPECT_FALSE(online.authToken().empty());
     EXPECT_EQ(p.realtime->nickName(), *online.TallyhubId);
     EXPECT_TRUE(p.logged("Connected to master"));
     EXPECT_TRUE(p.logged("Joined lobby"));
@@ -62,20 +62,20 @@ TEST_F(ConnectionTest, TheRoomListCacheKeepsOpenVisibleRoomsAndEmptiesWhenTheLob
                                  room("c", false, true, false), room("d", true, false, false)});
     });
     EXPECT_TRUE(p.logged("Room List update count4"));
-    EXPECT_EQ(online.cachedRoomList.size(), 2U);
+    EXPECT_EQ(online.cachedRoomList().size(), 2U);
     p.run([&] {
         online.OnRoomListUpdate({room("a", false, true, false), room("b", true, true, true),
                                  room("e", true, true, false)});
     });
-    ASSERT_EQ(online.cachedRoomList.size(), 1U);
-    EXPECT_EQ(online.cachedRoomList.begin()->first, "e");
+    ASSERT_EQ(online.cachedRoomList().size(), 1U);
+    EXPECT_EQ(online.cachedRoomList().begin()->first, "e");
     p.run([&] {
         online.OnJoinedLobby();
         online.OnLeftLobby();
     });
-    EXPECT_TRUE(online.cachedRoomList.empty());
-    EXPECT_FALSE(online.isInLobby);
-    EXPECT_FALSE(online.isInMaster);
+    EXPECT_TRUE(online.cachedRoomList().empty());
+    EXPECT_FALSE(online.isInLobby());
+    EXPECT_FALSE(online.isInMaster());
 }
 
 TEST_F(ConnectionTest, ARealtimeServiceThatCannotBeReachedEndsOnTheLoginCanvas) {
@@ -86,7 +86,7 @@ TEST_F(ConnectionTest, ARealtimeServiceThatCannotBeReachedEndsOnTheLoginCanvas) 
         return client;
     }});
     p.click(LoginScreen::guestLoginButton);
-    ASSERT_TRUE(until([&] { return p.tallyhub()->authToken.size() > 0; }));
+    ASSERT_TRUE(until([&] { return p.tallyhub()->authToken().size() > 0; }));
     const TallyhubManager* online = p.tallyhub();
     // The client gives up before it ever reached the master server.
     p.run([&] { p.tallyhub()->OnDisconnected("connection refused"); });

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "FakeCredentialStore.h"
+#include "FakeSocialSdk.h"
 #include "TestFolder.h"
 #include "account/FacebookManager.h"
-#include "account/LoginScene.h"
 #include "core/AuthToken.h"
 #include "net/BackendNetClient.h"
 #include "net/BackendTransport.h"
@@ -28,6 +29,7 @@
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
+#include "scenes/LoginScene.h"
 #include "server/backend/BackendService.h"
 #include "server/core/Http.h"
 #include "server/mail/Mailer.h"
@@ -39,105 +41,6 @@
 #include "state/StaticStrings.h"
 
 namespace ludo::test {
-
-// The credential store as a recording fake: answers on a later frame, and can refuse.
-class RecordingCredentialStore final : public platform::CredentialStore {
-public:
-    explicit RecordingCredentialStore(platform::Scheduler& scheduler) : scheduler_(scheduler) {}
-    ~RecordingCredentialStore() override { scheduler_.cancelAll(this); }
-
-    void read(const std::string& key,
-              std::function<void(std::optional<std::string>)> done) override {
-        calls.push_back("read " + key);
-        later([this, key, done = std::move(done)] {
-            auto it = values.find(key);
-            done(failReads || it == values.end() ? std::nullopt
-                                                 : std::optional<std::string>(it->second));
-        });
-    }
-    void write(const std::string& key, const std::string& value,
-               std::function<void(bool)> done) override {
-        calls.push_back("write " + key);
-        later([this, key, value, done = std::move(done)] {
-            if (!failWrites) {
-                values[key] = value;
-            }
-            done(!failWrites);
-        });
-    }
-    void remove(const std::string& key, std::function<void(bool)> done) override {
-        calls.push_back("remove " + key);
-        later([this, key, done = std::move(done)] {
-            values.erase(key);
-            done(true);
-        });
-    }
-
-    std::map<std::string, std::string> values;
-    std::vector<std::string> calls;
-    bool failWrites = false;
-    bool failReads = false;
-
-private:
-    void later(std::function<void()> fn) {
-        scheduler_.invoke(this, "Credentials", 0, std::move(fn));
-    }
-    platform::Scheduler& scheduler_;
-};
-
-// The social SDK over the sandbox, with Graph answers a test may replace by path.
-class ScriptedSocialSdk final : public platform::SocialSdk {
-public:
-    ScriptedSocialSdk(std::unique_ptr<platform::net::SocialSandboxSdk> real,
-                      platform::Scheduler& scheduler)
-        : real_(std::move(real)), scheduler_(scheduler) {}
-    ~ScriptedSocialSdk() override { scheduler_.cancelAll(this); }
-
-    void init(std::function<void()> done) override {
-        ++initRequests;
-        real_->init(std::move(done));
-    }
-    bool isInitialized() const override { return real_->isInitialized(); }
-    void logInWithReadPermissions(
-        const std::vector<std::string>& permissions,
-        std::function<void(const platform::SocialLoginResult&)> done) override {
-        ++logins;
-        real_->logInWithReadPermissions(permissions, std::move(done));
-    }
-    std::optional<platform::AccessToken> currentAccessToken() const override {
-        return real_->currentAccessToken();
-    }
-    void logOut() override { real_->logOut(); }
-    void graphGet(const std::string& path,
-                  std::function<void(const platform::GraphResult&)> done) override {
-        graphPaths.push_back(path);
-        if (auto it = answers.find(path); it != answers.end()) {
-            scheduler_.invoke(this, "Graph", 0,
-                              [answer = it->second, done = std::move(done)] { done(answer); });
-            return;
-        }
-        real_->graphGet(path, std::move(done));
-    }
-    void appRequest(const std::string& message, const std::vector<std::string>& to,
-                    std::function<void(const platform::AppRequestResult&)> done) override {
-        real_->appRequest(message, to, std::move(done));
-    }
-    void shareLink(const std::string& url, const std::string& title, const std::string& description,
-                   std::function<void(const platform::ShareResult&)> done) override {
-        real_->shareLink(url, title, description, std::move(done));
-    }
-
-    platform::net::SocialSandboxSdk& sandbox() { return *real_; }
-
-    std::map<std::string, platform::GraphResult> answers;
-    std::vector<std::string> graphPaths;
-    int initRequests = 0;
-    int logins = 0;
-
-private:
-    std::unique_ptr<platform::net::SocialSandboxSdk> real_;
-    platform::Scheduler& scheduler_;
-};
 
 // A transport to a server that cannot be reached.
 class UnreachableTransport final : public platform::net::HttpTransport {
@@ -191,8 +94,8 @@ public:
 struct SignInPhone {
     std::unique_ptr<platform::App> app;
     platform::HeadlessEngine* engine = nullptr;
-    RecordingCredentialStore* credentials = nullptr;
-    ScriptedSocialSdk* social = nullptr;
+    FakeCredentialStore* credentials = nullptr;
+    FakeSocialSdk* social = nullptr;
     platform::RealtimeClient* realtime = nullptr;
 
     GameManager& gm() const { return app->state<GameManager>(); }
@@ -491,10 +394,10 @@ private:
             platform::net::makeLoopbackHttpTransport(
                 [this](const server::HttpRequest& r) { return social_->handle(r); }),
             app.scheduler(), accounts, socialOptions);
-        auto scripted = std::make_unique<ScriptedSocialSdk>(std::move(sandbox), app.scheduler());
+        auto scripted = std::make_unique<FakeSocialSdk>(std::move(sandbox), app.scheduler());
         p.social = scripted.get();
         services.social = std::move(scripted);
-        auto credentials = std::make_unique<RecordingCredentialStore>(app.scheduler());
+        auto credentials = std::make_unique<FakeCredentialStore>(&app.scheduler());
         credentials->values = options.credentials;
         credentials->failWrites = options.failCredentialWrites;
         p.credentials = credentials.get();

@@ -38,7 +38,7 @@ protected:
         bool started = false;
         app_->run([&] { started = app_->loadSceneNow("GameScene"); });
         ASSERT_TRUE(started) << "the game scene did not start";
-        ASSERT_TRUE(waitFor([this] { return gui() != nullptr && gui()->AllPlayersReady; }, 5000))
+        ASSERT_TRUE(waitFor([this] { return gui() != nullptr && gui()->AllPlayersReady(); }, 5000))
             << "the match never started";
     }
 

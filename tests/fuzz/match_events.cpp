@@ -15,12 +15,12 @@
 #include "board/PlayerObject.h"
 #include "core/AuthToken.h"
 #include "match/GameGUIController.h"
-#include "match/GameScene.h"
 #include "net/RealtimeLoopbackClient.h"
 #include "online/BotMoves.h"
 #include "online/RoomEvents.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
+#include "scenes/GameScene.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"
@@ -67,7 +67,7 @@ public:
         });
         startScene();
         raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
-        until([&] { return gui().AllPlayersReady; });
+        until([&] { return gui().AllPlayersReady(); });
     }
 
     void raise(int code, const platform::EventContent& content) {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeSocialSdk.h"
 #include "MatchFixture.h"
+#include "RecordingShareSheet.h"
 #include "match/ChatWindowController.h"
-#include "net/offline/LocalRoom.h"
+#include "net/offline/LocalRoomClients.h"
+#include "scenes/GameScene.h"
 #include "state/LocalPreferences.h"
 
 namespace ludo::test {
@@ -126,7 +129,7 @@ TEST_F(Match, SetupChargesTheFeeSortsByIdAndSetsPrizesAndLocks) {
         EXPECT_TRUE(p->homeLockObjects->active());
     }
     // Three bots count as ready with the local player: the first turn starts.
-    EXPECT_TRUE(until([&] { return gui.AllPlayersReady; }));
+    EXPECT_TRUE(until([&] { return gui.AllPlayersReady(); }));
     EXPECT_FLOAT_EQ(gui.ludoBoard.rotation(), -90.0F * static_cast<float>(gui.colourDraw));
 }
 
@@ -155,7 +158,7 @@ TEST_F(Match, AnAbsentFirstPlayerIsPassedBeforeTheFirstTurn) {
     EXPECT_NE(gui.GetCurrentPlayerIndex(), 1);
     EXPECT_EQ(gui.ActivePlayersInRoom, 3);
     EXPECT_TRUE(gui.Players[static_cast<std::size_t>(positionOf(gui, 1))]->leftRoomObject.active());
-    EXPECT_TRUE(until([&] { return gui.AllPlayersReady; }));
+    EXPECT_TRUE(until([&] { return gui.AllPlayersReady(); }));
     EXPECT_EQ(a.gm().currentPlayer->id, "_BOT1");
 }
 
@@ -286,7 +289,7 @@ protected:
         setup.firstPlayer = firstPlayer;
         auto& gui = start(*a_, {kB, "_BOT1", "_BOT2"}, setup);
         b_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
-        EXPECT_TRUE(until([&] { return gui.AllPlayersReady; }));
+        EXPECT_TRUE(until([&] { return gui.AllPlayersReady(); }));
         return gui;
     }
     std::string board(const GameGUIController& gui) const {
@@ -396,7 +399,7 @@ TEST_F(WithPeer, ALeaverInATwoParticipantMatchEndsIt) {
     setup.firstPlayer = 1;
     auto& gui = start(*a_, {kB}, setup);
     b_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
-    ASSERT_TRUE(until([&] { return gui.AllPlayersReady; }));
+    ASSERT_TRUE(until([&] { return gui.AllPlayersReady(); }));
     b_->run([&] { b_->client->leaveRoom(false); });
     ASSERT_TRUE(until([&] { return gui.FinishWindowActive(); }));
     EXPECT_EQ(gui.playersFinished.front()->id, kA);
@@ -422,7 +425,7 @@ TEST_F(WithPeer, ClosingTheWindowInARunningMatchAsksFirst) {
     setup.required = 2;
     auto& gui = start(*a_, {kB}, setup);
     b_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
-    ASSERT_TRUE(until([&] { return gui.AllPlayersReady; }));
+    ASSERT_TRUE(until([&] { return gui.AllPlayersReady(); }));
     bool closes = true;
     a_->run([&] { closes = a_->engine->requestClose(); });
     EXPECT_FALSE(closes);
@@ -527,31 +530,11 @@ TEST_F(Match, OwnedPacksAddTheirPhrasesAndEmoji) {
     EXPECT_EQ(labels.empty() ? button->text() : labels.front()->text(), ";D");
 }
 
-struct FakeSocial : platform::SocialSdk {
-    platform::ShareResult answer;
-    int shares = 0;
-    void init(std::function<void()> done) override { done(); }
-    bool isInitialized() const override { return true; }
-    void logInWithReadPermissions(
-        const std::vector<std::string>&,
-        std::function<void(const platform::SocialLoginResult&)>) override {}
-    std::optional<platform::AccessToken> currentAccessToken() const override { return {}; }
-    void logOut() override {}
-    void graphGet(const std::string&, std::function<void(const platform::GraphResult&)>) override {}
-    void appRequest(const std::string&, const std::vector<std::string>&,
-                    std::function<void(const platform::AppRequestResult&)>) override {}
-    void shareLink(const std::string&, const std::string&, const std::string&,
-                   std::function<void(const platform::ShareResult&)> done) override {
-        ++shares;
-        done(answer);
-    }
-};
-
 TEST_F(Match, ASocialShareRewardsOnlyACompletedShareWithoutPostId) {
     Phone& a = phone(kA);
     meet({&a});
-    auto social = std::make_unique<FakeSocial>();
-    FakeSocial& fake = *social;
+    auto social = std::make_unique<FakeSocialSdk>();
+    FakeSocialSdk& fake = *social;
     a.app->services().social = std::move(social);
     auto& gui = start(a, {"_BOT0", "_BOT1", "_BOT2"});
     const int coins = a.coins();
@@ -567,7 +550,7 @@ TEST_F(Match, ASocialShareRewardsOnlyACompletedShareWithoutPostId) {
     };
     int expected = coins;
     for (const auto& [result, reward] : cases) {
-        fake.answer = result;
+        fake.shareAnswer = result;
         a.run([&] { gui.FacebookShare(); });
         expected += reward;
         EXPECT_EQ(a.coins(), expected);
@@ -575,24 +558,16 @@ TEST_F(Match, ASocialShareRewardsOnlyACompletedShareWithoutPostId) {
     EXPECT_EQ(fake.shares, 4);
 }
 
-struct FakeShareSheet : platform::ShareSheet {
-    std::vector<std::pair<std::string, std::string>> texts;
-    void shareText(const std::string& subject, const std::string& text) override {
-        texts.emplace_back(subject, text);
-    }
-    void shareScreenshot(const std::string&, const std::string&) override {}
-};
-
 // The results window's share button reaches every player: the social network for its own
 // players (paid when complete), the device's share sheet, unpaid, for everybody else.
 TEST_F(Match, TheShareButtonUsesTheSocialNetworkOnlyForItsPlayers) {
     Phone& a = phone(kA);
     meet({&a});
-    auto social = std::make_unique<FakeSocial>();
-    FakeSocial& fake = *social;
+    auto social = std::make_unique<FakeSocialSdk>();
+    FakeSocialSdk& fake = *social;
     a.app->services().social = std::move(social);
-    auto sheet = std::make_unique<FakeShareSheet>();
-    FakeShareSheet& shared = *sheet;
+    auto sheet = std::make_unique<RecordingShareSheet>();
+    RecordingShareSheet& shared = *sheet;
     a.app->services().shareSheet = std::move(sheet);
     auto& gui = start(a, {"_BOT0", "_BOT1", "_BOT2"});
     const int coins = a.coins();
@@ -620,7 +595,9 @@ TEST(Offline, AMatchAgainstBotsRunsOnALocalRoomAndPays) {
     app.run([&] {
         app.addPersistent<StaticGameVariablesController>(
             std::string(StaticGameVariablesController::ObjectName));
-        match::registerGameScene(app, match::offlineCapableSceneOptions());
+        match::registerGameScene(
+            app, match::offlineCapableSceneOptions(
+                     platform::net::loopbackLocalRooms(platform::net::systemSeconds)));
         app.registerScene("MenuScene", [](platform::App&) {});
         auto& gm = app.state<GameManager>();
         gm.offlineMode = true;
@@ -638,7 +615,7 @@ TEST(Offline, AMatchAgainstBotsRunsOnALocalRoomAndPays) {
     app.run([&] {
         app.scheduler().addFrameUpdate(&app, [&](double) {
             auto& gm = app.state<GameManager>();
-            if (!gui->AllPlayersReady || gm.currentPlayer == nullptr ||
+            if (!gui->AllPlayersReady() || gm.currentPlayer == nullptr ||
                 gm.currentPlayer->id != gui->myId || gui->FinishWindowActive()) {
                 return;
             }

@@ -51,7 +51,7 @@ protected:
         gui_ = &start(*a_, {kP, kC, "_BOT1"});
         p_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
         c_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
-        ASSERT_TRUE(until([&] { return gui_->AllPlayersReady; }));
+        ASSERT_TRUE(until([&] { return gui_->AllPlayersReady(); }));
     }
     platform::HeadlessUiObject& object(const std::string& path) { return a_->engine->object(path); }
     bool press(const std::string& path) {

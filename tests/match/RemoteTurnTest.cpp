@@ -41,7 +41,7 @@ protected:
         auto& gui = start(*a_, {kP, kC, "_BOT1"}, setup);
         p_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
         c_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
-        EXPECT_TRUE(until([&] { return gui.AllPlayersReady; }));
+        EXPECT_TRUE(until([&] { return gui.AllPlayersReady(); }));
         return gui;
     }
     int pawnAt(const GameGUIController& gui, int seat, int pawn) const {
@@ -134,9 +134,9 @@ TEST_F(RemoteTurn, AnAbsentHumanIsCountedOnceAtTheStartBarrier) {
     auto& gui = start(*a_, {kP, kC, kD}, setup);
     p_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
     settle(1.0);
-    EXPECT_FALSE(gui.AllPlayersReady);
+    EXPECT_FALSE(gui.AllPlayersReady());
     c_->raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
-    EXPECT_TRUE(until([&] { return gui.AllPlayersReady; }));
+    EXPECT_TRUE(until([&] { return gui.AllPlayersReady(); }));
 }
 
 // The tap on an opponent's avatar opens his info window, which its close button closes.

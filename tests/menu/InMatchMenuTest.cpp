@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
-#include "account/InMatchFriends.h"
 #include "match/GameGUIController.h"
+#include "match/InMatchFriends.h"
 #include "online/EnumRoomlink.h"
 
 namespace ludo::test {

@@ -11,19 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "FakeCredentialStore.h"
+#include "RecordingShareSheet.h"
 #include "account/FacebookManager.h"
 #include "backend/ServiceFixture.h"
 #include "core/AuthToken.h"
-#include "match/GameScene.h"
 #include "menu/InitMenuScript.h"
-#include "menu/MenuScene.h"
 #include "net/BackendNetClient.h"
 #include "net/RealtimeLoopbackClient.h"
-#include "net/offline/LocalRoom.h"
+#include "net/offline/LocalRoomClients.h"
 #include "online/ConnectionLostController.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
+#include "scenes/GameScene.h"
+#include "scenes/MenuScene.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"
@@ -39,32 +41,6 @@ struct RecordingNotifications final : platform::Notifications {
     void cancel(int id) override { cancelled.push_back(id); }
     void cancelAll() override { ++cancelledAll; }
     void clearShown() override {}
-};
-
-struct MemoryCredentials final : platform::CredentialStore {
-    std::map<std::string, std::string> values;
-    void read(const std::string& key,
-              std::function<void(std::optional<std::string>)> done) override {
-        auto it = values.find(key);
-        done(it == values.end() ? std::nullopt : std::optional<std::string>(it->second));
-    }
-    void write(const std::string& key, const std::string& value,
-               std::function<void(bool)> done) override {
-        values[key] = value;
-        done(true);
-    }
-    void remove(const std::string& key, std::function<void(bool)> done) override {
-        values.erase(key);
-        done(true);
-    }
-};
-
-struct RecordingShareSheet final : platform::ShareSheet {
-    std::vector<std::pair<std::string, std::string>> texts;
-    void shareText(const std::string& subject, const std::string& text) override {
-        texts.emplace_back(subject, text);
-    }
-    void shareScreenshot(const std::string&, const std::string&) override {}
 };
 
 class MenuFixture : public server::testing::ServiceFixture {
@@ -95,7 +71,7 @@ protected:
         auto notes = std::make_unique<RecordingNotifications>();
         notifications = notes.get();
         services.notifications = std::move(notes);
-        auto creds = std::make_unique<MemoryCredentials>();
+        auto creds = std::make_unique<FakeCredentialStore>();
         credentials = creds.get();
         services.credentials = std::move(creds);
         auto sheet = std::make_unique<RecordingShareSheet>();
@@ -106,7 +82,9 @@ protected:
         app->log().setCapture(true);
         app->registerScene("LoginSplash", [](platform::App&) {});
         menu::registerMenuScene(*app);
-        match::registerGameScene(*app, match::offlineCapableSceneOptions());
+        match::registerGameScene(
+            *app, match::offlineCapableSceneOptions(
+                      platform::net::loopbackLocalRooms(platform::net::systemSeconds)));
         app->run([this] {
             app->addPersistent<StaticGameVariablesController>(
                 std::string(StaticGameVariablesController::ObjectName));
@@ -225,7 +203,7 @@ protected:
     platform::BackendClient* backendClient = nullptr;
     platform::RealtimeClient* realtime = nullptr;
     RecordingNotifications* notifications = nullptr;
-    MemoryCredentials* credentials = nullptr;
+    FakeCredentialStore* credentials = nullptr;
     RecordingShareSheet* shareSheet = nullptr;
     std::unique_ptr<platform::App> app;
 };

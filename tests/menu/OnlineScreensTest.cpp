@@ -55,8 +55,8 @@ protected:
     }
     void lobbyHolds(const std::string& name, platform::Properties properties) {
         app->run([&] {
-            auto& rooms = gm().tallyhubManager->cachedRoomList;
-            rooms[name] = platform::RoomInfo{name, true, true, false, 1, 4, std::move(properties)};
+            gm().tallyhubManager->OnRoomListUpdate(
+                {platform::RoomInfo{name, true, true, false, 1, 4, std::move(properties)}});
         });
     }
     void joinByCode(const std::string& code) {
@@ -151,7 +151,7 @@ TEST_F(OnlineScreensTest, AFeeTheCoinsDoNotCoverShowsTheCoinsDialog) {
 TEST_F(OnlineScreensTest, ASetupStartFindsARoomThatBotsFillAndStartsTheMatch) {
     signInGuest("menu-device", true);
     openMenu();
-    ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby; }));
+    ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby(); }));
     press("InitMenuScript/ShowGameConfiguration/0");
     press(kSetup + "/Toggles/1");
     press(kSetup + "/startGame");
@@ -170,7 +170,7 @@ TEST_F(OnlineScreensTest, ASetupStartFindsARoomThatBotsFillAndStartsTheMatch) {
 TEST_F(OnlineScreensTest, QuickGameOnAFreshStartSearchesTwoPlayersClassicAtTheFirstFee) {
     signInGuest("menu-device", true);
     openMenu();
-    ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby; }));
+    ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby(); }));
     press("InitMenuScript/startQuickGame");
     EXPECT_TRUE(object("InitMenuScript/MatchPlayersCanvas").active());
     ASSERT_TRUE(until([&] { return realtime->inRoom(); })) << lastLog();
@@ -233,7 +233,7 @@ TEST_F(OnlineScreensTest, RandomRoadsAfterAPrivateMatchSetTheirOwnTypeModeAndFee
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.key);
-        ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby; }));
+        ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby(); }));
         // What the creator of a private Master room at 10k keeps after its match.
         app->run([&] {
             gm().type = MyGameType::Private;
@@ -263,7 +263,7 @@ TEST_F(OnlineScreensTest, RandomRoadsAfterAPrivateMatchSetTheirOwnTypeModeAndFee
 TEST_F(OnlineScreensTest, ACreatedPrivateRoomShowsItsCodeAndItsCreatorKeepsTheLongTimeout) {
     signInGuest("menu-device", true);
     openMenu();
-    ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby; }));
+    ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby(); }));
     press("InitMenuScript/ShowGameConfiguration/2");
     press(kSetup + "/PlusButton");
     press(kSetup + "/privateRoomJoin/setCreatedProvateRoom");
@@ -328,7 +328,7 @@ TEST_F(OnlineScreensTest, ABadCodeIsAnsweredWithinAFewLobbyUpdatesWhenTheListIsC
     loadRecord();
     openMenu();
     ASSERT_TRUE(until([&] {
-        return gm().tallyhubManager->isInLobby && gm().tallyhubManager->roomListCurrent;
+        return gm().tallyhubManager->isInLobby() && gm().tallyhubManager->roomListCurrent();
     })) << lastLog();
     joinByCode("12345678");
     frames(EnterPrivateCodeDialogController::kCurrentListWaitSeconds + 0.2);
@@ -459,7 +459,7 @@ TEST_F(OnlineScreensTest, CancellingLeavesOnlyARoomNobodyElseHasEntered) {
 TEST_F(OnlineScreensTest, CancellingAPrivateRoomLeavesItAtOnceWithAFriendInIt) {
     signInGuest("menu-device", true);
     openMenu();
-    ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby; }));
+    ASSERT_TRUE(until([&] { return gm().tallyhubManager->isInLobby(); }));
     press("InitMenuScript/ShowGameConfiguration/2");
     press(kSetup + "/privateRoomJoin/setCreatedProvateRoom");
     ASSERT_TRUE(until([&] { return realtime->inRoom(); })) << lastLog();

@@ -46,6 +46,13 @@ protected:
         });
     }
 
+    // What the realtime client reports on its way to the lobby.
+    void reachMasterAndLobby() {
+        run([&] {
+            manager->OnConnectedToMaster();
+            manager->OnJoinedLobby();
+        });
+    }
     void frames(double seconds) { engine->clock().advance(seconds); }
     double now() const { return engine->clock().scheduler().time(); }
     void run(const std::function<void()>& fn) { app->run(fn); }
@@ -68,11 +75,11 @@ TEST_F(MatchmakingRequests, TheRandomJoinWaitsForTheLobbyAndTheMasterFlags) {
     run([&] { manager->JoinRoomAndStartGame(); });
     frames(0.3);
     EXPECT_TRUE(realtime->randomJoins.empty());
-    manager->isInMaster = true;
+    run([&] { manager->OnConnectedToMaster(); });
     frames(0.3);
     EXPECT_TRUE(realtime->randomJoins.empty()) << "in master but not yet in the lobby";
 
-    manager->isInLobby = true;
+    run([&] { manager->OnJoinedLobby(); });
     const double flagsSetAt = now();
     ASSERT_TRUE(engine->clock().runUntil([&] { return !realtime->randomJoins.empty(); }, 1));
     EXPECT_LE(now() - flagsSetAt, TallyhubManager::kLobbyPollSeconds + 1.0 / 30);
@@ -83,8 +90,7 @@ TEST_F(MatchmakingRequests, TheRandomJoinWaitsForTheLobbyAndTheMasterFlags) {
 }
 
 TEST_F(MatchmakingRequests, WithBothFlagsSetTheJoinGoesOutAtOnce) {
-    manager->isInMaster = true;
-    manager->isInLobby = true;
+    reachMasterAndLobby();
     run([&] {
         GameManager& gm = app->state<GameManager>();
         gm.mode = MyGameMode::Master;
@@ -97,8 +103,7 @@ TEST_F(MatchmakingRequests, WithBothFlagsSetTheJoinGoesOutAtOnce) {
 }
 
 TEST_F(MatchmakingRequests, NoMatchingRoomCreatesARandomRoomWithKeyScheduleAndFirstPlayer) {
-    manager->isInMaster = true;
-    manager->isInLobby = true;
+    reachMasterAndLobby();
     run([&] {
         app->state<GameManager>().requiredPlayers = 4;
         app->state<GameManager>().type = MyGameType::FourPlayer;
@@ -121,8 +126,7 @@ TEST_F(MatchmakingRequests, NoMatchingRoomCreatesARandomRoomWithKeyScheduleAndFi
 
 TEST_F(MatchmakingRequests, AServiceThatJoinsOrCreatesInOneStepGetsOneRequestAndItsRetries) {
     realtime->offersCombinedSearch = true;
-    manager->isInMaster = true;
-    manager->isInLobby = true;
+    reachMasterAndLobby();
     run([&] {
         app->state<GameManager>().requiredPlayers = 4;
         app->state<GameManager>().type = MyGameType::FourPlayer;
@@ -159,8 +163,7 @@ TEST_F(MatchmakingRequests, AServiceThatJoinsOrCreatesInOneStepGetsOneRequestAnd
 }
 
 TEST_F(MatchmakingRequests, ARefusedRandomRoomIsTriedAgainAsTheSameRandomRoomThenThePlayerIsTold) {
-    manager->isInMaster = true;
-    manager->isInLobby = true;
+    reachMasterAndLobby();
     run([&] { manager->OnJoinRandomFailed(32760, "no match found"); });
     for (int refusal = 1; refusal < TallyhubManager::kRoomCreationAttempts; ++refusal) {
         run([&] { manager->OnCreateRoomFailed(32766, "service busy"); });
@@ -234,8 +237,7 @@ TEST_F(MatchmakingRequests, AJoinByNameGoesOutAtOnceAndStopsAWaitingRandomJoin) 
         manager->JoinRoomByName("01234567");
     });
     EXPECT_EQ(realtime->joinsByName, std::vector<std::string>{"01234567"});
-    manager->isInMaster = true;
-    manager->isInLobby = true;
+    reachMasterAndLobby();
     frames(0.5);
     EXPECT_TRUE(realtime->randomJoins.empty()) << "the player chose the room by its code";
 }

@@ -17,7 +17,6 @@
 #include "account/FacebookManager.h"
 #include "backend/ServiceFixture.h"
 #include "core/AuthToken.h"
-#include "menu/MenuScene.h"
 #include "net/BackendNetClient.h"
 #include "net/BackendTransport.h"
 #include "net/RealtimeLoopbackClient.h"
@@ -25,6 +24,7 @@
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
+#include "scenes/MenuScene.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"
@@ -121,8 +121,8 @@ protected:
                 server::mintAuthToken(kSecret, {p.id, appId(), now + 3600}));
         });
         EXPECT_TRUE(until([&p] {
-            return p.app->sceneName() == "MenuScene" && p.manager->isInLobby &&
-                   p.manager->isInMaster;
+            return p.app->sceneName() == "MenuScene" && p.manager->isInLobby() &&
+                   p.manager->isInMaster();
         })) << device;
         return p;
     }

@@ -184,7 +184,7 @@ TEST_F(RoomLife, ThePhoneThatFillsARoomClosesAndHidesIt) {
     OnlinePhone& b = phone("device-b");
     createRandomRoom(creator, {{"m", std::string("ClassicTwoPlayer500")}}, 2);
     const std::string name = roomName(creator);
-    ASSERT_TRUE(until([&] { return watcher.manager->cachedRoomList.contains(name); }));
+    ASSERT_TRUE(until([&] { return watcher.manager->cachedRoomList().contains(name); }));
 
     select(b, MyGameType::TwoPlayer, MyGameMode::Classic, 500);
     matchmake(b);
@@ -193,7 +193,7 @@ TEST_F(RoomLife, ThePhoneThatFillsARoomClosesAndHidesIt) {
     EXPECT_FALSE(b.room()->isOpen);
     EXPECT_FALSE(b.room()->isVisible);
     // The bare creator does nothing: the service closed the room on the joiner's word.
-    ASSERT_TRUE(until([&] { return !watcher.manager->cachedRoomList.contains(name); }));
+    ASSERT_TRUE(until([&] { return !watcher.manager->cachedRoomList().contains(name); }));
     EXPECT_TRUE(b.logged("Players in room 2"));
 }
 

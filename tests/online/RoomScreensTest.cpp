@@ -45,7 +45,7 @@ protected:
     // The join-by-code dialog, as the player types the code and presses join.
     void joinByCode(OnlinePhone& p, const std::string& code) {
         select(p, MyGameType::Private, MyGameMode::Classic, 0);
-        ASSERT_TRUE(until([&] { return p.manager->cachedRoomList.contains(code); }));
+        ASSERT_TRUE(until([&] { return p.manager->cachedRoomList().contains(code); }));
         p.run([&] {
             auto* dialog = p.app->findSceneComponent<EnterPrivateCodeDialogController>();
             ASSERT_NE(dialog, nullptr);

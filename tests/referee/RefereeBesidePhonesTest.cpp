@@ -55,7 +55,7 @@ protected:
     void autoplay(Phone& p, bool& skipping, platform::SeededRandom& hands) {
         GameGUIController& gui = p.gui();
         auto& gm = p.gm();
-        if (!gui.AllPlayersReady || gui.FinishWindowActive() || gm.currentPlayer == nullptr ||
+        if (!gui.AllPlayersReady() || gui.FinishWindowActive() || gm.currentPlayer == nullptr ||
             gm.currentPlayer->id != gui.myId) {
             skipping = false;
             return;

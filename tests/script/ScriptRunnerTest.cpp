@@ -10,11 +10,11 @@
 #include "board/LudoPawnController.h"
 #include "board/PlayerObject.h"
 #include "match/GameGUIController.h"
-#include "match/GameScene.h"
-#include "net/offline/LocalRoom.h"
+#include "net/offline/LocalRoomClients.h"
 #include "platform/App.h"
 #include "platform/Component.h"
 #include "platform/headless/HeadlessEngine.h"
+#include "scenes/GameScene.h"
 #include "script/Script.h"
 #include "script/ScriptRunner.h"
 #include "state/GameManager.h"
@@ -222,7 +222,9 @@ struct MatchPhone : Phone {
         app->run([&] {
             app->addPersistent<StaticGameVariablesController>(
                 std::string(StaticGameVariablesController::ObjectName));
-            match::registerGameScene(*app, match::offlineCapableSceneOptions());
+            match::registerGameScene(
+                *app, match::offlineCapableSceneOptions(
+                          platform::net::loopbackLocalRooms(platform::net::systemSeconds)));
             app->registerScene("MenuScene", [](App&) {});
             auto& gm = app->state<GameManager>();
             gm.offlineMode = true;
@@ -276,7 +278,7 @@ TEST(ScriptRunnerPlay, SaysWhatItSawWhenTheMatchNeverComesOrEndsWithoutResults) 
     while (runner.poll(clock.scheduler().unscaledTime()) == ScriptRunner::Status::Running &&
            clock.scheduler().unscaledTime() < 60) {
         auto* gui = phone.app->findSceneComponent<GameGUIController>();
-        if (!left && gui != nullptr && gui->AllPlayersReady) {
+        if (!left && gui != nullptr && gui->AllPlayersReady()) {
             left = true;
             phone.app->run([&] { gui->LeaveGame(true); });
         }

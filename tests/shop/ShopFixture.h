@@ -7,9 +7,9 @@
 
 #include "menu/MenuFixture.h"
 #include "net/SandboxStorePurchases.h"
+#include "scenes/ShopScene.h"
 #include "shop/IAPController.h"
 #include "shop/PackRows.h"
-#include "shop/ShopScene.h"
 
 namespace ludo::test {
 

@@ -1,10 +1,10 @@
 #include "PhoneScenes.h"
 
-#include "account/LoginScene.h"
-#include "match/GameScene.h"
-#include "menu/MenuScene.h"
-#include "net/offline/LocalRoom.h"
+#include "net/offline/LocalRoomClients.h"
 #include "platform/App.h"
+#include "scenes/GameScene.h"
+#include "scenes/LoginScene.h"
+#include "scenes/MenuScene.h"
 
 namespace ludo::sim {
 
@@ -13,7 +13,9 @@ namespace ludo::sim {
 void registerPhoneScenes(platform::App& app) {
     account::registerLoginScene(app);
     menu::registerMenuScene(app);
-    match::registerGameScene(app, match::offlineCapableSceneOptions());
+    match::registerGameScene(app,
+                             match::offlineCapableSceneOptions(
+                                 platform::net::loopbackLocalRooms(platform::net::systemSeconds)));
 }
 
 }  // namespace ludo::sim

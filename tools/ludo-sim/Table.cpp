@@ -14,7 +14,6 @@
 #include "board/PlayerObject.h"
 #include "core/AuthToken.h"
 #include "match/GameGUIController.h"
-#include "match/GameScene.h"
 #include "net/RealtimeLoopbackClient.h"
 #include "online/BotMoves.h"
 #include "online/RoomEvents.h"
@@ -22,6 +21,7 @@
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/headless/HeadlessEngine.h"
+#include "scenes/GameScene.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"
@@ -325,7 +325,7 @@ private:
     // highlighted pawns; now and then it lets the turn timer run out instead.
     void autoplay(Phone& phone) {
         GameGUIController* gui = phone.gui();
-        if (phone.left || gui == nullptr || phone.actionPending || !gui->AllPlayersReady) {
+        if (phone.left || gui == nullptr || phone.actionPending || !gui->AllPlayersReady()) {
             return;
         }
         auto& gm = phone.gm();

@@ -1,69 +1,67 @@
 // The match flow's leave confirmation and its keys: the exit asks before a running match is
 // left, and the keyboard plays what a tap plays (roll, choose a pawn, leave, close).
 
+#include "match/MatchKeys.h"
+
 #include <algorithm>
 
-#include "account/InMatchFriends.h"
 #include "board/GameDiceController.h"
 #include "board/LudoPawnController.h"
 #include "board/PlayerObject.h"
 #include "match/GameGUIController.h"
+#include "match/InMatchFriends.h"
 #include "match/PlayerInfoController.h"
 #include "online/RoomlinkChatListener2.h"
 
 namespace ludo {
 
-bool GameGUIController::matchRunning() const {
-    return phase_ != Phase::Results && !iFinished;
-}
-
-void GameGUIController::ExitButton() {
-    if (!matchRunning()) {
-        LeaveGame(false);
+void MatchKeys::ExitButton() {
+    if (!flow_.matchRunning()) {
+        flow_.LeaveGame(false);
         return;
     }
-    log("Leave asked: waiting for the player's answer");
-    LeaveConfirmation.setActive(true);
+    flow_.log("Leave asked: waiting for the player's answer");
+    flow_.LeaveConfirmation.setActive(true);
 }
 
-void GameGUIController::StayInMatch() {
-    LeaveConfirmation.setActive(false);
+void MatchKeys::StayInMatch() {
+    flow_.LeaveConfirmation.setActive(false);
 }
 
-void GameGUIController::ConfirmLeave() {
-    LeaveConfirmation.setActive(false);
-    log("Leaving the match on the player's answer");
-    LeaveGame(false);
+void MatchKeys::ConfirmLeave() {
+    flow_.LeaveConfirmation.setActive(false);
+    flow_.log("Leaving the match on the player's answer");
+    flow_.LeaveGame(false);
 }
 
-bool GameGUIController::inMatchMenuShown() const {
-    return inMatchMenu != nullptr && inMatchMenu->menuObject.active();
+bool MatchKeys::inMatchMenuShown() const {
+    return flow_.inMatchMenu != nullptr && flow_.inMatchMenu->menuObject.active();
 }
 
-void GameGUIController::BackKey() {
-    if (LeaveConfirmation.active()) {
+void MatchKeys::BackKey() {
+    if (flow_.LeaveConfirmation.active()) {
         StayInMatch();
     } else if (inMatchMenuShown()) {
-        inMatchMenu->hideMenu();
-    } else if (playerInfo != nullptr && playerInfo->shown()) {
-        playerInfo->HideWindow();
-    } else if (friendRequestDialog != nullptr && invitiationDialog.active()) {
-        friendRequestDialog->hideDialog("dismissed");
-    } else if (ChatWindow.active()) {
-        ShowHideChatWindow();
-    } else if (TIPObject.active()) {
-        TIPObject.setActive(false);
-    } else if (phase_ == Phase::Results) {
-        LeaveGame(true);
+        flow_.inMatchMenu->hideMenu();
+    } else if (flow_.playerInfo != nullptr && flow_.playerInfo->shown()) {
+        flow_.playerInfo->HideWindow();
+    } else if (flow_.friendRequestDialog != nullptr && flow_.invitiationDialog.active()) {
+        flow_.friendRequestDialog->hideDialog("dismissed");
+    } else if (flow_.ChatWindow.active()) {
+        flow_.ShowHideChatWindow();
+    } else if (flow_.TIPObject.active()) {
+        flow_.TIPObject.setActive(false);
+    } else if (flow_.phase_ == GameGUIController::Phase::Results) {
+        flow_.LeaveGame(true);
     } else {
         ExitButton();
     }
 }
 
-std::vector<LudoPawnController*> GameGUIController::offeredPawns() const {
+std::vector<LudoPawnController*> MatchKeys::offeredPawns() const {
     std::vector<LudoPawnController*> offered;
-    const PlayerObject* me = participant(myIndex);
-    if (me == nullptr || !matchRunning()) {
+    const PlayerObject* me = flow_.participant(flow_.myIndex);
+    if (me == nullptr || !flow_.matchRunning()) {
         return offered;
     }
     for (LudoPawnController* pawn : me->pawns) {
@@ -74,7 +72,7 @@ std::vector<LudoPawnController*> GameGUIController::offeredPawns() const {
     return offered;
 }
 
-LudoPawnController* GameGUIController::keyChoice() const {
+LudoPawnController* MatchKeys::keyChoice() const {
     for (LudoPawnController* pawn : offeredPawns()) {
         if (pawn->keyFocus.active()) {
             return pawn;
@@ -83,8 +81,8 @@ LudoPawnController* GameGUIController::keyChoice() const {
     return nullptr;
 }
 
-void GameGUIController::ActionKey() {
-    if (LeaveConfirmation.active() || inMatchMenuShown()) {
+void MatchKeys::ActionKey() {
+    if (flow_.LeaveConfirmation.active() || inMatchMenuShown()) {
         return;  // the dialog's own buttons answer it
     }
     const std::vector<LudoPawnController*> offered = offeredPawns();
@@ -96,14 +94,14 @@ void GameGUIController::ActionKey() {
         }
         return;
     }
-    PlayerObject* me = participant(myIndex);
-    if (me != nullptr && me->dice != nullptr && matchRunning() && !me->dice->button.click()) {
-        log("Action key: nothing to roll or move now");
+    PlayerObject* me = flow_.participant(flow_.myIndex);
+    if (me != nullptr && me->dice != nullptr && flow_.matchRunning() && !me->dice->button.click()) {
+        flow_.log("Action key: nothing to roll or move now");
     }
 }
 
-void GameGUIController::PawnKey(int number) {
-    if (LeaveConfirmation.active() || inMatchMenuShown()) {
+void MatchKeys::PawnKey(int number) {
+    if (flow_.LeaveConfirmation.active() || inMatchMenuShown()) {
         return;
     }
     for (LudoPawnController* pawn : offeredPawns()) {
@@ -112,12 +110,12 @@ void GameGUIController::PawnKey(int number) {
             return;
         }
     }
-    log("Pawn key " + std::to_string(number) + ": that pawn cannot move now");
+    flow_.log("Pawn key " + std::to_string(number) + ": that pawn cannot move now");
 }
 
-void GameGUIController::StepKeyChoice(int step) {
+void MatchKeys::StepKeyChoice(int step) {
     const std::vector<LudoPawnController*> offered = offeredPawns();
-    if (offered.empty() || LeaveConfirmation.active()) {
+    if (offered.empty() || flow_.LeaveConfirmation.active()) {
         return;
     }
     const auto n = static_cast<int>(offered.size());

@@ -4,7 +4,7 @@
 // The App's own realtime client (if any) is set aside for the match and put back once the game
 // scene is gone.
 
-#include "match/GameScene.h"
+#include "platform/LocalRoomClient.h"
 
 namespace ludo::platform {
 class App;
@@ -13,11 +13,8 @@ class App;
 namespace ludo::match {
 
 // Fills the empty opponent slots with bots, draws the schedule and the first player, and puts a
-// client of a new in-process room in place of the App's realtime client; the room is created as
-// soon as that client is connected.
-void openLocalRoom(platform::App& app);
-
-// Game scene options whose offline matches use openLocalRoom.
-GameSceneOptions offlineCapableSceneOptions();
+// client of a new local room (made by `makeClient`) in place of the App's realtime client; the
+// room is created as soon as that client is connected.
+void openLocalRoom(platform::App& app, const platform::LocalRoomClientFactory& makeClient);
 
 }  // namespace ludo::match

@@ -1,16 +1,14 @@
-#include "net/offline/LocalRoom.h"
+#include "match/LocalRoom.h"
 
-#include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 
-#include "core/AuthToken.h"
 #include "online/BotMoves.h"
 #include "online/RoomEvents.h"
 #include "online/RoomProperties.h"
-#include "online/TallyhubManager.h"
 #include "platform/App.h"
-#include "net/RealtimeLoopbackClient.h"
+#include "platform/RealtimeFollower.h"
 #include "state/GameManager.h"
 #include "state/StaticGameVariablesController.h"
 #include "state/StaticStrings.h"
@@ -20,27 +18,23 @@ namespace ludo::match {
 namespace {
 
 constexpr const char* kFallbackPlayerId = "0000000000000000";
-constexpr double kLocalLatencySeconds = 0.01;
 
 // What an offline match keeps on the App while it runs.
 class LocalRoomState : public platform::RealtimeListener {
 public:
     ~LocalRoomState() override { restore(); }
 
-    void open(platform::App& app) {
+    void open(platform::App& app, const platform::LocalRoomClientFactory& makeClient) {
         restore();
         app_ = &app;
         auto& gm = app.state<GameManager>();
-        const std::string secret = randomSecret(app);
         const std::string appId(StaticStrings::RoomlinkAppID);
-        hub_ = platform::net::RealtimeLoopbackClient::makeHub(secret, appId);
-        auto client = std::make_unique<platform::net::RealtimeLoopbackClient>(app.engine(), hub_,
-                                                                              kLocalLatencySeconds);
-        client_ = client.get();
-        parked_ = std::move(app.services().realtime);
-        userId_ = parked_ != nullptr && !parked_->nickName().empty() ? parked_->nickName()
-                                                                     : kFallbackPlayerId;
-        app.services().realtime = std::move(client);
+        std::unique_ptr<platform::RealtimeClient> own = std::move(app.services().realtime);
+        userId_ = own != nullptr && !own->nickName().empty() ? own->nickName() : kFallbackPlayerId;
+        platform::LocalRoomClient made = makeClient(app, userId_, appId);
+        client_ = made.client.get();
+        parked_ = std::move(own);
+        app.services().realtime = std::move(made.client);
         if (auto* manager = onlineManager(app)) {
             manager->followRealtimeClient(client_);
         }
@@ -52,11 +46,7 @@ public:
         gm.roomOwner = true;
 
         client_->addListener(this);
-        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-        const std::string token = server::mintAuthToken(secret, {userId_, appId, now + 24 * 3600});
-        client_->connect({userId_, {{"username", userId_}, {"Token", token}}}, appId);
+        client_->connect(made.auth, appId);
         client_->setNickName(userId_);
         // Back to the App's own client once the game scene has gone.
         app.scheduler().addFrameUpdate(this, [this](double) {
@@ -91,23 +81,14 @@ public:
         }
         app_->services().realtime = std::move(parked_);
         client_ = nullptr;
-        hub_.reset();
     }
 
 private:
     // Looked up among the persistent components rather than through the shared state, which may
     // already be gone when the App is being destroyed.
-    static TallyhubManager* onlineManager(platform::App& app) {
-        return app.findPersistentAs<TallyhubManager>(std::string(TallyhubManager::ObjectName));
-    }
-
-    static std::string randomSecret(platform::App& app) {
-        static constexpr char kHex[] = "0123456789abcdef";
-        std::string secret;
-        for (int i = 0; i < 48; ++i) {
-            secret += kHex[app.random().range(0, 16)];
-        }
-        return secret;
+    static platform::RealtimeFollower* onlineManager(platform::App& app) {
+        return app.findPersistentAs<platform::RealtimeFollower>(
+            std::string(platform::RealtimeFollower::kObjectName));
     }
 
     static void fillBots(platform::App& app, GameManager& gm) {
@@ -134,7 +115,6 @@ private:
     }
 
     platform::App* app_ = nullptr;
-    std::shared_ptr<realtime::LoopbackHub> hub_;
     platform::RealtimeClient* client_ = nullptr;
     std::unique_ptr<platform::RealtimeClient> parked_;
     std::string userId_;
@@ -143,14 +123,8 @@ private:
 
 }  // namespace
 
-void openLocalRoom(platform::App& app) {
-    app.state<LocalRoomState>().open(app);
-}
-
-GameSceneOptions offlineCapableSceneOptions() {
-    GameSceneOptions options;
-    options.openLocalRoom = [](platform::App& app) { openLocalRoom(app); };
-    return options;
+void openLocalRoom(platform::App& app, const platform::LocalRoomClientFactory& makeClient) {
+    app.state<LocalRoomState>().open(app, makeClient);
 }
 
 }  // namespace ludo::match

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+#include "platform/LocalRoomClient.h"
+
 namespace ludo::platform {
 class App;
 }
@@ -30,6 +32,10 @@ struct GameSceneOptions {
     // Two participants: opponent opposite (true) or beside the local player.
     bool secondPlayerOnDiagonal = true;
 };
+
+// Game scene options whose offline matches are played in a local room (match/LocalRoom.h) over
+// `makeClient`'s rooms.
+GameSceneOptions offlineCapableSceneOptions(platform::LocalRoomClientFactory makeClient);
 
 // Registers the "GameScene" builder with the App.
 void registerGameScene(platform::App& app, GameSceneOptions options = {});

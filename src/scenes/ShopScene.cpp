@@ -1,4 +1,4 @@
-#include "shop/ShopScene.h"
+#include "scenes/ShopScene.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "account/LoginScene.h"
+#include "scenes/LoginScene.h"
 
 #include <functional>
 #include <string>
@@ -11,7 +11,8 @@
 #include "online/SessionRecovery.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
-#include "shop/ShopScene.h"
+#include "platform/SceneControls.h"
+#include "scenes/ShopScene.h"
 #include "state/StaticGameVariablesController.h"
 
 namespace ludo::account {
@@ -27,18 +28,10 @@ T& persistent(platform::App& app) {
     return app.addPersistent<T>(name);
 }
 
-platform::UiObject& require(platform::App& app, std::string_view path) {
-    platform::UiObject* object = app.engine().find(path);
-    if (object == nullptr) {
-        throw platform::MissingSceneObject(std::string(path));
-    }
-    return *object;
-}
-
 // Each click finds the component of the moment: the managers are made again after a sign-out.
 template <typename T>
 void bindClick(platform::App& app, std::string_view path, std::function<void(T&)> operation) {
-    platform::UiObject& control = require(app, path);
+    platform::UiObject& control = platform::control(app, path);
     control.clearClickListeners();
     control.addClickListener([&app, operation = std::move(operation)] {
         if (T* component = app.findPersistentAs<T>(std::string(T::ObjectName))) {
@@ -111,10 +104,10 @@ void dropCopiesOfKeptHolders(platform::App& app) {
 void buildLoginScene(platform::App& app) {
     dropCopiesOfKeptHolders(app);
     for (std::string_view path : LoginScreen::allObjects) {
-        require(app, path);
+        platform::control(app, path);
     }
     for (std::string_view path : kPersistentFields) {
-        require(app, path);
+        platform::control(app, path);
     }
     for (std::string_view path : kOptionalFields) {
         app.engine().find(path);
@@ -128,13 +121,13 @@ void buildLoginScene(platform::App& app) {
     shop::ensurePurchaseComponent(app);
     for (std::string_view path :
          {"TallyhubManager/credentialsNotice", "FacebookManager/comingSoonNotice"}) {
-        require(app, path).setActive(false);
+        platform::control(app, path).setActive(false);
     }
     // The reconnecting window is up only while a lost session is signed in again.
     if (SessionRecovery::active(app)) {
         SessionRecovery::show(app, SessionRecovery::SigningInAgainText);
     } else {
-        require(app, "ReconnectWindowController/window").setActive(false);
+        platform::control(app, "ReconnectWindowController/window").setActive(false);
     }
     // Last: its creation may start the automatic login, which needs the others.
     persistent<FacebookManager>(app);

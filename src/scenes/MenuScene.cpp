@@ -1,4 +1,4 @@
-#include "menu/MenuScene.h"
+#include "scenes/MenuScene.h"
 
 #include <string>
 
@@ -14,10 +14,10 @@
 #include "menu/SettingsWindowController.h"
 #include "menu/UpdateCoinsFrameValue.h"
 #include "menu/WindowTransitionController.h"
-#include "online/OnlineScreens.h"
 #include "platform/App.h"
 #include "platform/SceneControls.h"
-#include "shop/ShopScene.h"
+#include "scenes/OnlineScreens.h"
+#include "scenes/ShopScene.h"
 
 namespace ludo::menu {
 

@@ -1,8 +1,8 @@
-#include "match/GameScene.h"
+#include "scenes/GameScene.h"
 
 #include <string>
+#include <utility>
 
-#include "account/InMatchFriends.h"
 #include "ads/AdsController.h"
 #include "board/BoardScene.h"
 #include "board/LudoGameController.h"
@@ -11,10 +11,13 @@
 #include "match/GameFinishWindowController.h"
 #include "match/GameGUIController.h"
 #include "match/GameSceneStart.h"
+#include "match/InMatchFriends.h"
+#include "match/LocalRoom.h"
 #include "match/PlayerAvatarController.h"
 #include "match/PlayerInfoController.h"
 #include "online/RoomlinkChatListener2.h"
 #include "platform/App.h"
+#include "platform/SceneControls.h"
 #include "state/GameManager.h"
 
 namespace ludo::match {
@@ -27,9 +30,8 @@ const std::string kInMatchMenu = kGui + "/InMatchMenu";
 // The in-match menu: its button shows it, it hides when its hide animation ends, and its leave
 // button takes the same path as the exit button (a running match asks first).
 void connectInMatchMenu(platform::App& app, GameGUIController& gui, TallyhubAddFriend& menu) {
-    platform::Engine& engine = app.engine();
     menu.menuObject.setActive(false);  // closed until asked for, in every engine
-    engine.find(kGui + "/MenuButton")->addClickListener([&menu] {
+    platform::onClick(app, kGui + "/MenuButton", [&menu] {
         menu.menuObject.setActive(true);
         menu.showMenu();
     });
@@ -39,63 +41,58 @@ void connectInMatchMenu(platform::App& app, GameGUIController& gui, TallyhubAddF
         }
     });
     const std::string prefix = kInMatchMenu + "/";
-    engine.find(prefix + "HideMenu")->addClickListener([&menu] { menu.hideMenu(); });
-    engine.find(prefix + "AddFriendButton")->addClickListener([&menu] { menu.AddFriend(); });
-    engine.find(prefix + "LeaveGameButton")->addClickListener([&menu, &gui] {
+    platform::onClick(app, prefix + "HideMenu", [&menu] { menu.hideMenu(); });
+    platform::onClick(app, prefix + "AddFriendButton", [&menu] { menu.AddFriend(); });
+    platform::onClick(app, prefix + "LeaveGameButton", [&menu, &gui] {
         menu.hideMenu();
         gui.ExitButton();
     });
 }
 
 void connectButtons(platform::App& app, GameGUIController& gui) {
-    platform::Engine& engine = app.engine();
     gui.TIPButtonObject.addClickListener([&gui] { gui.TIPButton(); });
     gui.ChatButton.addClickListener([&gui] { gui.ShowHideChatWindow(); });
-    engine.find(kGui + "/ExitButton")->addClickListener([&gui] { gui.ExitButton(); });
+    platform::onClick(app, kGui + "/ExitButton", [&gui] { gui.ExitButton(); });
     const std::string confirm = kGui + "/LeaveConfirmation/";
-    engine.find(confirm + "StayButton")->addClickListener([&gui] { gui.StayInMatch(); });
-    engine.find(confirm + "LeaveButton")->addClickListener([&gui] { gui.ConfirmLeave(); });
+    platform::onClick(app, confirm + "StayButton", [&gui] { gui.StayInMatch(); });
+    platform::onClick(app, confirm + "LeaveButton", [&gui] { gui.ConfirmLeave(); });
     const std::string keys = kGui + "/Keys/";
-    engine.find(keys + "Back")->addClickListener([&gui] { gui.BackKey(); });
-    engine.find(keys + "Action")->addClickListener([&gui] { gui.ActionKey(); });
-    engine.find(keys + "Next")->addClickListener([&gui] { gui.StepKeyChoice(1); });
-    engine.find(keys + "Previous")->addClickListener([&gui] { gui.StepKeyChoice(-1); });
+    platform::onClick(app, keys + "Back", [&gui] { gui.BackKey(); });
+    platform::onClick(app, keys + "Action", [&gui] { gui.ActionKey(); });
+    platform::onClick(app, keys + "Next", [&gui] { gui.StepKeyChoice(1); });
+    platform::onClick(app, keys + "Previous", [&gui] { gui.StepKeyChoice(-1); });
     for (int n = 1; n <= 4; ++n) {
-        engine.find(keys + "Pawn/" + std::to_string(n))->addClickListener([&gui, n] {
-            gui.PawnKey(n);
-        });
+        platform::onClick(app, keys + "Pawn/" + std::to_string(n), [&gui, n] { gui.PawnKey(n); });
     }
     const std::string window = kGui + "/GameFinishWindow/";
     const std::string info = kGui + "/PlayerInfoWindow/";
-    engine.find(info + "addFriendButton")->addClickListener([&gui] { gui.AddFriendButtonClick(); });
-    engine.find(info + "HideWindow")->addClickListener([&gui] {
+    platform::onClick(app, info + "addFriendButton", [&gui] { gui.AddFriendButtonClick(); });
+    platform::onClick(app, info + "HideWindow", [&gui] {
         if (gui.playerInfo != nullptr) {
             gui.playerInfo->HideWindow();
         }
     });
     const std::string request = kGui + "/invitiationDialog/";
-    engine.find(request + "acceptButton")->addClickListener([&gui] {
+    platform::onClick(app, request + "acceptButton", [&gui] {
         if (gui.friendRequestDialog != nullptr) {
             gui.friendRequestDialog->accept();
         }
     });
-    engine.find(request + "rejectButton")->addClickListener([&gui] {
+    platform::onClick(app, request + "rejectButton", [&gui] {
         if (gui.friendRequestDialog != nullptr) {
             gui.friendRequestDialog->hideDialog("rejected");
         }
     });
     gui.addedFriendWindow.addClickListener([&gui] { gui.addedFriendWindow.setActive(false); });
-    engine.find(window + "ExitButton")->addClickListener([&gui, &app] {
+    platform::onClick(app, window + "ExitButton", [&gui, &app] {
         // The match is over: leaving its results is where an interstitial may show.
         if (AdsController* ads = app.state<GameManager>().adsController) {
             ads->loadAd(AdLocation::GameFinishWindow);
         }
         gui.LeaveGame(true);
     });
-    engine.find(window + "FacebookShareButton")->addClickListener([&gui] { gui.ShareButton(); });
-    engine.find(window + "ShareScreenShotButton")->addClickListener([&gui] {
-        gui.ShareScreenShot();
-    });
+    platform::onClick(app, window + "FacebookShareButton", [&gui] { gui.ShareButton(); });
+    platform::onClick(app, window + "ShareScreenShotButton", [&gui] { gui.ShareScreenShot(); });
 }
 
 void buildGameScene(platform::App& app, const GameSceneOptions& options) {
@@ -135,6 +132,14 @@ void registerGameScene(platform::App& app, GameSceneOptions options) {
     app.registerScene("GameScene", [options = std::move(options)](platform::App& a) {
         buildGameScene(a, options);
     });
+}
+
+GameSceneOptions offlineCapableSceneOptions(platform::LocalRoomClientFactory makeClient) {
+    GameSceneOptions options;
+    options.openLocalRoom = [makeClient = std::move(makeClient)](platform::App& app) {
+        openLocalRoom(app, makeClient);
+    };
+    return options;
 }
 
 }  // namespace ludo::match

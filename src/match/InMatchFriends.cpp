@@ -1,4 +1,4 @@
-#include "account/InMatchFriends.h"
+#include "match/InMatchFriends.h"
 
 #include "online/EnumRoomlink.h"
 #include "online/RoomEvents.h"

@@ -1,4 +1,4 @@
-#include "online/OnlineScreens.h"
+#include "scenes/OnlineScreens.h"
 
 #include <array>
 #include <string>

@@ -1,0 +1,8 @@
+#include "thing/Thing.h"
+
+class Helper {
+public:
+    void help();
+};
+
+void Helper::help() {}

@@ -1,0 +1,3 @@
+#include "thing/Thing.h"
+
+void Thing::one() {}

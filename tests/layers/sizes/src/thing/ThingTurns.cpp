@@ -1,0 +1,5 @@
+#include "thing/Thing.h"
+
+void Thing::two() {}
+
+void Thing::three() {}
