@@ -1,7 +1,7 @@
 #include "account/FacebookManager.h"
 
 #include "account/LoginScreen.h"
-#include "online/SessionRecovery.h"
+#include "account/SessionRecovery.h"
 #include "online/SetMyData.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"

@@ -1,7 +1,7 @@
 #include "account/StartScriptController.h"
 
 #include "account/LoginScreen.h"
-#include "online/SessionRecovery.h"
+#include "account/SessionRecovery.h"
 #include "platform/App.h"
 #include "state/CoinText.h"
 #include "state/LocalPreferences.h"

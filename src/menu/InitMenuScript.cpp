@@ -13,7 +13,7 @@
 #include "menu/WindowTransitionController.h"
 #include "online/ConnectionLostController.h"
 #include "online/GameConfigrationController.h"
-#include "online/SessionRecovery.h"
+#include "account/SessionRecovery.h"
 #include "online/SetupShared.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"

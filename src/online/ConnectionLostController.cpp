@@ -1,6 +1,6 @@
 #include "online/ConnectionLostController.h"
 
-#include "online/SessionRecovery.h"
+#include "account/SessionRecovery.h"
 #include "platform/App.h"
 #include "state/GameManager.h"
 

@@ -9,7 +9,7 @@
 #include "account/LoginScreen.h"
 #include "online/ConnectionLostController.h"
 #include "online/RealtimeSession.h"
-#include "online/SessionRecovery.h"
+#include "account/SessionRecovery.h"
 #include "online/TallyhubManager.h"
 #include "online/TrimmedText.h"
 #include "platform/App.h"

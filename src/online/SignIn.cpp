@@ -7,7 +7,7 @@
 #include "account/LoginScreen.h"
 #include "account/RememberedCredentials.h"
 #include "online/ConnectionLostController.h"
-#include "online/SessionRecovery.h"
+#include "account/SessionRecovery.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "state/GameManager.h"

@@ -8,7 +8,7 @@
 #include "account/StartScriptController.h"
 #include "online/ConnectionLostController.h"
 #include "online/ReconnectWindowController.h"
-#include "online/SessionRecovery.h"
+#include "account/SessionRecovery.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
 #include "platform/SceneControls.h"

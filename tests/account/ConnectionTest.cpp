@@ -1,7 +1,7 @@
 #include "SignInFixture.h"
 #include "account/LoginScreen.h"
 #include "online/ReconnectWindowController.h"
-#include "online/SessionRecovery.h"
+#include "account/SessionRecovery.h"
 #include "support/RecordingRealtimeClient.h"
 
 namespace ludo::test {

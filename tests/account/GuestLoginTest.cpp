@@ -1,6 +1,6 @@
 #include "SignInFixture.h"
 #include "account/LoginScreen.h"
-#include "online/SessionRecovery.h"
+#include "account/SessionRecovery.h"
 #include "support/RecordingRealtimeClient.h"
 
 namespace ludo::test {

@@ -11,7 +11,7 @@
 #include <deque>
 
 #include "EngineFixture.h"
-#include "online/SessionRecovery.h"
+#include "account/SessionRecovery.h"
 
 namespace ludo::app::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "online/SessionRecovery.h"
+#include "account/SessionRecovery.h"
 
 #include <algorithm>
 #include <cmath>
