@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <thread>
 
 #include "TestServer.h"
@@ -250,7 +252,10 @@ TEST_P(RealtimeBehaviour, SameSelectionMeetsInOneRoomAndAnotherFeeDoesNot) {
     // What each phone sees of the shared room.
     ASSERT_TRUE(until([&] { return a.recorder.saw("entered:BBBBBBBBBBBBBBB2"); }));
     const auto room = b.client->currentRoom().value();
-    EXPECT_EQ(std::get<std::string>(room.properties.at("bt")), "3,6,1;2.5,2.1");
+    // The bots' schedule is the server's: 100 dice and 100 delays, not the creator's.
+    const std::string schedule = std::get<std::string>(room.properties.at("bt"));
+    EXPECT_NE(schedule, "3,6,1;2.5,2.1");
+    EXPECT_EQ(std::count(schedule.begin(), schedule.end(), ','), 198);
     EXPECT_EQ(std::get<std::int32_t>(room.properties.at("fp")), 1);
     ASSERT_EQ(room.players.size(), 2u);
     EXPECT_EQ(room.players[0].nickName, "AAAAAAAAAAAAAAA1");
@@ -291,7 +296,10 @@ TEST_P(RealtimeBehaviour, SearchesSentInTheSameFrameMeetWhenTheServiceJoinsOrCre
     const auto room = joiner.client->currentRoom().value();
     EXPECT_EQ(room.players.size(), 2u);
     EXPECT_FALSE(room.isOpen) << "full";
-    EXPECT_EQ(std::get<std::string>(room.properties.at("bt")), "3,6,1;2.5,2.1");
+    // The bots' schedule is the server's: 100 dice and 100 delays, not the creator's.
+    const std::string schedule = std::get<std::string>(room.properties.at("bt"));
+    EXPECT_NE(schedule, "3,6,1;2.5,2.1");
+    EXPECT_EQ(std::count(schedule.begin(), schedule.end(), ','), 198);
 
     // A refusal is told as a failed creation, never as a random join's failure.
     c.run([&](auto& client) {

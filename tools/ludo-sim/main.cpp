@@ -12,6 +12,7 @@
 #include "PhoneCommand.h"
 #include "Simulator.h"
 #include "Table.h"
+#include "VerifyCommand.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ void usage() {
            "                [--stall MS@TURN [--stall-phone N]]\n"
            "  ludo-sim sweep --mode Classic|Master|Quick --players 2|4 [--seeds N] [--first S]\n"
            "  ludo-sim phone (--server HOST:PORT | --embedded) --script FILE [--phones N]"
-           " [--data-dir D] [--var K=V]... [--time-scale X]\n";
+           " [--data-dir D] [--var K=V]... [--time-scale X]\n"
+           "  ludo-sim verify FILE\n";
 }
 
 std::optional<std::string> option(const std::vector<std::string>& args, const std::string& name) {
@@ -223,6 +225,9 @@ int main(int argc, char** argv) {
         }
         if (args[0] == "check") {
             return runCheckCommand(args);
+        }
+        if (args[0] == "verify") {
+            return ludo::sim::runVerifyCommand({args.begin() + 1, args.end()});
         }
     } catch (const std::exception& e) {
         std::cerr << "ludo-sim: " << e.what() << "\n";
