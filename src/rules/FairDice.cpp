@@ -226,4 +226,44 @@ std::string faultOf(const DiceProof& proof) {
     return {};
 }
 
+namespace {
+
+std::string quoted(std::string_view text) {
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string out = "\"";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += kDigits[byte >> 4];
+            out += kDigits[byte & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::string proofJson(const DiceProof& proof) {
+    std::string out = "{\"commitment\":" + quoted(proof.commitmentHex) +
+                      ",\"seed\":" + quoted(proof.seedHex) + ",\"rolls\":[";
+    for (std::size_t n = 0; n < proof.rolls.size(); ++n) {
+        out += (n == 0 ? "" : ",") + std::string("{\"seat\":") +
+               std::to_string(proof.rolls[n].seat) +
+               ",\"value\":" + std::to_string(proof.rolls[n].value) + "}";
+    }
+    out += "]";
+    if (!proof.botSchedule.empty()) {
+        // Whole seconds or hundredths: written by hand, as a locale could write a comma.
+        const long cents = std::lround(static_cast<double>(proof.turnSeconds) * 100);
+        out += ",\"bt\":" + quoted(proof.botSchedule) + ",\"turnSeconds\":" + formatDelay(cents);
+    }
+    return out + "}";
+}
+
 }  // namespace ludo::rules

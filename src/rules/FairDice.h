@@ -60,4 +60,8 @@ struct DiceProof {
 // bots' schedule. Otherwise the first fault, in words.
 std::string faultOf(const DiceProof& proof);
 
+// The proof as the JSON a phone saves and `ludo-sim verify` reads:
+// {"commitment","seed","rolls":[{"seat","value"}...],"bt","turnSeconds"}.
+std::string proofJson(const DiceProof& proof);
+
 }  // namespace ludo::rules

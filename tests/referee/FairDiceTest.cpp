@@ -159,5 +159,22 @@ TEST(FairDice, TheProofTravelsAsJsonAndBadJsonIsRefusedWithAReason) {
     }
 }
 
+TEST(FairDice, ThePhonesOwnJsonOfTheProofReadsBackAsTheSameProof) {
+    DiceProof proof = playedProof();
+    std::string error;
+    auto back = referee::proofFromJson(nlohmann::json::parse(proofJson(proof)), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->rolls, proof.rolls);
+    EXPECT_EQ(back->botSchedule, proof.botSchedule);
+    EXPECT_EQ(faultOf(*back), "");
+    // Texts from the server are written safely, whatever they hold.
+    proof.botSchedule = "a\"b\\c\n";
+    proof.rolls.clear();
+    back = referee::proofFromJson(nlohmann::json::parse(proofJson(proof)), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->botSchedule, proof.botSchedule);
+    EXPECT_TRUE(back->rolls.empty());
+}
+
 }  // namespace
 }  // namespace ludo::rules
