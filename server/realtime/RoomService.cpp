@@ -899,6 +899,8 @@ void RoomService::raise(SessionId id, Session& session, const Request& request) 
                      request, toSender)) {
         return;
     }
+    // A roll the server drew is the only copy of its value: never shed.
+    reliable = reliable || toSender;
     std::string text = "{\"op\":\"event\",\"code\":" + std::to_string(code->get<std::int64_t>()) +
                        ",\"sender\":" + std::to_string(session.actor);
     if (hasContent) {

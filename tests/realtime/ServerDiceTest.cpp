@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TestServer.h"
+#include "realtime/RoomReferee.h"
 #include "referee/MatchDice.h"
 #include "rules/FairDice.h"
 
@@ -171,6 +172,30 @@ TEST(ServerDice, WithoutARefereeTheCreatorsScheduleAndThePhonesRollsStand) {
     const auto joined = first->waitFor("joinedRoom");
     ASSERT_TRUE(joined);
     EXPECT_EQ((*joined)["room"]["props"]["bt"], kCreatorSchedule);
+}
+
+// A turn handed on without a roll is taken once the seat's time is up by the server's clock,
+// which the server's match-time-scale speeds up for test setups; never by a room's property.
+TEST(MatchTiming, AHandOnWithoutARollWaitsForTheSeatsTimeAtTheServersScale) {
+    struct Case {
+        double scale;
+        double after;  // seconds since the turn began
+        bool taken;
+    };
+    const std::vector<Case> cases = {{1, 1, false},    {1, 17.9, false}, {1, 18.1, true},
+                                     {20, 0.5, false}, {20, 0.95, true}, {100, 0.2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scale) + " " + std::to_string(c.after));
+        // "ts" stands for what a player might set to hurry the others: it changes nothing.
+        const json props = {{"pc", 500}, {"md", "Classic"}, {"fp", 0}, {"ts", 100}};
+        auto refereed = realtime::RoomReferee::forMatch(props, {kFirst, kSecond}, 0, {}, c.scale);
+        ASSERT_TRUE(refereed);
+        const auto verdict = refereed->judge(kFirst, kNextPlayerTurn, json(0), c.after);
+        EXPECT_EQ(verdict.accepted(), c.taken) << verdict.detail;
+        if (!c.taken) {
+            EXPECT_EQ(verdict.refusal, referee::Refusal::RollOwed);
+        }
+    }
 }
 
 TEST(MatchDice, FreshSeedsDifferAndTheirCommitmentIsTheSeedsDigest) {
