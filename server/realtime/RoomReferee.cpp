@@ -129,7 +129,7 @@ bool RoomReferee::isStartEvent(int code) {
 }
 
 std::optional<RoomReferee> RoomReferee::forMatch(const json& props, std::vector<std::string> humans,
-                                                 double now, referee::MatchDice dice,
+                                                 double now, std::optional<referee::MatchDice> dice,
                                                  double timeScale) {
     referee::MatchSetup setup;
     std::size_t required = humans.size();
@@ -173,7 +173,8 @@ std::optional<RoomReferee> RoomReferee::forMatch(const json& props, std::vector<
     return RoomReferee(std::move(setup), now, std::move(dice));
 }
 
-RoomReferee::RoomReferee(referee::MatchSetup setup, double now, referee::MatchDice dice)
+RoomReferee::RoomReferee(referee::MatchSetup setup, double now,
+                         std::optional<referee::MatchDice> dice)
     : seatIds_(setup.seatIds), referee_(std::move(setup)), dice_(std::move(dice)) {
     referee_.start(now);
 }
@@ -185,7 +186,7 @@ referee::Verdict RoomReferee::judge(const std::string& senderId, int code, json&
         return {};
     }
     const int seat = referee_.seatOf(senderId);
-    if (code == static_cast<int>(rules::EventCode::DiceRoll)) {
+    if (code == static_cast<int>(rules::EventCode::DiceRoll) && dice_) {
         return judgeRoll(seat, content, now, drewRoll);
     }
     return referee_.onEvent(seat, code, contentOf(content), now);
@@ -211,10 +212,10 @@ referee::Verdict RoomReferee::judgeRoll(int seat, json& content, double now, boo
             "the server draws the dice: raise 50 with \"0;" + std::to_string(request->seat) + "\""};
     }
     const rules::EncodedEvent drawn =
-        rules::encode(rules::DiceRollEvent{request->seat, dice_.nextValue()});
+        rules::encode(rules::DiceRollEvent{request->seat, dice_->nextValue()});
     referee::Verdict verdict = referee_.onEvent(seat, drawn.code, drawn.content, now);
     if (verdict.accepted()) {
-        dice_.draw(request->seat);
+        dice_->draw(request->seat);
         content = std::get<std::string>(drawn.content);
         drewRoll = true;
     }
@@ -222,7 +223,7 @@ referee::Verdict RoomReferee::judgeRoll(int seat, json& content, double now, boo
 }
 
 bool RoomReferee::revealDue() {
-    if (revealed_ || !referee_.over()) {
+    if (revealed_ || !dice_ || !referee_.over()) {
         return false;
     }
     revealed_ = true;

@@ -20,33 +20,37 @@ public:
     static bool isStartEvent(int code);
     // A referee for the room's match, started now; none when the properties make no match of
     // this game. `humans`: the ids (nicknames) of the players in the room at the start.
-    // `dice`: the match's, whose schedule the room's "bt" already carries; `timeScale`: how
-    // much faster than real time the match's turns are timed (test setups only).
+    // `dice`: the match's, whose schedule the room's "bt" already carries (none: the phones
+    // draw their own); `timeScale`: how much faster than real time the match's turns are timed
+    // (test setups only).
     static std::optional<RoomReferee> forMatch(const nlohmann::json& props,
                                                std::vector<std::string> humans, double now,
-                                               referee::MatchDice dice = {}, double timeScale = 1);
+                                               std::optional<referee::MatchDice> dice = {},
+                                               double timeScale = 1);
 
-    // The verdict on an event raised by the player with that id. The server draws the dice: a
-    // roll asks for a value ("0;seat"); when it is accepted, `content` becomes the drawn roll
-    // and `drewRoll` is set. A roll with a value of the phone's own is refused.
+    // The verdict on an event raised by the player with that id. Where the server draws the
+    // dice, a roll asks for a value ("0;seat"); when it is accepted, `content` becomes the drawn
+    // roll and `drewRoll` is set, and a roll with a value of the phone's own is refused.
     referee::Verdict judge(const std::string& senderId, int code, nlohmann::json& content,
                            double now, bool& drewRoll);
     referee::Verdict judge(const std::string& senderId, int code, const nlohmann::json& content,
                            double now);
     void left(const std::string& id, double now);
     const std::vector<std::string>& seatIds() const { return seatIds_; }
-    const referee::MatchDice& dice() const { return dice_; }
+    // The match's dice; none where the phones draw their own.
+    const referee::MatchDice* dice() const { return dice_ ? &*dice_ : nullptr; }
     bool over() const { return referee_.over(); }
-    // True once, the first time it is asked after the match has ended: the seed may go out.
+    // True once, the first time it is asked after a match with the server's dice has ended:
+    // the seed may go out.
     bool revealDue();
 
 private:
-    RoomReferee(referee::MatchSetup setup, double now, referee::MatchDice dice);
+    RoomReferee(referee::MatchSetup setup, double now, std::optional<referee::MatchDice> dice);
     referee::Verdict judgeRoll(int seat, nlohmann::json& content, double now, bool& drewRoll);
 
     std::vector<std::string> seatIds_;
     referee::Referee referee_;
-    referee::MatchDice dice_;
+    std::optional<referee::MatchDice> dice_;
     bool revealed_ = false;
 };
 

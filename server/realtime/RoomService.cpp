@@ -452,7 +452,7 @@ RoomService::Room& RoomService::addRoom(RoomDraft draft) {
     room->open = draft.open;
     room->visible = draft.visible;
     room->props = std::move(draft.props);
-    if (options_.limits.referee != server::RefereeMode::Off) {
+    if (drawsDice()) {
         room->dice = diceForNewRoom(room->props);
     }
     room->lobbyKeys = std::move(draft.lobbyKeys);
@@ -959,9 +959,13 @@ bool RoomService::refereeLets(SessionId id, const Session& session, Room& room, 
     return false;
 }
 
+bool RoomService::drawsDice() const {
+    return options_.serverDrawsDice && options_.limits.referee != server::RefereeMode::Off;
+}
+
 json RoomService::features() const {
     json features = kFeatures;
-    if (options_.limits.referee != server::RefereeMode::Off) {
+    if (drawsDice()) {
         features.push_back(kServerDiceFeature);
     }
     return features;
@@ -972,8 +976,11 @@ void RoomService::startReferee(Room& room) {
     for (const Player& player : room.players) {
         humans.push_back(player.nickname);
     }
-    referee::MatchDice dice = room.dice ? std::move(*room.dice) : referee::MatchDice();
+    std::optional<referee::MatchDice> dice = std::move(room.dice);
     room.dice.reset();
+    if (!dice && drawsDice()) {
+        dice.emplace();
+    }
     room.referee = RoomReferee::forMatch(room.props, std::move(humans), now_, std::move(dice),
                                          options_.limits.matchTimeScale);
     if (!room.referee) {
@@ -982,7 +989,10 @@ void RoomService::startReferee(Room& room) {
     if (options_.refereeStarted) {
         options_.refereeStarted(room.name, room.referee->seatIds());
     }
-    const json commitment = commitmentMessage(room.referee->dice());
+    if (room.referee->dice() == nullptr) {
+        return;
+    }
+    const json commitment = commitmentMessage(*room.referee->dice());
     for (const Player& player : room.players) {
         send(player.session, commitment);
     }
@@ -992,7 +1002,7 @@ void RoomService::revealDiceIfOver(Room& room) {
     if (!room.referee || !room.referee->revealDue()) {
         return;
     }
-    const json reveal = revealMessage(room.referee->dice());
+    const json reveal = revealMessage(*room.referee->dice());
     for (const Player& player : room.players) {
         send(player.session, reveal);
     }

@@ -64,6 +64,10 @@ struct RoomServiceOptions {
     std::function<void(SessionId, const std::string& room, const std::string& sender, int code,
                        const referee::Verdict&)>
         refereeRefused;
+    // Whether a refereed match's dice are the server's. In-process rooms (offline play, tables of
+    // phones in one process) have no server to trust: their phones draw, reproducibly from
+    // their own seeds.
+    bool serverDrawsDice = true;
     // A room's match got its referee: the participants it follows, in seat order.
     std::function<void(const std::string& room, const std::vector<std::string>& seats)>
         refereeStarted;
@@ -170,6 +174,7 @@ private:
     // The match's start and end tell the room's players the dice's commitment and seed.
     void startReferee(Room& room);
     nlohmann::json features() const;
+    bool drawsDice() const;
     void revealDiceIfOver(Room& room);
 
     // A request refused for its content: the failure's code and reason.

@@ -154,12 +154,14 @@ TEST(ServerDice, ARollWithAValueOfThePhonesOwnIsRefusedWithItsOwnReason) {
     ASSERT_TRUE(error);
     EXPECT_EQ((*error)["refusal"], "chosen_roll");
     EXPECT_NE((*error)["reason"].get<std::string>().find("0;0"), std::string::npos);
-    // Nobody heard it, and the seat may still ask for its roll.
+    // Nobody heard it, and the seat may still ask for its roll: the one roll the other seat
+    // hears is the drawn one its roller got back.
     room.first->send(raise(kDiceRoll, "0;0"));
+    const auto own = nextEventCoded(*room.first, kDiceRoll);
     const auto heard = nextEventCoded(*room.second, kDiceRoll);
-    ASSERT_TRUE(heard);
-    EXPECT_NE((*heard)["content"], "6;0");
-    EXPECT_EQ((*heard)["content"].get<std::string>().substr(1), ";0");
+    ASSERT_TRUE(own && heard);
+    EXPECT_EQ(*heard, *own);
+    EXPECT_FALSE(room.second->waitFor("event", 0.3));
 }
 
 TEST(ServerDice, WithoutARefereeTheCreatorsScheduleAndThePhonesRollsStand) {
