@@ -371,6 +371,17 @@ void RealtimeClientBase::receive(const std::string& text) {
         if (op == "authFailed") {
             closeReason_ = reason;  // the disconnect that follows reports it
         }
+    } else if (op == "diceCommitment" && room_) {
+        const std::string commitment = field<std::string>(message, "commitment", "");
+        serverDrawsDice_ = true;
+        notify([&](RealtimeListener& l) { l.OnDiceCommitment(commitment); });
+    } else if (op == "diceReveal" && room_) {
+        std::string error;
+        if (const auto proof = referee::proofFromJson(message, &error)) {
+            notify([&](RealtimeListener& l) { l.OnDiceReveal(*proof); });
+        } else {
+            engine_.log().write("Realtime diceReveal refused: " + error);
+        }
     } else if (op == "joinedLobby") {
         inLobby_ = true;
         notify([](RealtimeListener& l) { l.OnJoinedLobby(); });
@@ -396,6 +407,7 @@ void RealtimeClientBase::receive(const std::string& text) {
         state.masterActorNumber = field<int>(room, "master", 0);
         localActor_ = field<int>(room, "actor", 0);
         room_ = state;
+        serverDrawsDice_ = false;
         for (const json& entry : arrayField(room, "players")) {
             room_->players.push_back(playerFromJson(&entry));
         }
@@ -437,6 +449,7 @@ void RealtimeClientBase::receive(const std::string& text) {
         }
     } else if (op == "leftRoom") {
         room_.reset();
+        serverDrawsDice_ = false;
         localActor_ = 0;
         notify([](RealtimeListener& l) { l.OnLeftRoom(); });
         // Leaving a room puts the client back on the master server.
@@ -463,6 +476,7 @@ void RealtimeClientBase::resetSession() {
     state_ = State::Disconnected;
     inLobby_ = false;
     offersJoinRandomOrCreate_ = false;
+    serverDrawsDice_ = false;
     room_.reset();
     localActor_ = 0;
     engine_.scheduler().cancelInvoke(this, kBackgroundTimer);

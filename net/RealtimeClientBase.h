@@ -36,6 +36,7 @@ public:
     void setRoomOpen(bool open) override;
     void setRoomVisible(bool visible) override;
     void raiseEvent(int code, const EventContent& content, bool reliable) override;
+    bool serverDrawsDice() const override { return serverDrawsDice_; }
 
     void setKeepAliveInBackground(double seconds) override { keepAlive_ = seconds; }
     double keepAliveInBackground() const override { return keepAlive_; }
@@ -81,6 +82,7 @@ private:
     State state_ = State::Disconnected;
     bool inLobby_ = false;
     bool offersJoinRandomOrCreate_ = false;  // as the server's welcome said
+    bool serverDrawsDice_ = false;           // the current room's match, as its commitment said
     std::optional<RoomState> room_;
     int localActor_ = 0;
     // "createdRoom" comes before the room's state: it is told once "joinedRoom" has set it, so a

@@ -23,6 +23,7 @@ std::shared_ptr<realtime::LoopbackHub> RealtimeLoopbackClient::makeHub(const std
     realtime::RoomServiceOptions options;
     options.secret = secret;
     options.appId = appId;
+    options.serverDrawsDice = false;
     return std::make_shared<realtime::LoopbackHub>(std::move(options));
 }
 

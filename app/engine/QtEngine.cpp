@@ -15,6 +15,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
@@ -749,6 +750,32 @@ bool QtEngine::saveScreenshot(const QString& file) {
         return false;
     }
     return true;
+}
+
+std::optional<std::string> QtEngine::saveDocument(const std::string& fileName,
+                                                  const std::string& text) {
+    const QString name = QString::fromStdString(fileName);
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.startsWith(QLatin1Char('.'))) {
+        log_.write(platform::LogLevel::Warning,
+                   "Document refused, not a plain file name: " + fileName);
+        return std::nullopt;
+    }
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                        QStringLiteral("/Ludo Zarnico");
+    QDir().mkpath(dir);
+    QSaveFile file(dir + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        log_.write(platform::LogLevel::Warning,
+                   "Document not saved: " + file.fileName().toStdString() + ": " +
+                       file.errorString().toStdString());
+        return std::nullopt;
+    }
+    log_.write("Document saved: " + file.fileName().toStdString());
+    return file.fileName().toStdString();
 }
 
 void QtEngine::captureScreen(CaptureCallback done) {

@@ -105,6 +105,8 @@ public:
     void openUrl(const std::string& url) override;
     void quit() override;
     void captureScreen(CaptureCallback done) override;
+    std::optional<std::string> saveDocument(const std::string& fileName,
+                                            const std::string& text) override;
     void setKeepScreenAwake(bool awake) override;
     // Through the application's installed translators, as QML's qsTr.
     std::string translate(std::string_view context, std::string_view sourceText) const override;

@@ -275,6 +275,10 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
                  throw std::invalid_argument("expected off, observe or enforce");
              }
          }},
+        {"match-time-scale",
+         "how many times faster than real time the referee times a match's turns: only for test "
+         "setups whose phones run at that time scale (default 1)",
+         seconds(r.matchTimeScale, 1, 100)},
         {"heartbeat-timeout", "seconds of silence after which a realtime connection is dropped",
          seconds(r.heartbeatTimeoutSeconds, 0.05, 3600)},
         {"lobby-interval", "seconds between lobby room-list updates",

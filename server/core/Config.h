@@ -38,6 +38,10 @@ struct RealtimeSettings {
     // Observe logs and counts a refusal but relays the event: a disagreement with honest phones
     // shows up in the metrics before any match is affected.
     RefereeMode referee = RefereeMode::Observe;
+    // How much faster than real time the referee times a match's turns. Only for test setups
+    // whose phones run at a raised time scale; a server setting, never a room's, so no player
+    // can shorten another's turns.
+    double matchTimeScale = 1;
 };
 
 // Mail relay and request limits of the backend.

@@ -45,6 +45,12 @@ RealtimeWsService::RealtimeWsService(server::ServiceContext& context)
         log_.info("referee_started", {{"room", room}, {"seats", joined}});
     };
     rooms_ = std::make_unique<RoomService>(std::move(options), *this);
+    if (limits_.matchTimeScale != 1) {
+        log_.warn(
+            "match_time_scale",
+            {{"scale", std::to_string(limits_.matchTimeScale)},
+             {"detail", "turns are timed faster than real phones play: for test setups only"}});
+    }
 }
 
 double RealtimeWsService::now() const {

@@ -88,6 +88,41 @@ rules::EventContent contentOf(const json& content) {
     return std::monostate{};
 }
 
+// A roll as it is raised, "value;seat": value 0 asks the server to draw one.
+struct RollRequest {
+    int value = 0;
+    int seat = 0;
+};
+std::optional<RollRequest> rollRequestOf(const json& content) {
+    if (!content.is_string()) {
+        return std::nullopt;
+    }
+    const std::string& text = content.get_ref<const std::string&>();
+    const auto separator = text.find(';');
+    if (separator == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string_view view(text);
+    const auto seatEnd = view.find(';', separator + 1);
+    const auto value = rules::readDecimal(view.substr(0, separator));
+    const auto seat = rules::readDecimal(
+        view.substr(separator + 1, seatEnd == std::string_view::npos ? std::string_view::npos
+                                                                     : seatEnd - separator - 1));
+    if (!value || !seat || *value < 0 || *value > 6) {
+        return std::nullopt;
+    }
+    return RollRequest{*value, *seat};
+}
+
+// A hand-on without a move is taken once the seat's time is up, on the match's clock. A little
+// before the phone's own 20 s: its timer starts when the last event has reached it, later than
+// the server saw that event, so an honest phone is never early by the server's clock.
+double turnSecondsAt(double timeScale) {
+    constexpr double kTurnSeconds = 20;
+    constexpr double kEarliestShare = 0.9;
+    return kTurnSeconds * kEarliestShare / (timeScale >= 1 ? timeScale : 1);
+}
+
 }  // namespace
 
 bool RoomReferee::isStartEvent(int code) {
@@ -95,7 +130,8 @@ bool RoomReferee::isStartEvent(int code) {
 }
 
 std::optional<RoomReferee> RoomReferee::forMatch(const json& props, std::vector<std::string> humans,
-                                                 double now) {
+                                                 double now, std::optional<referee::MatchDice> dice,
+                                                 double timeScale) {
     referee::MatchSetup setup;
     std::size_t required = humans.size();
     if (const auto key = textOf(props, "m")) {
@@ -134,14 +170,13 @@ std::optional<RoomReferee> RoomReferee::forMatch(const json& props, std::vector<
     std::sort(humans.begin(), humans.end());
     setup.firstSeat = firstSeatOf(props, static_cast<int>(humans.size()));
     setup.seatIds = std::move(humans);
-    // The server's clock does not run at the phones' time scale: a turn handed on is taken as
-    // the phone's timer says, whenever it comes.
-    setup.turnSeconds = 0;
-    return RoomReferee(std::move(setup), now);
+    setup.turnSeconds = turnSecondsAt(timeScale);
+    return RoomReferee(std::move(setup), now, std::move(dice));
 }
 
-RoomReferee::RoomReferee(referee::MatchSetup setup, double now)
-    : seatIds_(setup.seatIds), referee_(std::move(setup)), lastSeen_(now) {
+RoomReferee::RoomReferee(referee::MatchSetup setup, double now,
+                         std::optional<referee::MatchDice> dice)
+    : seatIds_(setup.seatIds), referee_(std::move(setup)), dice_(std::move(dice)), lastSeen_(now) {
     referee_.start(now);
 }
 
@@ -169,19 +204,27 @@ void RoomReferee::reportEnd(double now) {
     MatchEnd end;
     end.finishingOrder = referee_.finishingOrder();
     end.decided = referee_.over();
-    // The dice's seed and commitment join the end here once the server draws the dice.
+    if (dice_) {
+        end.seedHex = dice_->seedHex();
+        end.commitmentHex = dice_->commitmentHex();
+    }
     observer_->ended(end, now);
     observer_.reset();
 }
 
-referee::Verdict RoomReferee::judge(const std::string& senderId, int code, const json& content,
-                                    double now) {
+referee::Verdict RoomReferee::judge(const std::string& senderId, int code, json& content,
+                                    double now, bool& drewRoll) {
+    drewRoll = false;
     if (!rules::isMatchEventCode(code)) {
         return {};
     }
     lastSeen_ = now;
     const int seat = referee_.seatOf(senderId);
-    referee::Verdict verdict = referee_.onEvent(seat, code, contentOf(content), now);
+    const referee::Verdict verdict =
+        code == static_cast<int>(rules::EventCode::DiceRoll) && dice_
+            ? judgeRoll(seat, content, now, drewRoll)
+            : referee_.onEvent(seat, code, contentOf(content), now);
+    // Kept as relayed: a drawn roll with the value the server gave it.
     if (verdict.accepted() && observer_) {
         observer_->accepted(seat, code, content, now);
         if (referee_.over()) {
@@ -189,6 +232,44 @@ referee::Verdict RoomReferee::judge(const std::string& senderId, int code, const
         }
     }
     return verdict;
+}
+
+referee::Verdict RoomReferee::judge(const std::string& senderId, int code, const json& content,
+                                    double now) {
+    json copy = content;
+    bool drew = false;
+    return judge(senderId, code, copy, now, drew);
+}
+
+referee::Verdict RoomReferee::judgeRoll(int seat, json& content, double now, bool& drewRoll) {
+    const std::optional<RollRequest> request = rollRequestOf(content);
+    if (!request) {
+        // Unreadable: the rules library names what is wrong with it.
+        return referee_.onEvent(seat, static_cast<int>(rules::EventCode::DiceRoll),
+                                contentOf(content), now);
+    }
+    if (request->value != 0) {
+        return referee::Verdict{
+            referee::Refusal::ChosenRoll,
+            "the server draws the dice: raise 50 with \"0;" + std::to_string(request->seat) + "\""};
+    }
+    const rules::EncodedEvent drawn =
+        rules::encode(rules::DiceRollEvent{request->seat, dice_->nextValue()});
+    referee::Verdict verdict = referee_.onEvent(seat, drawn.code, drawn.content, now);
+    if (verdict.accepted()) {
+        dice_->draw(request->seat);
+        content = std::get<std::string>(drawn.content);
+        drewRoll = true;
+    }
+    return verdict;
+}
+
+bool RoomReferee::revealDue() {
+    if (revealed_ || !dice_ || !referee_.over()) {
+        return false;
+    }
+    revealed_ = true;
+    return true;
 }
 
 void RoomReferee::left(const std::string& id, double now) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "realtime/MatchObserver.h"
+#include "referee/MatchDice.h"
 #include "referee/Referee.h"
 
 namespace ludo::realtime {
@@ -22,14 +23,29 @@ public:
     static bool isStartEvent(int code);
     // A referee for the room's match, started now; none when the properties make no match of
     // this game. `humans`: the ids (nicknames) of the players in the room at the start.
+    // `dice`: the match's, whose schedule the room's "bt" already carries (none: the phones
+    // draw their own); `timeScale`: how much faster than real time the match's turns are timed
+    // (test setups only).
     static std::optional<RoomReferee> forMatch(const nlohmann::json& props,
-                                               std::vector<std::string> humans, double now);
+                                               std::vector<std::string> humans, double now,
+                                               std::optional<referee::MatchDice> dice = {},
+                                               double timeScale = 1);
 
-    // The verdict on an event raised by the player with that id.
+    // The verdict on an event raised by the player with that id. Where the server draws the
+    // dice, a roll asks for a value ("0;seat"); when it is accepted, `content` becomes the drawn
+    // roll and `drewRoll` is set, and a roll with a value of the phone's own is refused.
+    referee::Verdict judge(const std::string& senderId, int code, nlohmann::json& content,
+                           double now, bool& drewRoll);
     referee::Verdict judge(const std::string& senderId, int code, const nlohmann::json& content,
                            double now);
     void left(const std::string& id, double now);
     const std::vector<std::string>& seatIds() const { return seatIds_; }
+    // The match's dice; none where the phones draw their own.
+    const referee::MatchDice* dice() const { return dice_ ? &*dice_ : nullptr; }
+    bool over() const { return referee_.over(); }
+    // True once, the first time it is asked after a match with the server's dice has ended:
+    // the seed may go out.
+    bool revealDue();
 
     // Keeps the match in the log from now on. `accounts`: the account id of each player's id.
     // Returns the kept match's id.
@@ -43,11 +59,14 @@ public:
     RoomReferee& operator=(RoomReferee&&) = default;
 
 private:
-    explicit RoomReferee(referee::MatchSetup setup, double now);
+    RoomReferee(referee::MatchSetup setup, double now, std::optional<referee::MatchDice> dice);
+    referee::Verdict judgeRoll(int seat, nlohmann::json& content, double now, bool& drewRoll);
     void reportEnd(double now);
 
     std::vector<std::string> seatIds_;
     referee::Referee referee_;
+    std::optional<referee::MatchDice> dice_;
+    bool revealed_ = false;
     std::unique_ptr<MatchObserver> observer_;
     double lastSeen_ = 0;
 };

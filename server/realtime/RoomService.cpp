@@ -7,6 +7,7 @@
 
 #include "core/AuthToken.h"
 #include "core/JsonText.h"
+#include "realtime/RoomDice.h"
 
 namespace ludo::realtime {
 
@@ -274,7 +275,7 @@ void RoomService::hello(SessionId id, Session& session, const Request& request) 
     json welcome = {{"op", "welcome"},
                     {"v", kProtocolVersion},
                     {"userId", userId},
-                    {"features", kFeatures},
+                    {"features", features()},
                     {"limits",
                      {{"frameBytes", limits.maxFrameBytes},
                       {"contentBytes", limits.maxContentBytes},
@@ -451,6 +452,9 @@ RoomService::Room& RoomService::addRoom(RoomDraft draft) {
     room->open = draft.open;
     room->visible = draft.visible;
     room->props = std::move(draft.props);
+    if (drawsDice()) {
+        room->dice = diceForNewRoom(room->props);
+    }
     room->lobbyKeys = std::move(draft.lobbyKeys);
     Room& ref = *room;
     roomsByName_[ref.name] = ref.seq;
@@ -743,6 +747,7 @@ void RoomService::removeFromRoom(SessionId id, Session& session, bool inactive) 
     --playersInRooms_;
     if (room->referee) {
         room->referee->left(session.nickname, now_);
+        revealDiceIfOver(*room);
     }
     auto& players = room->players;
     players.erase(std::remove_if(players.begin(), players.end(),
@@ -888,14 +893,18 @@ void RoomService::raise(SessionId id, Session& session, const Request& request) 
         }
         reliable = it->get<bool>();
     }
-    if (!refereeLets(id, session, *room, static_cast<int>(code->get<std::int64_t>()),
-                     hasContent ? *content : json(), request)) {
+    json relayed = hasContent ? *content : json();
+    bool toSender = false;
+    if (!refereeLets(id, session, *room, static_cast<int>(code->get<std::int64_t>()), relayed,
+                     request, toSender)) {
         return;
     }
+    // A roll the server drew is the only copy of its value: never shed.
+    reliable = reliable || toSender;
     std::string text = "{\"op\":\"event\",\"code\":" + std::to_string(code->get<std::int64_t>()) +
                        ",\"sender\":" + std::to_string(session.actor);
     if (hasContent) {
-        text += ",\"content\":" + content->dump();
+        text += ",\"content\":" + relayed.dump();
     }
     text += '}';
     const std::int64_t eventCode = code->get<std::int64_t>();
@@ -906,37 +915,27 @@ void RoomService::raise(SessionId id, Session& session, const Request& request) 
     }
     ++eventsRaised_;
     for (const Player& other : room->players) {
-        if (other.session != id) {
+        if (other.session != id || toSender) {
             outbox_.send(other.session, text, !reliable);
             ++eventsDelivered_;
         }
     }
+    revealDiceIfOver(*room);
 }
 
 bool RoomService::refereeLets(SessionId id, const Session& session, Room& room, int code,
-                              const json& content, const Request& request) {
+                              json& content, const Request& request, bool& toSender) {
     if (options_.limits.referee == server::RefereeMode::Off) {
         return true;
     }
     if (!room.referee) {
         if (RoomReferee::isStartEvent(code)) {
-            std::vector<std::string> humans;
-            std::map<std::string, std::string> accounts;
-            for (const Player& player : room.players) {
-                humans.push_back(player.nickname);
-                accounts[player.nickname] = player.userId;
-            }
-            room.referee = RoomReferee::forMatch(room.props, std::move(humans), now_);
-            if (room.referee && options_.matchLog) {
-                room.referee->keepIn(options_.matchLog, room.name, room.props, accounts, now_);
-            }
-            if (room.referee && options_.refereeStarted) {
-                options_.refereeStarted(room.name, room.referee->seatIds());
-            }
+            startReferee(room);
         }
         return true;
     }
-    const referee::Verdict verdict = room.referee->judge(session.nickname, code, content, now_);
+    const referee::Verdict verdict =
+        room.referee->judge(session.nickname, code, content, now_, toSender);
     if (verdict.accepted()) {
         return true;
     }
@@ -958,6 +957,60 @@ bool RoomService::refereeLets(SessionId id, const Session& session, Room& room, 
     request.tag(reply);
     send(id, reply);
     return false;
+}
+
+bool RoomService::drawsDice() const {
+    return options_.serverDrawsDice && options_.limits.referee != server::RefereeMode::Off;
+}
+
+json RoomService::features() const {
+    json features = kFeatures;
+    if (drawsDice()) {
+        features.push_back(kServerDiceFeature);
+    }
+    return features;
+}
+
+void RoomService::startReferee(Room& room) {
+    std::vector<std::string> humans;
+    std::map<std::string, std::string> accounts;
+    for (const Player& player : room.players) {
+        humans.push_back(player.nickname);
+        accounts[player.nickname] = player.userId;
+    }
+    std::optional<referee::MatchDice> dice = std::move(room.dice);
+    room.dice.reset();
+    if (!dice && drawsDice()) {
+        dice.emplace();
+    }
+    room.referee = RoomReferee::forMatch(room.props, std::move(humans), now_, std::move(dice),
+                                         options_.limits.matchTimeScale);
+    if (!room.referee) {
+        return;
+    }
+    if (options_.matchLog) {
+        room.referee->keepIn(options_.matchLog, room.name, room.props, accounts, now_);
+    }
+    if (options_.refereeStarted) {
+        options_.refereeStarted(room.name, room.referee->seatIds());
+    }
+    if (room.referee->dice() == nullptr) {
+        return;
+    }
+    const json commitment = commitmentMessage(*room.referee->dice());
+    for (const Player& player : room.players) {
+        send(player.session, commitment);
+    }
+}
+
+void RoomService::revealDiceIfOver(Room& room) {
+    if (!room.referee || !room.referee->revealDue()) {
+        return;
+    }
+    const json reveal = revealMessage(*room.referee->dice());
+    for (const Player& player : room.players) {
+        send(player.session, reveal);
+    }
 }
 
 void RoomService::closed(SessionId id) {

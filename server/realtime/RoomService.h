@@ -64,6 +64,10 @@ struct RoomServiceOptions {
     std::function<void(SessionId, const std::string& room, const std::string& sender, int code,
                        const referee::Verdict&)>
         refereeRefused;
+    // Whether a refereed match's dice are the server's. In-process rooms (offline play, tables of
+    // phones in one process) have no server to trust: their phones draw, reproducibly from
+    // their own seeds.
+    bool serverDrawsDice = true;
     // A room's match got its referee: the participants it follows, in seat order.
     std::function<void(const std::string& room, const std::vector<std::string>& seats)>
         refereeStarted;
@@ -135,7 +139,8 @@ private:
         int master = 0;
         bool listed = false;   // lobby members were last told it is visible
         bool started = false;  // its master closed it or raised a start: no stranger joins again
-        std::optional<RoomReferee> referee;  // from the start of its match
+        std::optional<RoomReferee> referee;      // from the start of its match
+        std::optional<referee::MatchDice> dice;  // a random match's, until its referee holds them
     };
     struct Session {
         double openedAt = 0;
@@ -167,8 +172,14 @@ private:
     void raise(SessionId id, Session& session, const Request& request);
     // Whether the event goes on to the room: the match's referee is told of it (started by the
     // start event) and, when it enforces, holds back what it refuses.
+    // A roll it draws replaces `content` and goes back to its sender too (`toSender`).
     bool refereeLets(SessionId id, const Session& session, Room& room, int code,
-                     const nlohmann::json& content, const Request& request);
+                     nlohmann::json& content, const Request& request, bool& toSender);
+    // The match's start and end tell the room's players the dice's commitment and seed.
+    void startReferee(Room& room);
+    nlohmann::json features() const;
+    bool drawsDice() const;
+    void revealDiceIfOver(Room& room);
 
     // A request refused for its content: the failure's code and reason.
     struct Refusal {

@@ -39,6 +39,8 @@ const char* toString(Refusal refusal) {
             return "wrong_sender";
         case Refusal::MatchOver:
             return "match_over";
+        case Refusal::ChosenRoll:
+            return "chosen_roll";
     }
     return "?";
 }

@@ -41,6 +41,7 @@ enum class Refusal {
     FalseFinish,  // a finish that is not one
     WrongSender,  // a message that names another player as its sender
     MatchOver,    // a board event after the match has ended
+    ChosenRoll,   // a roll whose value the phone chose where the server draws the dice
 };
 const char* toString(Refusal refusal);
 

@@ -10,6 +10,11 @@
 
 namespace ludo {
 
+namespace {
+// Far beyond any round trip a match survives: the heartbeat drops a connection after 20 s.
+constexpr double kLongestDrawWaitSeconds = 10;
+}  // namespace
+
 GameDiceController::GameDiceController(platform::App& app, platform::UiObject& object, bool isMine)
     : Component(app, object),
       arrowObject(wire("arrowObject")),
@@ -99,6 +104,11 @@ void GameDiceController::rollLocal(int value) {
     button.setInteractable(false);
     log("Roll Dice");
     arrowObject.setActive(false);
+    if (auto* realtime = app().services().realtime.get();
+        realtime != nullptr && realtime->serverDrawsDice() && realtime->inRoom()) {
+        askServerToRoll();
+        return;
+    }
     steps = value == 0 ? app().random().range(1, 7) : value;
     RollDiceStart(steps);
     if (auto* realtime = app().services().realtime.get()) {
@@ -107,6 +117,43 @@ void GameDiceController::rollLocal(int value) {
         realtime->raiseEvent(event.code, event.content, event.reliable);
     }
     log("Value: " + std::to_string(steps));
+}
+
+// The roll is a request; the die spins until the room's DiceRoll brings the drawn value back.
+void GameDiceController::askServerToRoll() {
+    awaitingDrawnValue_ = true;
+    const int seat = controller->flow().currentPlayerIndex();
+    const rules::EncodedEvent event = rules::encode(rules::DiceRollEvent{seat, 0});
+    app().services().realtime->raiseEvent(event.code, event.content, event.reliable);
+    log("Roll Dice: asked the server");
+    RollDiceStart(0);
+    Invoke(kDrawnValueLate, kLongestDrawWaitSeconds, [this]() { drawnValueLate(); });
+}
+
+void GameDiceController::landOn(int value) {
+    CancelInvoke(kDrawnValueLate);
+    awaitingDrawnValue_ = false;
+    steps = value;
+    log("Value: " + std::to_string(value) + " (drawn by the server)");
+    // Still spinning: the animation's end shows it. Otherwise it has spun one round already.
+    if (!diceAnim.active()) {
+        RollDiceStart(value);
+    }
+}
+
+// No answer (the connection failed, or the server refused the roll): the die is offered again
+// rather than spinning for ever.
+void GameDiceController::drawnValueLate() {
+    if (!awaitingDrawnValue_) {
+        return;
+    }
+    awaitingDrawnValue_ = false;
+    log("Roll Dice: no value from the server; the die is offered again");
+    diceAnim.setActive(false);
+    diceValueObject.setActive(true);
+    controller->nextShotPossible = true;
+    controller->flow().restartTimer();
+    EnableShot();
 }
 
 void GameDiceController::RollDiceBot(int value) {
@@ -126,10 +173,17 @@ void GameDiceController::RollDiceStart(int value) {
 }
 
 void GameDiceController::SetDiceValue() {
-    log("Set dice value called");
-    if (steps >= 1 && steps <= 6) {
-        diceValueObject.setPicture(diceValueSprites[static_cast<std::size_t>(steps - 1)]);
+    if (awaitingDrawnValue_) {
+        diceAnim.playAnimation(kRollAnimation);  // one more round while the value is on its way
+        return;
     }
+    if (steps < 1 || steps > 6) {
+        // A round that ended after the wait for the server's value was given up: no value.
+        log("Set dice value called without a value");
+        return;
+    }
+    log("Set dice value called");
+    diceValueObject.setPicture(diceValueSprites[static_cast<std::size_t>(steps - 1)]);
     diceValueObject.setActive(true);
     diceAnim.setActive(false);
     controller->flow().restartTimer();

@@ -36,6 +36,9 @@ public:
     void RollDiceBot(int value);
     void RollDiceStart(int value);
     void SetDiceValue();
+    // The server draws online dice: the die spins from the tap until the drawn value comes.
+    bool awaitingDrawnValue() const { return awaitingDrawnValue_; }
+    void landOn(int value);
 
     std::array<platform::Picture, 6> diceValueSprites{
         {{"dice:1"}, {"dice:2"}, {"dice:3"}, {"dice:4"}, {"dice:5"}, {"dice:6"}}};
@@ -52,8 +55,12 @@ public:
     std::string rollSound = "diceRoll";
 
 private:
+    static constexpr const char* kDrawnValueLate = "DrawnValueLate";
     void rollLocal(int value);
+    void askServerToRoll();
+    void drawnValueLate();
     GameManager& gm_;
+    bool awaitingDrawnValue_ = false;
 };
 
 // Sits on the die's roll animation; the animation's end hands the value back to the die.

@@ -449,6 +449,10 @@ void LudoGameController::onDiceRoll(const rules::DiceRollEvent& event,
     }
     flow().PauseTimers();
     steps = event.value;
+    if (seat->dice->awaitingDrawnValue()) {
+        seat->dice->landOn(event.value);  // this phone's own roll, drawn by the server
+        return;
+    }
     seat->dice->RollDiceStart(event.value);
 }
 

@@ -66,6 +66,10 @@ public:
     virtual void openUrl(const std::string& url) = 0;
     virtual void quit() = 0;
     virtual void captureScreen(CaptureCallback done) = 0;
+    // Keeps a text the player asked to save (a match's dice proof) among his documents; where it
+    // went, or nothing when it could not be written. `fileName` is a plain name, no folders.
+    virtual std::optional<std::string> saveDocument(const std::string& fileName,
+                                                    const std::string& text) = 0;
     virtual void setKeepScreenAwake(bool awake) = 0;
     void setTimeScale(double scale) { scheduler().setTimeScale(scale); }
 

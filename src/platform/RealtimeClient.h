@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "rules/FairDice.h"
+
 namespace ludo::platform {
 
 // Room property values: the game uses 32-bit integers and texts.
@@ -92,6 +94,10 @@ public:
     virtual void OnRoomPropertiesUpdate(const Properties& /*changed*/) {}
     virtual void OnDisconnected(const std::string& /*cause*/) {}
     virtual void OnEvent(int /*code*/, const EventContent& /*content*/, int /*senderActor*/) {}
+    // The server draws the match's dice: SHA-256 of its secret seed when the match starts, the
+    // seed with every roll when it ends.
+    virtual void OnDiceCommitment(const std::string& /*commitmentHex*/) {}
+    virtual void OnDiceReveal(const rules::DiceProof& /*proof*/) {}
 };
 
 class RealtimeClient {
@@ -123,6 +129,10 @@ public:
     virtual void setRoomOpen(bool open) = 0;
     virtual void setRoomVisible(bool visible) = 0;
     virtual void raiseEvent(int code, const EventContent& content, bool reliable) = 0;
+    // Whether the server draws the dice of the current room's match (it sent the match's
+    // commitment): a roll is then raised as "0;seat" and its value comes back as the room's
+    // DiceRoll, to the roller too.
+    virtual bool serverDrawsDice() const { return false; }
 
     // Seconds the connection survives while the app is in the background.
     virtual void setKeepAliveInBackground(double seconds) = 0;

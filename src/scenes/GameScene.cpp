@@ -8,6 +8,7 @@
 #include "board/LudoGameController.h"
 #include "board/UpdatePlayerTimer.h"
 #include "match/ChatWindowController.h"
+#include "match/FairDiceController.h"
 #include "match/GameFinishWindowController.h"
 #include "match/GameGUIController.h"
 #include "match/GameSceneStart.h"
@@ -105,6 +106,7 @@ void buildGameScene(platform::App& app, const GameSceneOptions& options) {
     BoardParts parts = buildBoardScene(app, boardOptions);
 
     auto& finish = app.addSceneComponent<GameFinishWindowController>(kGui + "/GameFinishWindow");
+    app.addSceneComponent<FairDiceController>(kGui + "/FairDiceWindow");
     auto& gui = app.addSceneComponent<GameGUIController>(kGui, parts, finish);
     gui.SecondPlayerOnDiagonal = options.secondPlayerOnDiagonal;
     for (int s = 0; s < GameGUIController::kPositions; ++s) {

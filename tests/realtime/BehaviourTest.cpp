@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <thread>
 
 #include "TestServer.h"
@@ -129,6 +131,17 @@ protected:
         server_.reset();
     }
 
+    // A random room's bots' schedule: the server draws its own (100 dice, 100 delays) in place
+    // of the creator's; an in-process room, with no server to trust, keeps the creator's.
+    void expectBotSchedule(const std::string& schedule) const {
+        if (GetParam() == Transport::WebSocket) {
+            EXPECT_NE(schedule, "3,6,1;2.5,2.1");
+            EXPECT_EQ(std::count(schedule.begin(), schedule.end(), ','), 198);
+        } else {
+            EXPECT_EQ(schedule, "3,6,1;2.5,2.1");
+        }
+    }
+
     Phone& phone(const std::string& userId) {
         auto phone = std::make_unique<Phone>();
         phone->userId = userId;
@@ -250,7 +263,7 @@ TEST_P(RealtimeBehaviour, SameSelectionMeetsInOneRoomAndAnotherFeeDoesNot) {
     // What each phone sees of the shared room.
     ASSERT_TRUE(until([&] { return a.recorder.saw("entered:BBBBBBBBBBBBBBB2"); }));
     const auto room = b.client->currentRoom().value();
-    EXPECT_EQ(std::get<std::string>(room.properties.at("bt")), "3,6,1;2.5,2.1");
+    expectBotSchedule(std::get<std::string>(room.properties.at("bt")));
     EXPECT_EQ(std::get<std::int32_t>(room.properties.at("fp")), 1);
     ASSERT_EQ(room.players.size(), 2u);
     EXPECT_EQ(room.players[0].nickName, "AAAAAAAAAAAAAAA1");
@@ -291,7 +304,7 @@ TEST_P(RealtimeBehaviour, SearchesSentInTheSameFrameMeetWhenTheServiceJoinsOrCre
     const auto room = joiner.client->currentRoom().value();
     EXPECT_EQ(room.players.size(), 2u);
     EXPECT_FALSE(room.isOpen) << "full";
-    EXPECT_EQ(std::get<std::string>(room.properties.at("bt")), "3,6,1;2.5,2.1");
+    expectBotSchedule(std::get<std::string>(room.properties.at("bt")));
 
     // A refusal is told as a failed creation, never as a random join's failure.
     c.run([&](auto& client) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <set>
 
@@ -91,7 +93,7 @@ TEST_F(JoinRandomOrCreate, TheWelcomeOffersIt) {
     client->send(server.hello("P1", server.token("P1")));
     auto welcome = client->waitFor("welcome");
     ASSERT_TRUE(welcome);
-    EXPECT_EQ((*welcome)["features"], json::array({"joinRandomOrCreate"}));
+    EXPECT_EQ((*welcome)["features"], json::array({"joinRandomOrCreate", "serverDice"}));
 }
 
 TEST_F(JoinRandomOrCreate, TwoSearchesAtTheSameInstantMeetOneCreatingTheOtherJoining) {
@@ -103,7 +105,10 @@ TEST_F(JoinRandomOrCreate, TwoSearchesAtTheSameInstantMeetOneCreatingTheOtherJoi
         EXPECT_EQ(pair[0].room, pair[1].room);
         EXPECT_NE(pair[0].created, pair[1].created);
         EXPECT_EQ(pair[0].props, pair[1].props);
-        EXPECT_EQ(pair[0].props["bt"], "3,6,1;2.5,2.1");
+        // The bots' schedule is the server's: 100 dice and 100 delays, not the creator's.
+        const std::string schedule = pair[0].props["bt"];
+        EXPECT_NE(schedule, "3,6,1;2.5,2.1");
+        EXPECT_EQ(std::count(schedule.begin(), schedule.end(), ','), 198);
     }
 }
 
@@ -205,7 +210,11 @@ TEST_F(JoinRandomOrCreate, TheCreatedRoomCarriesTheSearchSoTheNextSearchFindsIt)
     all[0].client->send(bare);
     readOutcome(all[0]);
     EXPECT_TRUE(all[0].created);
-    EXPECT_EQ(all[0].props, (json{{"m", "K"}, {"fp", 0}}));
+    // A random match's room also gets the server's bot schedule.
+    json props = all[0].props;
+    EXPECT_FALSE(props.value("bt", "").empty());
+    props.erase("bt");
+    EXPECT_EQ(props, (json{{"m", "K"}, {"fp", 0}}));
     all[1].client->send(bare);
     readOutcome(all[1]);
     EXPECT_FALSE(all[1].created);

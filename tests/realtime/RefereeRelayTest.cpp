@@ -18,6 +18,7 @@ constexpr const char* kRoom = "ref-room";
 
 constexpr int kDiceRoll = 50;
 constexpr int kPawnMove = 51;
+constexpr int kNextPlayerTurn = 172;
 constexpr int kStartGame = 174;
 constexpr int kChat = 175;
 
@@ -59,21 +60,44 @@ TwoSeatMatch startMatch(TestServer& server) {
     return match;
 }
 
-// The cheat's two tries in seat 0's turn: seat 1 rolls, and moves a pawn of seat 0.
+// The cheat's two tries in seat 0's turn: seat 1 asks for a roll, and moves a pawn of seat 0.
 void cheat(TwoSeatMatch& match) {
-    match.cheat->send(raise(kDiceRoll, "6;1"));
+    match.cheat->send(raise(kDiceRoll, "0;1"));
     match.cheat->send(raise(kPawnMove, "0;0;6"));
 }
 
-// The honest seat's roll and move, which the cheat must see.
-void honestTurn(TwoSeatMatch& match) {
-    match.honest->send(raise(kDiceRoll, "6;0"));
-    match.honest->send(raise(kPawnMove, "0;0;6"));
-    for (const char* content : {"6;0", "0;0;6"}) {
-        const auto event = nextEvent(*match.cheat);
-        ASSERT_TRUE(event) << content;
-        EXPECT_EQ((*event)["content"], content);
+// The next event with that code, skipping others.
+std::optional<json> nextEventCoded(RawWsClient& client, int code) {
+    for (auto event = nextEvent(client); event; event = nextEvent(client)) {
+        if ((*event)["code"] == code) {
+            return event;
+        }
     }
+    return std::nullopt;
+}
+
+// The honest seat's roll and then its move out of the base on a six, or its turn handed on:
+// the cheat sees both. Where the server draws the dice the roll is asked for and its drawn value
+// reaches the honest player too; without a referee the phone's own six is relayed.
+void honestTurn(TwoSeatMatch& match, bool serverDraws = true) {
+    match.honest->send(raise(kDiceRoll, serverDraws ? "0;0" : "6;0"));
+    const auto seen = nextEventCoded(*match.cheat, kDiceRoll);
+    ASSERT_TRUE(seen);
+    if (serverDraws) {
+        const auto own = nextEventCoded(*match.honest, kDiceRoll);
+        ASSERT_TRUE(own);
+        EXPECT_EQ(*own, *seen);
+    }
+    const std::string drawn = (*seen)["content"];
+    const bool six = drawn == "6;0";
+    if (six) {
+        match.honest->send(raise(kPawnMove, "0;0;6"));
+    } else {
+        match.honest->send(json{{"op", "raise"}, {"code", kNextPlayerTurn}, {"content", 0}});
+    }
+    const auto next = nextEvent(*match.cheat);
+    ASSERT_TRUE(next);
+    EXPECT_EQ((*next)["code"], six ? kPawnMove : kNextPlayerTurn) << drawn;
 }
 
 server::ServerConfig withReferee(server::RefereeMode mode) {
@@ -86,7 +110,7 @@ TEST(RefereeInRoom, EnforcedRefusalsReachNobodyAndTheSenderLearnsWhy) {
     TestServer server(withReferee(server::RefereeMode::Enforce));
     TwoSeatMatch match = startMatch(server);
     cheat(match);
-    for (const char* refused : {"6;1", "0;0;6"}) {
+    for (const char* refused : {"0;1", "0;0;6"}) {
         SCOPED_TRACE(refused);
         const auto error = match.cheat->waitFor("error");
         ASSERT_TRUE(error);
@@ -110,12 +134,12 @@ TEST(RefereeInRoom, ObservedRefusalsAreRelayedButCountedAndLogged) {
     TestServer server(withReferee(server::RefereeMode::Observe));
     TwoSeatMatch match = startMatch(server);
     cheat(match);
-    honestTurn(match);
-    for (const char* relayed : {"6;1", "0;0;6"}) {
+    for (const char* relayed : {"0;1", "0;0;6"}) {
         const auto event = nextEvent(*match.honest);
         ASSERT_TRUE(event) << relayed;
         EXPECT_EQ((*event)["content"], relayed);
     }
+    honestTurn(match);
     EXPECT_EQ(refereeRefusals(server, "not_your_turn"), 2);
     EXPECT_FALSE(match.cheat->waitFor("error", 0.3));
     const std::string log = server.log();
@@ -128,7 +152,7 @@ TEST(RefereeInRoom, OffJudgesNothing) {
     TestServer server(withReferee(server::RefereeMode::Off));
     TwoSeatMatch match = startMatch(server);
     cheat(match);
-    honestTurn(match);
+    honestTurn(match, false);
     EXPECT_EQ(server.metrics().find("ludo_referee_refused_total"), std::string::npos);
 }
 

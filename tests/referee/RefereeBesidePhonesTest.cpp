@@ -39,6 +39,10 @@ struct Tap : platform::RealtimeListener {
                 }
             }
         }
+        // The server hands a roll it draws back to its roller too: the other phone records it.
+        if (const auto me = phone_.client->localPlayer(); me && me->actorNumber == actor) {
+            return;
+        }
         heard.push_back({clock_.scheduler().time(), sender, code, content});
     }
     std::vector<Heard> heard;

@@ -54,6 +54,8 @@ public:
         randomJoins.push_back(expected);
     }
     bool offersJoinRandomOrCreate() const override { return offersCombinedSearch; }
+    bool drawsDice = false;  // the room's match has the server's dice
+    bool serverDrawsDice() const override { return drawsDice; }
     void joinRandomOrCreateRoom(const platform::Properties& expected, int,
                                 const platform::RoomOptions& options) override {
         combinedSearches.push_back({expected, options});

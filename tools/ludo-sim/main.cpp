@@ -13,6 +13,7 @@
 #include "ReplayCommand.h"
 #include "Simulator.h"
 #include "Table.h"
+#include "VerifyCommand.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ void usage() {
            "  ludo-sim sweep --mode Classic|Master|Quick --players 2|4 [--seeds N] [--first S]\n"
            "  ludo-sim phone (--server HOST:PORT | --embedded) --script FILE [--phones N]"
            " [--data-dir D] [--var K=V]... [--time-scale X]\n"
-           "  ludo-sim replay FILE\n";
+           "  ludo-sim replay FILE\n"
+           "  ludo-sim verify FILE\n";
 }
 
 std::optional<std::string> option(const std::vector<std::string>& args, const std::string& name) {
@@ -228,6 +230,9 @@ int main(int argc, char** argv) {
         }
         if (args[0] == "replay") {
             return ludo::sim::runReplayCommand({args.begin() + 1, args.end()});
+        }
+        if (args[0] == "verify") {
+            return ludo::sim::runVerifyCommand({args.begin() + 1, args.end()});
         }
     } catch (const std::exception& e) {
         std::cerr << "ludo-sim: " << e.what() << "\n";

@@ -23,7 +23,7 @@ ZPanel {
             id: card
             // The prize badges, once made: a row's name leaves room beside a shown one.
             property Item prizes: null
-            x: 20; y: 89; width: 320; height: 462
+            x: 20; y: 75; width: 320; height: 490
             radius: 20
             tint: "#3b2a6b"
             border.color: "#f5c518"
@@ -149,8 +149,21 @@ ZPanel {
                 font.bold: true
                 horizontalAlignment: Text.AlignRight
             }
+            // Shown once the server's seed has proved the match's dice; opens the proof.
+            ZButton {
+                objectName: "FairDice"
+                // Set by the game: whether the proof held.
+                property bool checked: true
+                x: 14; y: 402; width: 292; height: 26
+                active: false
+                flat: true
+                textColor: checked ? "#7ee081" : "#ff8a80"
+                text: qsTr("Fair dice ✓")
+                accessibleName: qsTr("Fair dice: show the proof")
+                label.font.pixelSize: 14
+            }
             Row {
-                x: 14; y: 410
+                x: 14; y: 438
                 spacing: 8
                 ZButton {
                     objectName: "FacebookShareButton"

@@ -376,6 +376,7 @@ Item {
             active: false
         }
         ResultsWindow { objectName: "GameFinishWindow" }
+        FairDiceWindow { objectName: "FairDiceWindow" }
         LeaveConfirmation { objectName: "LeaveConfirmation" }
         // The keys' operations, pressed by the scene's key handler below.
         ZPanel {

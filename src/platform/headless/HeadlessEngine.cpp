@@ -197,6 +197,12 @@ void HeadlessEngine::downloadPicture(const std::string& url, PictureCallback don
     });
 }
 
+std::optional<std::string> HeadlessEngine::saveDocument(const std::string& fileName,
+                                                        const std::string& text) {
+    documents_[fileName] = text;
+    return "headless-documents/" + fileName;
+}
+
 void HeadlessEngine::captureScreen(CaptureCallback done) {
     ++captures_;
     const std::string path = "headless-capture-" + std::to_string(captures_) + ".png";

@@ -132,6 +132,8 @@ public:
     void openUrl(const std::string& url) override { openedUrls_.push_back(url); }
     void quit() override { quitRequested_ = true; }
     void captureScreen(CaptureCallback done) override;
+    std::optional<std::string> saveDocument(const std::string& fileName,
+                                            const std::string& text) override;
     void setKeepScreenAwake(bool awake) override { keepAwake_ = awake; }
     // Tests and the simulator see the game's English texts.
     std::string translate(std::string_view, std::string_view sourceText) const override {
@@ -162,6 +164,8 @@ public:
     bool quitRequested() const { return quitRequested_; }
     bool keepScreenAwake() const { return keepAwake_; }
     int captures() const { return captures_; }
+    // The documents saved, by file name (a headless phone keeps them in memory).
+    const std::map<std::string, std::string>& documents() const { return documents_; }
 
 protected:
     UiObject* findObject(std::string_view path) override;
@@ -189,6 +193,7 @@ private:
     float volume_ = 1;
     int vibrations_ = 0;
     int captures_ = 0;
+    std::map<std::string, std::string> documents_;
     bool reachable_ = true;
     bool quitRequested_ = false;
     bool keepAwake_ = false;
