@@ -67,10 +67,20 @@ TEST_P(RoomMatchLog, TheAcceptedEventsTheLeaverAndTheResultAreKept) {
           {"options", {{"maxPlayers", 2}, {"props", {{"m", "ClassicTwoPlayer500"}, {"fp", 0}}}}}});
     send(ben, {{"op", "joinRoom"}, {"name", "kept-room"}});
     send(ana, {{"op", "raise"}, {"code", 174}});
-    raise(ben, 50, "6;1");    // out of turn: refused
-    raise(ana, 50, "6;0");    // accepted
-    raise(ana, 51, "1;0;5");  // the die shows 6: refused
-    raise(ana, 51, "0;0;6");  // accepted
+    raise(ben, 50, "0;1");  // out of turn: refused
+    raise(ana, 50, "6;0");  // a value of its own: refused while the server draws the dice
+    raise(ana, 50, "0;0");  // the server draws it
+    std::string drawn;      // what the server relayed, "V;0"
+    for (const json& message : ana.received) {
+        if (message.value("op", "") == "event" && message.value("code", 0) == 50) {
+            drawn = message.value("content", "");
+        }
+    }
+    const bool six = drawn == "6;0";
+    if (six) {
+        raise(ana, 51, "1;0;5");  // not the drawn value: refused
+        raise(ana, 51, "0;0;6");  // accepted
+    }
     raise(ana, 175, "Good luck;aaaa");
     send(ben, {{"op", "leaveRoom"}});
 
@@ -90,12 +100,16 @@ TEST_P(RoomMatchLog, TheAcceptedEventsTheLeaverAndTheResultAreKept) {
     for (const auto& event : match.events) {
         events.emplace_back(event.left ? -1 : event.code, event.content);
     }
-    const std::vector<std::pair<int, server::MatchEventContent>> expected{
-        {50, std::string("6;0")},
-        {51, std::string("0;0;6")},
-        {175, std::string("Good luck;aaaa")},
-        {-1, std::monostate{}}};
+    ASSERT_FALSE(drawn.empty()) << "the drawn roll reached the roller";
+    std::vector<std::pair<int, server::MatchEventContent>> expected{{50, drawn}};
+    if (six) {
+        expected.emplace_back(51, std::string("0;0;6"));
+    }
+    expected.emplace_back(175, std::string("Good luck;aaaa"));
+    expected.emplace_back(-1, std::monostate{});
     EXPECT_EQ(events, expected);
+    EXPECT_EQ(match.seedHex.size(), 64U) << "the dice's seed is kept with the match";
+    EXPECT_EQ(match.commitmentHex.size(), 64U);
     EXPECT_EQ(match.events.back().seat, 1);
     EXPECT_EQ(match.leavers, std::vector<int>{1});
     EXPECT_EQ(match.finishingOrder, std::vector<int>{0});
