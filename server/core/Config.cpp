@@ -247,6 +247,16 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
                  throw std::invalid_argument("expected off, observe or enforce");
              }
          }},
+        {"turn-seconds",
+         "seconds a seat has for each decision; past them (and the phones' allowances) the "
+         "referee hands the turn on itself",
+         seconds(r.turnSeconds, 1, 600)},
+        {"time-scale",
+         "game time runs this many times faster, as on phones started with --time-scale (tests)",
+         seconds(r.timeScale, 0.01, 1000)},
+        {"player-ttl",
+         "seconds a player who dropped out of a running match keeps his seat to come back to",
+         seconds(r.playerTtlSeconds, 0, 86400)},
         {"heartbeat-timeout", "seconds of silence after which a realtime connection is dropped",
          seconds(r.heartbeatTimeoutSeconds, 0.05, 3600)},
         {"lobby-interval", "seconds between lobby room-list updates",

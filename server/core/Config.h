@@ -38,6 +38,12 @@ struct RealtimeSettings {
     // Observe logs and counts a refusal but relays the event: a disagreement with honest phones
     // shows up in the metrics before any match is affected.
     RefereeMode referee = RefereeMode::Observe;
+    // The turn timer the referee plays for a seat nobody plays: the phones' turn time, and the
+    // time scale the phones run at (tests start them with --time-scale).
+    double turnSeconds = 20;
+    double timeScale = 1;
+    // Seconds a player who dropped out of a running match keeps his seat for coming back.
+    double playerTtlSeconds = 120;
 };
 
 // Mail relay and request limits of the backend.

@@ -94,7 +94,7 @@ bool RoomReferee::isStartEvent(int code) {
 }
 
 std::optional<RoomReferee> RoomReferee::forMatch(const json& props, std::vector<std::string> humans,
-                                                 double now) {
+                                                 double now, referee::TurnTiming timing) {
     referee::MatchSetup setup;
     std::size_t required = humans.size();
     if (const auto key = textOf(props, "m")) {
@@ -133,14 +133,14 @@ std::optional<RoomReferee> RoomReferee::forMatch(const json& props, std::vector<
     std::sort(humans.begin(), humans.end());
     setup.firstSeat = firstSeatOf(props, static_cast<int>(humans.size()));
     setup.seatIds = std::move(humans);
-    // The server's clock does not run at the phones' time scale: a turn handed on is taken as
-    // the phone's timer says, whenever it comes.
+    // A turn a phone hands on is taken as its timer says, whenever it comes: the server's own
+    // timer, with its allowances, only ends the turns that nobody plays.
     setup.turnSeconds = 0;
-    return RoomReferee(std::move(setup), now);
+    return RoomReferee(std::move(setup), now, timing);
 }
 
-RoomReferee::RoomReferee(referee::MatchSetup setup, double now)
-    : seatIds_(setup.seatIds), referee_(std::move(setup)) {
+RoomReferee::RoomReferee(referee::MatchSetup setup, double now, referee::TurnTiming timing)
+    : seatIds_(setup.seatIds), referee_(std::move(setup)), clock_(timing) {
     referee_.start(now);
 }
 
@@ -150,6 +150,36 @@ referee::Verdict RoomReferee::judge(const std::string& senderId, int code, const
         return {};
     }
     return referee_.onEvent(referee_.seatOf(senderId), code, contentOf(content), now);
+}
+
+json RoomReferee::snapshot(double now) const {
+    const referee::Referee& r = referee_;
+    json seats = json::array();
+    for (int s = 0; s < r.seatCount(); ++s) {
+        const auto& seat = r.board().seats[static_cast<std::size_t>(s)];
+        json pawns = json::array();
+        json partners = json::array();
+        for (const auto& pawn : seat.pawns) {
+            pawns.push_back(pawn.position);
+            partners.push_back(pawn.partner);
+        }
+        seats.push_back({{"id", seatIds_[static_cast<std::size_t>(s)]},
+                         {"bot", r.isBot(s)},
+                         {"pawns", std::move(pawns)},
+                         {"partners", std::move(partners)},
+                         {"home", seat.pawnsHome},
+                         {"left", r.hasLeft(s)}});
+    }
+    json snapshot = {{"seats", std::move(seats)},
+                     {"finished", r.finishingOrder()},
+                     {"over", r.over()},
+                     {"turn", r.currentSeat()},
+                     {"rollDue", !r.over() && r.rollDue()},
+                     {"die", r.dieOwed()},
+                     {"sixes", r.sixesInARow()},
+                     {"botCursor", r.botCursor()},
+                     {"timeLeft", secondsLeft(now)}};
+    return snapshot;
 }
 
 void RoomReferee::left(const std::string& id, double now) {

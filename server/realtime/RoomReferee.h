@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "referee/Referee.h"
+#include "referee/TurnClock.h"
 
 namespace ludo::realtime {
 
@@ -20,19 +21,27 @@ public:
     // A referee for the room's match, started now; none when the properties make no match of
     // this game. `humans`: the ids (nicknames) of the players in the room at the start.
     static std::optional<RoomReferee> forMatch(const nlohmann::json& props,
-                                               std::vector<std::string> humans, double now);
+                                               std::vector<std::string> humans, double now,
+                                               referee::TurnTiming timing = {});
 
     // The verdict on an event raised by the player with that id.
     referee::Verdict judge(const std::string& senderId, int code, const nlohmann::json& content,
                            double now);
     void left(const std::string& id, double now);
+    // The turn timer: the seat whose turn it has just handed on, when its time was up.
+    std::optional<int> expireIfDue(double now) { return clock_.expireIfDue(referee_, now); }
+    const referee::Referee& referee() const { return referee_; }
+    double secondsLeft(double now) const { return clock_.secondsLeft(referee_, now); }
+    // The referee's view of the match for a phone coming back into it.
+    nlohmann::json snapshot(double now) const;
     const std::vector<std::string>& seatIds() const { return seatIds_; }
 
 private:
-    explicit RoomReferee(referee::MatchSetup setup, double now);
+    RoomReferee(referee::MatchSetup setup, double now, referee::TurnTiming timing);
 
     std::vector<std::string> seatIds_;
     referee::Referee referee_;
+    referee::TurnClock clock_;
 };
 
 }  // namespace ludo::realtime

@@ -91,7 +91,7 @@ TEST_F(JoinRandomOrCreate, TheWelcomeOffersIt) {
     client->send(server.hello("P1", server.token("P1")));
     auto welcome = client->waitFor("welcome");
     ASSERT_TRUE(welcome);
-    EXPECT_EQ((*welcome)["features"], json::array({"joinRandomOrCreate"}));
+    EXPECT_EQ((*welcome)["features"], json::array({"joinRandomOrCreate", "rejoinRoom"}));
 }
 
 TEST_F(JoinRandomOrCreate, TwoSearchesAtTheSameInstantMeetOneCreatingTheOtherJoining) {
