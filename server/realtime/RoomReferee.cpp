@@ -159,15 +159,19 @@ json RoomReferee::snapshot(double now) const {
         const auto& seat = r.board().seats[static_cast<std::size_t>(s)];
         json pawns = json::array();
         json partners = json::array();
+        json leads = json::array();
         for (const auto& pawn : seat.pawns) {
             pawns.push_back(pawn.position);
             partners.push_back(pawn.partner);
+            leads.push_back(pawn.inJoint() && pawn.main);
         }
         seats.push_back({{"id", seatIds_[static_cast<std::size_t>(s)]},
                          {"bot", r.isBot(s)},
                          {"pawns", std::move(pawns)},
                          {"partners", std::move(partners)},
+                         {"leads", std::move(leads)},
                          {"home", seat.pawnsHome},
+                         {"canEnterHome", seat.canEnterHome},
                          {"left", r.hasLeft(s)}});
     }
     json snapshot = {{"seats", std::move(seats)},

@@ -98,6 +98,9 @@ public:
     // --- room events and departures (platform::RealtimeListener)
     void OnEvent(int code, const platform::EventContent& content, int senderActor) override;
     void OnPlayerLeftRoom(const platform::RealtimePlayer& player) override;
+    // A player who dropped keeps his seat ("Reconnecting..." on his panel) and comes back.
+    void OnPlayerInactive(const platform::RealtimePlayer& player) override;
+    void OnPlayerBack(const platform::RealtimePlayer& player) override;
     void OnJoinedRoom() override;
 
     // --- match end
@@ -233,6 +236,9 @@ private:
     void enter(Phase next);
     // --- setup, seating and colours
     void setupMatch();
+    // The match as the server's snapshot has it, for a phone coming back into it.
+    void setupRejoinedMatch();
+    void restoreBoard(const struct MatchSnapshot& snapshot);
     void applyColours(int r);
     void chargeEntryFee();
     // Says on the board who left, and keeps him for the results.

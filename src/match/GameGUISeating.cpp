@@ -21,6 +21,10 @@
 namespace ludo {
 
 void GameGUIController::setupMatch() {
+    if (gm_.rejoinSnapshot) {
+        setupRejoinedMatch();
+        return;
+    }
     requiredToStart = gm_.type == MyGameType::Private ? 2 : gm_.requiredPlayers;
     raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
     applyColours(app().random().range(0, 4));

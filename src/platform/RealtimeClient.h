@@ -92,6 +92,14 @@ public:
     virtual void OnRoomPropertiesUpdate(const Properties& /*changed*/) {}
     virtual void OnDisconnected(const std::string& /*cause*/) {}
     virtual void OnEvent(int /*code*/, const EventContent& /*content*/, int /*senderActor*/) {}
+    // Back in the running match that kept our seat: the room is current, `match` is the
+    // referee's snapshot as JSON text (docs/protocol.md).
+    virtual void OnRejoinedRoom(const std::string& /*match*/) {}
+    // No match keeps a seat for us (code as for the join failures).
+    virtual void OnRejoinRoomFailed(int /*code*/, const std::string& /*message*/) {}
+    // A player of the running match dropped and his seat is kept, or he came back to it.
+    virtual void OnPlayerInactive(const RealtimePlayer& /*player*/) {}
+    virtual void OnPlayerBack(const RealtimePlayer& /*player*/) {}
 };
 
 class RealtimeClient {
@@ -123,6 +131,12 @@ public:
     virtual void setRoomOpen(bool open) = 0;
     virtual void setRoomVisible(bool visible) = 0;
     virtual void raiseEvent(int code, const EventContent& content, bool reliable) = 0;
+    // Whether the service keeps the seats of running matches (the connected server lists it);
+    // a client without it never answers rejoinRoom.
+    virtual bool offersRejoinRoom() const { return false; }
+    // Asks for the seat a running match keeps for this user: OnRejoinedRoom or
+    // OnRejoinRoomFailed. Only when offered.
+    virtual void rejoinRoom() {}
 
     // Seconds the connection survives while the app is in the background.
     virtual void setKeepAliveInBackground(double seconds) = 0;
