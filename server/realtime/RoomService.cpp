@@ -725,10 +725,9 @@ void RoomService::leaveRoom(SessionId id, Session& session, const Request& reque
         }
         inactive = it->get<bool>();
     }
-    // A phone going to the background in a running match keeps its seat to come back to.
-    if (!inactive || !keepSeat(id, session)) {
-        removeFromRoom(id, session, inactive);
-    }
+    // A leave is a leave even with becomeInactive: the game sends it when its player leaves a
+    // match on purpose. A phone in the background keeps its seat by the lost connection.
+    removeFromRoom(id, session, inactive);
     json left = {{"op", "leftRoom"}};
     request.tag(left);
     send(id, left);

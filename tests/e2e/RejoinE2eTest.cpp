@@ -108,6 +108,34 @@ TEST_F(Rejoin, AKilledPhoneRestartedTenSecondsLaterPlaysItsMatchToTheEnd) {
     }
 }
 
+TEST_F(Rejoin, AMatchThatEndedWhileThePhoneWasAwayIsToldAndPaidOnce) {
+    writeFile(go("a"), "go\n");
+    auto a = phone("leave-on-signal.phone", "a");
+    auto b = phone("match-two.phone", "b");
+    ASSERT_NO_FATAL_FAILURE(awaitLog("a", "OnCreatedRoom", *a));
+    writeFile(go("b"), "go\n");
+    ASSERT_NO_FATAL_FAILURE(awaitLog("b", kMatchRuns, *b));
+    b->kill();
+    std::filesystem::rename(log("b"), dir.path() / "b-before-kill.txt");
+    // A leaves while B is away: B, alone in play, wins.
+    writeFile(dir.path() / "leave-a.txt", "leave\n");
+    const auto resultA = a->wait(seconds(120));
+    ASSERT_EQ(resultA.exitCode, 0) << resultA.output;
+    const long long won = kStartCoins - kFee + 2 * kFee;
+    const auto resultB = phone("rejoin-ended.phone", "b")->wait(seconds(120));
+    ASSERT_EQ(resultB.exitCode, 0) << resultB.output << readFile(log("b"));
+    EXPECT_EQ(saved("ended-b"), "Your match ended while you were away: 1st place, +1000");
+    EXPECT_EQ(saved("coins-b"), menuCoins(won));
+    EXPECT_EQ(stored("b"), won);
+    // Started once more: the match is told no more, and its prize is not paid again.
+    std::filesystem::rename(log("b"), dir.path() / "b-told.txt");
+    const auto again = phone("rejoin-too-late.phone", "b")->wait(seconds(120));
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(saved("coins-b"), menuCoins(won));
+    EXPECT_EQ(stored("b"), won);
+    EXPECT_EQ(stored("a"), kStartCoins - kFee);
+}
+
 class RejoinTooLate : public Rejoin {
 protected:
     RejoinTooLate() : Rejoin("4") {}

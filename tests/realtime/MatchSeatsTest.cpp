@@ -314,15 +314,16 @@ TEST_F(MatchSeatsTest, APlayerWhoLeavesOnPurposeKeepsNoSeat) {
     EXPECT_EQ(back.withOp("rejoinRoomFailed").at(0)["code"], "no_seat");
 }
 
-TEST_F(MatchSeatsTest, APhoneGoingToTheBackgroundKeepsItsSeat) {
+// The game's own leave button sends becomeInactive: such a player has left, his seat is not kept.
+TEST_F(MatchSeatsTest, ALeaveAskingToBecomeInactiveStillLeaves) {
     startMatch();
     send(*b_, {{"op", "leaveRoom"}, {"becomeInactive", true}});
     EXPECT_EQ(b_->withOp("leftRoom").size(), 1u);
-    EXPECT_TRUE(a_->withOp("playerLeft").empty());
-    EXPECT_EQ(a_->withOp("playerInactive").size(), 1u);
-    send(*b_, {{"op", "rejoinRoom"}});  // resumed on the same connection
-    EXPECT_EQ(b_->withOp("rejoinedRoom").size(), 1u);
-    EXPECT_EQ(a_->withOp("playerBack").size(), 1u);
+    ASSERT_EQ(a_->withOp("playerLeft").size(), 1u);
+    EXPECT_EQ(a_->withOp("playerLeft")[0]["inactive"], true);
+    EXPECT_TRUE(a_->withOp("playerInactive").empty());
+    send(*b_, {{"op", "rejoinRoom"}});
+    EXPECT_EQ(b_->withOp("rejoinRoomFailed").at(0)["code"], "no_seat");
 }
 
 }  // namespace
