@@ -27,7 +27,7 @@ constexpr const char* kNoticeWait = "RejoinNotice";
 constexpr double kNoticeCheckSeconds = 0.2;
 constexpr int kMostNoticeChecks = 150;
 constexpr const char* kNamesWait = "RejoinNames";
-constexpr double kNamesWaitSeconds = 5;
+constexpr double kNamesWaitSeconds = TallyhubManager::kOpponentRecordWaitSeconds;
 
 constexpr std::string_view kEndedText =
     platform::translatable("Core", "Your match ended while you were away: %1 place, %2");
@@ -128,7 +128,9 @@ void MatchRejoin::enterMatch(const platform::RoomState& room, const MatchSnapsho
         }
         return;
     }
-    log("Rejoining " + room.name + " in seat " + std::to_string(mySeat));
+    log("Rejoining " + room.name + " in seat " + std::to_string(mySeat) + ": turn " +
+        std::to_string(snapshot.turn) + ", bot cursor " + std::to_string(snapshot.botCursor) +
+        ", die " + std::to_string(snapshot.die) + ", sixes " + std::to_string(snapshot.sixes));
     g.mode = match->mode;
     g.type = match->type;
     g.payoutCoins = match->fee;
@@ -179,7 +181,7 @@ void MatchRejoin::fetchNamesThenPlay() {
             if (slot < state.opponentsIDs.size() && state.opponentsIDs[slot] == wanted && name) {
                 state.opponentsNames[slot] = *name;
             }
-            if (--awaitedNames_ == 0) {
+            if (awaitedNames_ > 0 && --awaitedNames_ == 0) {
                 play();
             }
         };
@@ -189,7 +191,10 @@ void MatchRejoin::fetchNamesThenPlay() {
                 arrived(it == data.end() ? std::nullopt
                                          : std::optional<std::string>(it->second.value));
             }),
-            guard([arrived](const platform::BackendError&) mutable { arrived(std::nullopt); }));
+            guard([this, arrived, wanted](const platform::BackendError& error) mutable {
+                log("Rejoin: the record of " + wanted + " is unreadable: " + error.message);
+                arrived(std::nullopt);
+            }));
     }
     if (awaitedNames_ == 0) {
         play();
