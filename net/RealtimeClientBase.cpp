@@ -363,6 +363,7 @@ void RealtimeClientBase::receive(const std::string& text) {
     } else if (op == "welcome") {
         state_ = State::Ready;
         offersJoinRandomOrCreate_ = listsFeature(message, "joinRandomOrCreate");
+        offersRejoinRoom_ = listsFeature(message, "rejoinRoom");
         notify([](RealtimeListener& l) { l.OnConnectedToMaster(); });
     } else if (op == "authFailed" || op == "error") {
         const std::string reason = field<std::string>(message, "reason", op);
@@ -396,21 +397,21 @@ void RealtimeClientBase::receive(const std::string& text) {
         notify([&](RealtimeListener& l) { l.OnRoomListUpdate(rooms); });
     } else if (op == "createdRoom") {
         createdRoomPending_ = true;
+    } else if (op == "rejoinedRoom") {
+        const json room = objectField(message, "room");
+        takeRoom(&room);
+        const std::string match = objectField(message, "match").dump();
+        notify([&](RealtimeListener& l) { l.OnRejoinedRoom(match); });
+    } else if (op == "rejoinRoomFailed") {
+        const std::string code = field<std::string>(message, "code", "");
+        const int number = realtime::failureNumber(code);
+        const std::string reason = field<std::string>(message, "reason", code);
+        notify([&](RealtimeListener& l) { l.OnRejoinRoomFailed(number, reason); });
+    } else if ((op == "playerInactive" || op == "playerBack") && room_) {
+        notifyAboutPlayer(field<int>(message, "actor", 0), op == "playerBack");
     } else if (op == "joinedRoom") {
         const json room = objectField(message, "room");
-        RoomState state;
-        state.name = field<std::string>(room, "name", "");
-        state.maxPlayers = field<int>(room, "maxPlayers", 0);
-        state.isOpen = field<bool>(room, "open", false);
-        state.isVisible = field<bool>(room, "visible", false);
-        state.properties = propertiesFromJson(objectField(room, "props"));
-        state.masterActorNumber = field<int>(room, "master", 0);
-        localActor_ = field<int>(room, "actor", 0);
-        room_ = state;
-        serverDrawsDice_ = false;
-        for (const json& entry : arrayField(room, "players")) {
-            room_->players.push_back(playerFromJson(&entry));
-        }
+        takeRoom(&room);
         if (std::exchange(createdRoomPending_, false)) {
             notify([](RealtimeListener& l) { l.OnCreatedRoom(); });
         }
@@ -472,11 +473,49 @@ void RealtimeClientBase::receive(const std::string& text) {
     }
 }
 
+void RealtimeClientBase::takeRoom(const void* raw) {
+    const json& room = *static_cast<const json*>(raw);
+    RoomState state;
+    state.name = field<std::string>(room, "name", "");
+    state.maxPlayers = field<int>(room, "maxPlayers", 0);
+    state.isOpen = field<bool>(room, "open", false);
+    state.isVisible = field<bool>(room, "visible", false);
+    state.properties = propertiesFromJson(objectField(room, "props"));
+    state.masterActorNumber = field<int>(room, "master", 0);
+    localActor_ = field<int>(room, "actor", 0);
+    room_ = state;
+    serverDrawsDice_ = false;  // until the match's commitment says otherwise
+    for (const json& entry : arrayField(room, "players")) {
+        room_->players.push_back(playerFromJson(&entry));
+    }
+}
+
+void RealtimeClientBase::notifyAboutPlayer(int actor, bool back) {
+    const auto& players = room_->players;
+    const auto it = std::find_if(players.begin(), players.end(), [actor](const RealtimePlayer& p) {
+        return p.actorNumber == actor;
+    });
+    if (it == players.end()) {
+        return;
+    }
+    const RealtimePlayer player = *it;
+    if (back) {
+        notify([&](RealtimeListener& l) { l.OnPlayerBack(player); });
+    } else {
+        notify([&](RealtimeListener& l) { l.OnPlayerInactive(player); });
+    }
+}
+
+void RealtimeClientBase::rejoinRoom() {
+    request(wireText(json{{"op", "rejoinRoom"}}));
+}
+
 void RealtimeClientBase::resetSession() {
     state_ = State::Disconnected;
     inLobby_ = false;
     offersJoinRandomOrCreate_ = false;
     serverDrawsDice_ = false;
+    offersRejoinRoom_ = false;
     room_.reset();
     localActor_ = 0;
     engine_.scheduler().cancelInvoke(this, kBackgroundTimer);

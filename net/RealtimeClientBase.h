@@ -37,6 +37,8 @@ public:
     void setRoomVisible(bool visible) override;
     void raiseEvent(int code, const EventContent& content, bool reliable) override;
     bool serverDrawsDice() const override { return serverDrawsDice_; }
+    bool offersRejoinRoom() const override { return offersRejoinRoom_; }
+    void rejoinRoom() override;
 
     void setKeepAliveInBackground(double seconds) override { keepAlive_ = seconds; }
     double keepAliveInBackground() const override { return keepAlive_; }
@@ -75,6 +77,8 @@ private:
     template <typename F>
     void notify(F&& call);
     RealtimePlayer playerFromJson(const void* json) const;
+    void takeRoom(const void* json);
+    void notifyAboutPlayer(int actor, bool back);
 
     Engine& engine_;
     App* owner_ = nullptr;
@@ -83,6 +87,7 @@ private:
     bool inLobby_ = false;
     bool offersJoinRandomOrCreate_ = false;  // as the server's welcome said
     bool serverDrawsDice_ = false;           // the current room's match, as its commitment said
+    bool offersRejoinRoom_ = false;
     std::optional<RoomState> room_;
     int localActor_ = 0;
     // "createdRoom" comes before the room's state: it is told once "joinedRoom" has set it, so a

@@ -279,6 +279,13 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
          "how many times faster than real time the referee times a match's turns: only for test "
          "setups whose phones run at that time scale (default 1)",
          seconds(r.matchTimeScale, 1, 100)},
+        {"turn-seconds",
+         "seconds a seat has for each decision; past them (and the phones' allowances) the "
+         "referee hands the turn on itself",
+         seconds(r.turnSeconds, 1, 600)},
+        {"player-ttl",
+         "seconds a player who dropped out of a running match keeps his seat to come back to",
+         seconds(r.playerTtlSeconds, 0, 86400)},
         {"heartbeat-timeout", "seconds of silence after which a realtime connection is dropped",
          seconds(r.heartbeatTimeoutSeconds, 0.05, 3600)},
         {"lobby-interval", "seconds between lobby room-list updates",

@@ -42,6 +42,11 @@ struct RealtimeSettings {
     // whose phones run at a raised time scale; a server setting, never a room's, so no player
     // can shorten another's turns.
     double matchTimeScale = 1;
+    // The turn timer the referee plays for a seat nobody plays: the phones' turn time (timed at
+    // matchTimeScale).
+    double turnSeconds = 20;
+    // Seconds a player who dropped out of a running match keeps his seat for coming back.
+    double playerTtlSeconds = 120;
 };
 
 // Mail relay and request limits of the backend.

@@ -188,6 +188,16 @@ void installRealtimeService(server::ServiceRegistry& registry, server::ServiceCo
     m.addGauge("ludo_realtime_failed_join_budget_spent_total",
                "times the service-wide budget of failed private-room joins was spent",
                gauge([](const RoomServiceStats& s) { return s.failedJoinBudgetSpent; }), "counter");
+    m.addGauge("ludo_realtime_turns_expired_total",
+               "turns the server's turn timer handed on for a seat nobody played",
+               gauge([](const RoomServiceStats& s) { return s.turnsExpired; }), "counter");
+    m.addGauge("ludo_realtime_seats_kept", "seats of running matches kept for players who dropped",
+               gauge([](const RoomServiceStats& s) { return s.seatsKept; }));
+    m.addGauge("ludo_realtime_seats_rejoined_total", "players who came back to a kept seat",
+               gauge([](const RoomServiceStats& s) { return s.seatsRejoined; }), "counter");
+    m.addGauge("ludo_realtime_seats_expired_total",
+               "kept seats whose player stayed away past player-ttl (left the match)",
+               gauge([](const RoomServiceStats& s) { return s.seatsExpired; }), "counter");
     const auto interval = std::chrono::milliseconds(std::max<long>(
         1, static_cast<long>(context.config.realtime.lobbyUpdateIntervalSeconds * 1000)));
     context.every(interval, [weak] {

@@ -117,10 +117,9 @@ std::optional<RollRequest> rollRequestOf(const json& content) {
 // A hand-on without a move is taken once the seat's time is up, on the match's clock. A little
 // before the phone's own 20 s: its timer starts when the last event has reached it, later than
 // the server saw that event, so an honest phone is never early by the server's clock.
-double turnSecondsAt(double timeScale) {
-    constexpr double kTurnSeconds = 20;
+double earliestHandOnSeconds(const referee::TurnTiming& timing) {
     constexpr double kEarliestShare = 0.9;
-    return kTurnSeconds * kEarliestShare / (timeScale >= 1 ? timeScale : 1);
+    return timing.turnSeconds * kEarliestShare / (timing.timeScale >= 1 ? timing.timeScale : 1);
 }
 
 }  // namespace
@@ -131,7 +130,7 @@ bool RoomReferee::isStartEvent(int code) {
 
 std::optional<RoomReferee> RoomReferee::forMatch(const json& props, std::vector<std::string> humans,
                                                  double now, std::optional<referee::MatchDice> dice,
-                                                 double timeScale) {
+                                                 referee::TurnTiming timing) {
     referee::MatchSetup setup;
     std::size_t required = humans.size();
     if (const auto key = textOf(props, "m")) {
@@ -170,13 +169,19 @@ std::optional<RoomReferee> RoomReferee::forMatch(const json& props, std::vector<
     std::sort(humans.begin(), humans.end());
     setup.firstSeat = firstSeatOf(props, static_cast<int>(humans.size()));
     setup.seatIds = std::move(humans);
-    setup.turnSeconds = turnSecondsAt(timeScale);
-    return RoomReferee(std::move(setup), now, std::move(dice));
+    // A hand-on before its time is refused; the server's own timer (clock_, with the phones'
+    // allowances) ends the turns that nobody plays.
+    setup.turnSeconds = earliestHandOnSeconds(timing);
+    return RoomReferee(std::move(setup), now, std::move(dice), timing);
 }
 
 RoomReferee::RoomReferee(referee::MatchSetup setup, double now,
-                         std::optional<referee::MatchDice> dice)
-    : seatIds_(setup.seatIds), referee_(std::move(setup)), dice_(std::move(dice)), lastSeen_(now) {
+                         std::optional<referee::MatchDice> dice, referee::TurnTiming timing)
+    : seatIds_(setup.seatIds),
+      referee_(std::move(setup)),
+      dice_(std::move(dice)),
+      lastSeen_(now),
+      clock_(timing) {
     referee_.start(now);
 }
 
@@ -220,10 +225,9 @@ referee::Verdict RoomReferee::judge(const std::string& senderId, int code, json&
     }
     lastSeen_ = now;
     const int seat = referee_.seatOf(senderId);
-    const referee::Verdict verdict =
-        code == static_cast<int>(rules::EventCode::DiceRoll) && dice_
-            ? judgeRoll(seat, content, now, drewRoll)
-            : referee_.onEvent(seat, code, contentOf(content), now);
+    const referee::Verdict verdict = code == static_cast<int>(rules::EventCode::DiceRoll) && dice_
+                                         ? judgeRoll(seat, content, now, drewRoll)
+                                         : referee_.onEvent(seat, code, contentOf(content), now);
     // Kept as relayed: a drawn roll with the value the server gave it.
     if (verdict.accepted() && observer_) {
         observer_->accepted(seat, code, content, now);
@@ -270,6 +274,40 @@ bool RoomReferee::revealDue() {
     }
     revealed_ = true;
     return true;
+}
+
+json RoomReferee::snapshot(double now) const {
+    const referee::Referee& r = referee_;
+    json seats = json::array();
+    for (int s = 0; s < r.seatCount(); ++s) {
+        const auto& seat = r.board().seats[static_cast<std::size_t>(s)];
+        json pawns = json::array();
+        json partners = json::array();
+        json leads = json::array();
+        for (const auto& pawn : seat.pawns) {
+            pawns.push_back(pawn.position);
+            partners.push_back(pawn.partner);
+            leads.push_back(pawn.inJoint() && pawn.main);
+        }
+        seats.push_back({{"id", seatIds_[static_cast<std::size_t>(s)]},
+                         {"bot", r.isBot(s)},
+                         {"pawns", std::move(pawns)},
+                         {"partners", std::move(partners)},
+                         {"leads", std::move(leads)},
+                         {"home", seat.pawnsHome},
+                         {"canEnterHome", seat.canEnterHome},
+                         {"left", r.hasLeft(s)}});
+    }
+    json snapshot = {{"seats", std::move(seats)},
+                     {"finished", r.finishingOrder()},
+                     {"over", r.over()},
+                     {"turn", r.currentSeat()},
+                     {"rollDue", !r.over() && r.rollDue()},
+                     {"die", r.dieOwed()},
+                     {"sixes", r.sixesInARow()},
+                     {"botCursor", r.botCursor()},
+                     {"timeLeft", secondsLeft(now)}};
+    return snapshot;
 }
 
 void RoomReferee::left(const std::string& id, double now) {

@@ -14,6 +14,7 @@
 #include "realtime/MatchObserver.h"
 #include "referee/MatchDice.h"
 #include "referee/Referee.h"
+#include "referee/TurnClock.h"
 
 namespace ludo::realtime {
 
@@ -24,12 +25,12 @@ public:
     // A referee for the room's match, started now; none when the properties make no match of
     // this game. `humans`: the ids (nicknames) of the players in the room at the start.
     // `dice`: the match's, whose schedule the room's "bt" already carries (none: the phones
-    // draw their own); `timeScale`: how much faster than real time the match's turns are timed
-    // (test setups only).
+    // draw their own); `timing`: the seats' turn time and how much faster than real time the
+    // match's turns run (test setups only).
     static std::optional<RoomReferee> forMatch(const nlohmann::json& props,
                                                std::vector<std::string> humans, double now,
                                                std::optional<referee::MatchDice> dice = {},
-                                               double timeScale = 1);
+                                               referee::TurnTiming timing = {});
 
     // The verdict on an event raised by the player with that id. Where the server draws the
     // dice, a roll asks for a value ("0;seat"); when it is accepted, `content` becomes the drawn
@@ -39,6 +40,12 @@ public:
     referee::Verdict judge(const std::string& senderId, int code, const nlohmann::json& content,
                            double now);
     void left(const std::string& id, double now);
+    // The turn timer: the seat whose turn it has just handed on, when its time was up.
+    std::optional<int> expireIfDue(double now) { return clock_.expireIfDue(referee_, now); }
+    const referee::Referee& referee() const { return referee_; }
+    double secondsLeft(double now) const { return clock_.secondsLeft(referee_, now); }
+    // The referee's view of the match for a phone coming back into it.
+    nlohmann::json snapshot(double now) const;
     const std::vector<std::string>& seatIds() const { return seatIds_; }
     // The match's dice; none where the phones draw their own.
     const referee::MatchDice* dice() const { return dice_ ? &*dice_ : nullptr; }
@@ -59,7 +66,8 @@ public:
     RoomReferee& operator=(RoomReferee&&) = default;
 
 private:
-    RoomReferee(referee::MatchSetup setup, double now, std::optional<referee::MatchDice> dice);
+    RoomReferee(referee::MatchSetup setup, double now, std::optional<referee::MatchDice> dice,
+                referee::TurnTiming timing);
     referee::Verdict judgeRoll(int seat, nlohmann::json& content, double now, bool& drewRoll);
     void reportEnd(double now);
 
@@ -69,6 +77,7 @@ private:
     bool revealed_ = false;
     std::unique_ptr<MatchObserver> observer_;
     double lastSeen_ = 0;
+    referee::TurnClock clock_;
 };
 
 }  // namespace ludo::realtime

@@ -190,6 +190,7 @@ void RoomService::dispatch(SessionId id, Session& session, const Request& reques
         {"joinRandom", &RoomService::joinRandom},
         {"joinRandomOrCreate", &RoomService::joinRandomOrCreate},
         {"leaveRoom", &RoomService::leaveRoom},
+        {"rejoinRoom", &RoomService::rejoinRoom},
         {"setRoomFlags", &RoomService::setRoomFlags},
         {"setNickname", &RoomService::setNickname},
         {"raise", &RoomService::raise},
@@ -695,9 +696,7 @@ void RoomService::enterRoom(SessionId id, Session& session, Room& room, const Re
         {"player",
          {{"actor", player.actor}, {"userId", player.userId}, {"nickname", player.nickname}}}};
     const std::string enteredText = entered.dump();
-    for (const Player& other : room.players) {
-        outbox_.send(other.session, enteredText, false);
-    }
+    sendToRoom(room, enteredText);
     room.players.push_back(player);
     if (room.master == 0) {
         room.master = player.actor;
@@ -730,6 +729,8 @@ void RoomService::leaveRoom(SessionId id, Session& session, const Request& reque
         }
         inactive = it->get<bool>();
     }
+    // A leave is a leave even with becomeInactive: the game sends it when its player leaves a
+    // match on purpose. A phone in the background keeps its seat by the lost connection.
     removeFromRoom(id, session, inactive);
     json left = {{"op", "leftRoom"}};
     request.tag(left);
@@ -751,35 +752,33 @@ void RoomService::removeFromRoom(SessionId id, Session& session, bool inactive) 
     }
     auto& players = room->players;
     players.erase(std::remove_if(players.begin(), players.end(),
-                                 [&](const Player& p) { return p.session == id; }),
+                                 [&](const Player& p) { return p.session == id && !p.away; }),
                   players.end());
     if (players.empty()) {
-        if (room->listed) {
-            lobbyChanges_[room->seq] = json{
-                {"name", room->name},     {"open", room->open}, {"visible", room->visible},
-                {"removed", true},        {"playerCount", 0},   {"maxPlayers", room->maxPlayers},
-                {"props", json::object()}};
-        } else {
-            lobbyChanges_.erase(room->seq);
-        }
-        roomsByName_.erase(room->name);
-        rooms_.erase(room->seq);
+        forgetRoomIfEmpty(*room);
         return;
     }
-    const std::string leftText =
-        json{{"op", "playerLeft"}, {"actor", actor}, {"inactive", inactive}}.dump();
-    for (const Player& other : players) {
-        outbox_.send(other.session, leftText, false);
-    }
+    sendToRoom(*room, json{{"op", "playerLeft"}, {"actor", actor}, {"inactive", inactive}}.dump());
     if (room->master == actor) {
-        room->master = players.front().actor;
-        const std::string masterText =
-            json{{"op", "masterChanged"}, {"master", room->master}}.dump();
-        for (const Player& other : players) {
-            outbox_.send(other.session, masterText, false);
-        }
+        handMasterOn(*room);
     }
     markChanged(*room);
+}
+
+void RoomService::forgetRoomIfEmpty(Room& room) {
+    if (!room.players.empty()) {
+        return;
+    }
+    if (room.listed) {
+        lobbyChanges_[room.seq] =
+            json{{"name", room.name},      {"open", room.open}, {"visible", room.visible},
+                 {"removed", true},        {"playerCount", 0},  {"maxPlayers", room.maxPlayers},
+                 {"props", json::object()}};
+    } else {
+        lobbyChanges_.erase(room.seq);
+    }
+    roomsByName_.erase(room.name);
+    rooms_.erase(room.seq);
 }
 
 void RoomService::setRoomFlags(SessionId id, Session& session, const Request& request) {
@@ -840,7 +839,7 @@ void RoomService::setNickname(SessionId id, Session& session, const Request& req
     for (Player& player : room->players) {
         if (player.session == id) {
             player.nickname = nickname;
-        } else {
+        } else if (!player.away) {
             outbox_.send(player.session, text, false);
         }
     }
@@ -915,7 +914,7 @@ void RoomService::raise(SessionId id, Session& session, const Request& request) 
     }
     ++eventsRaised_;
     for (const Player& other : room->players) {
-        if (other.session != id || toSender) {
+        if ((other.session != id || toSender) && !other.away) {
             outbox_.send(other.session, text, !reliable);
             ++eventsDelivered_;
         }
@@ -983,11 +982,14 @@ void RoomService::startReferee(Room& room) {
     if (!dice && drawsDice()) {
         dice.emplace();
     }
-    room.referee = RoomReferee::forMatch(room.props, std::move(humans), now_, std::move(dice),
-                                         options_.limits.matchTimeScale);
+    const auto& limits = options_.limits;
+    room.referee = RoomReferee::forMatch(
+        room.props, std::move(humans), now_, std::move(dice),
+        {limits.turnSeconds, limits.matchTimeScale, referee::TurnTiming{}.latencySeconds});
     if (!room.referee) {
         return;
     }
+    matchRooms_.push_back(room.seq);
     if (options_.matchLog) {
         room.referee->keepIn(options_.matchLog, room.name, room.props, accounts, now_);
     }
@@ -1019,7 +1021,7 @@ void RoomService::closed(SessionId id) {
         return;
     }
     Session& session = it->second;
-    if (session.roomSeq != 0) {
+    if (session.roomSeq != 0 && !keepSeat(id, session)) {
         removeFromRoom(id, session, false);
     }
     if (session.inLobby) {
@@ -1044,6 +1046,9 @@ void RoomService::dropSession(SessionId id, const std::string& reason, const std
 }
 
 void RoomService::tick(double now) {
+    now_ = now;
+    playOverdueTurns(now);
+    expireKeptSeats(now);
     flushLobby();
     const double timeout = options_.limits.heartbeatTimeoutSeconds;
     if (now - lastSweep_ >= std::min(1.0, timeout / 4)) {
@@ -1220,6 +1225,9 @@ json RoomService::describeRoom(const Room& room, int actor) const {
     for (const Player& player : room.players) {
         players.push_back(
             {{"actor", player.actor}, {"userId", player.userId}, {"nickname", player.nickname}});
+        if (player.away) {
+            players.back()["away"] = true;
+        }
     }
     return {{"name", room.name},
             {"maxPlayers", room.maxPlayers},
@@ -1304,6 +1312,13 @@ RoomServiceStats RoomService::stats() const {
     s.searchesJoined = searchesJoined_;
     s.searchesCreated = searchesCreated_;
     s.failedJoinBudgetSpent = failedJoinBudgetSpent_;
+    s.turnsExpired = turnsExpired_;
+    s.seatsRejoined = seatsRejoined_;
+    s.seatsExpired = seatsExpired_;
+    for (const auto& [seq, room] : rooms_) {
+        s.seatsKept += static_cast<std::size_t>(std::count_if(
+            room->players.begin(), room->players.end(), [](const Player& p) { return p.away; }));
+    }
     return s;
 }
 

@@ -25,7 +25,7 @@ namespace ludo::realtime {
 using SessionId = std::uint64_t;
 inline constexpr int kProtocolVersion = 1;
 // Additions within the version, listed in "welcome": a client uses one only when it is listed.
-inline constexpr std::array<std::string_view, 1> kFeatures = {"joinRandomOrCreate"};
+inline constexpr std::array<std::string_view, 2> kFeatures = {"joinRandomOrCreate", "rejoinRoom"};
 
 class Outbox {
 public:
@@ -51,6 +51,12 @@ struct RoomServiceStats {
     std::uint64_t searchesCreated = 0;
     // Times the service-wide failed-join budget was spent.
     std::uint64_t failedJoinBudgetSpent = 0;
+    // Turns the server's turn timer handed on; seats kept for players who dropped out of a
+    // running match, those who came back to one and those who stayed away past the ttl.
+    std::uint64_t turnsExpired = 0;
+    std::size_t seatsKept = 0;
+    std::uint64_t seatsRejoined = 0;
+    std::uint64_t seatsExpired = 0;
 };
 
 struct RoomServiceOptions {
@@ -125,6 +131,9 @@ private:
         SessionId session = 0;
         std::string userId;
         std::string nickname;
+        // Dropped out of a running match: no session, the seat kept until awaySince + ttl.
+        bool away = false;
+        double awaySince = 0;
     };
     struct Room {
         std::uint64_t seq = 0;
@@ -167,6 +176,7 @@ private:
     void joinRandom(SessionId id, Session& session, const Request& request);
     void joinRandomOrCreate(SessionId id, Session& session, const Request& request);
     void leaveRoom(SessionId id, Session& session, const Request& request);
+    void rejoinRoom(SessionId id, Session& session, const Request& request);
     void setRoomFlags(SessionId id, Session& session, const Request& request);
     void setNickname(SessionId id, Session& session, const Request& request);
     void raise(SessionId id, Session& session, const Request& request);
@@ -214,6 +224,18 @@ private:
 
     void enterRoom(SessionId id, Session& session, Room& room, const Request& request);
     void removeFromRoom(SessionId id, Session& session, bool inactive);
+    // The seats of running matches (RoomMatchSeats.cpp).
+    // A player of a running match who drops keeps his seat: true when it is kept.
+    bool keepSeat(SessionId id, Session& session);
+    void playOverdueTurns(double now);
+    void expireKeptSeats(double now);
+    void takeBackSeat(SessionId id, Session& session, Room& room, Player& seat,
+                      const Request& request);
+    void sendToRoom(const Room& room, const std::string& text, SessionId except = 0);
+    void handMasterOn(Room& room);
+    void forgetRoomIfEmpty(Room& room);
+    Room* roomWithKeptSeat(const std::string& userId, const std::string& name);
+    nlohmann::json snapshotOf(const Room& room) const;
     void dropSession(SessionId id, const std::string& reason, const std::string& refusal);
     void sendError(SessionId id, const Request* request, const std::string& code,
                    const std::string& reason);
@@ -267,6 +289,10 @@ private:
     bool serviceBudgetSpent_ = false;
     std::uint64_t failedJoinBudgetSpent_ = 0;
     std::unordered_map<std::string, double> lastFailedJoinByAddress_;
+    std::vector<std::uint64_t> matchRooms_;  // rooms whose match has a referee
+    std::uint64_t turnsExpired_ = 0;
+    std::uint64_t seatsRejoined_ = 0;
+    std::uint64_t seatsExpired_ = 0;
 };
 
 using server::isValidUtf8;

@@ -106,11 +106,27 @@ void Referee::seatLeft(int seat, double now) {
     }
 }
 
+void Referee::expireTurn(double now) {
+    if (awaitsHuman()) {
+        endTurn(now);
+    }
+}
+
+bool Referee::awaitsHuman() const {
+    return started_ && !over_ && inPlay(current_) && !isBot(current_);
+}
+
 // --- turns
+
+void Referee::markActivity(double now) {
+    lastActivity_ = now;
+    botSeconds_ = 0;
+    botRolls_ = 0;
+}
 
 void Referee::beginTurn(int seat, double now) {
     current_ = seat;
-    lastActivity_ = now;
+    markActivity(now);
     // Bots play on every phone without events: their turns are played here at once, in the
     // same order, until a human's turn comes.
     // A schedule under which bots alone can never end the match must not hang the caller.
@@ -156,6 +172,8 @@ void Referee::playBotTurn() {
             phase_ = Phase::TurnOver;  // the phones hand an unscheduled bot's turn on
             return;
         }
+        botSeconds_ += botDelayAt(botCursor_);
+        ++botRolls_;
         ++botCursor_;  // the roll's thinking delay
         const int value = rules::clampDieValue(setup_.botDice[static_cast<std::size_t>(
             rules::botValueIndex(botCursor_, delays, values))]);
@@ -168,6 +186,7 @@ void Referee::playBotTurn() {
         int pawn = plan.pawn;
         if (plan.kind == rules::MovePlan::Kind::Choose) {
             pawn = rules::botChoice(board_, current_, value, plan.movable, mode_.firstHomeFinishes);
+            botSeconds_ += botDelayAt(botCursor_);
             ++botCursor_;  // the choice's thinking delay
         }
         afterMove(rules::applyMove(board_, rules::Move{current_, pawn, value}, mode_));
@@ -175,6 +194,19 @@ void Referee::playBotTurn() {
             return;
         }
     }
+}
+
+// A schedule's delay as the turn timer allows for it: a negative or endless one cannot move the
+// server's expiry out of reach.
+double Referee::botDelayAt(int cursor) const {
+    constexpr float kLongestBotDelay = 30;
+    const int count = static_cast<int>(setup_.botDelays.size());
+    if (count == 0) {
+        return 0;
+    }
+    const float delay =
+        setup_.botDelays[static_cast<std::size_t>(rules::botDelayIndex(cursor, count))];
+    return delay > 0 ? std::min(delay, kLongestBotDelay) : 0.0;
 }
 
 void Referee::playDieValue(int value) {
@@ -323,7 +355,7 @@ Verdict Referee::onDiceRoll(int sender, const rules::DiceRollEvent& event, doubl
                       "the turn of seat " + std::to_string(current_) + " is over: no roll is due");
     }
     playDieValue(event.value);
-    lastActivity_ = now;
+    markActivity(now);
     return accept();
 }
 
@@ -348,7 +380,7 @@ Verdict Referee::onPawnMove(int sender, const rules::Move& move, double now) {
                                                 rules::toString(check));
     }
     afterMove(rules::applyMove(board_, move, mode_));
-    lastActivity_ = now;
+    markActivity(now);
     return accept();
 }
 

@@ -64,6 +64,16 @@ public:
     Verdict onEvent(int senderSeat, int code, const rules::EventContent& content, double now);
     // The phone of `seat` has left the room: it takes no more turns.
     void seatLeft(int seat, double now);
+    // The turn timer's expiry move for the current seat: it loses the rest of its turn.
+    void expireTurn(double now);
+
+    // A human seat's turn runs: its phone (or the turn timer) plays next.
+    bool awaitsHuman() const;
+    // When the current seat last rolled or moved, or its turn began.
+    double turnActivityAt() const { return lastActivity_; }
+    // The bots' thinking (schedule seconds) and rolls the phones show before the current turn.
+    double botSecondsBeforeTurn() const { return botSeconds_; }
+    int botRollsBeforeTurn() const { return botRolls_; }
 
     bool over() const { return over_; }
     const MatchSetup& setup() const { return setup_; }
@@ -71,6 +81,18 @@ public:
     // shows them one by one.
     using BotTurnWatcher = std::function<void(int seat, const rules::BoardState& board)>;
     void watchBotTurns(BotTurnWatcher watcher) { botTurnWatcher_ = std::move(watcher); }
+    // The state a phone coming back into the match rebuilds its board from.
+    int dieOwed() const { return phase_ == Phase::AwaitMove ? die_ : 0; }
+    bool rollDue() const { return phase_ == Phase::AwaitRoll; }
+    int sixesInARow() const { return sixes_; }
+    int botCursor() const { return botCursor_; }
+    bool hasLeft(int seat) const {
+        return seat >= 0 && seat < seatCount() && left_[static_cast<std::size_t>(seat)];
+    }
+    bool hasPlace(int seat) const {
+        return seat >= 0 && seat < seatCount() && placed_[static_cast<std::size_t>(seat)];
+    }
+    double turnSeconds() const { return setup_.turnSeconds; }
     const std::vector<int>& finishingOrder() const { return finishingOrder_; }
     const rules::BoardState& board() const { return board_; }
     int currentSeat() const { return current_; }
@@ -104,6 +126,8 @@ private:
     bool endIfDecided();
     bool endIfNobodyCanMove();
     bool timeIsUp(double now) const { return now - lastActivity_ >= setup_.turnSeconds; }
+    void markActivity(double now);
+    double botDelayAt(int cursor) const;
 
     MatchSetup setup_;
     rules::ModeRules mode_;
@@ -119,6 +143,8 @@ private:
     bool rollFromDie_ = false;
     int botCursor_ = 0;
     double lastActivity_ = 0;
+    double botSeconds_ = 0;
+    int botRolls_ = 0;
     bool started_ = false;
     bool over_ = false;
     BotTurnWatcher botTurnWatcher_;

@@ -105,6 +105,9 @@ public:
     void OnPlayerLeftRoom(const platform::RealtimePlayer& player) override {
         end_->OnPlayerLeftRoom(player);
     }
+    // A player who dropped keeps his seat ("Reconnecting..." on his panel) and comes back.
+    void OnPlayerInactive(const platform::RealtimePlayer& player) override;
+    void OnPlayerBack(const platform::RealtimePlayer& player) override;
     void OnJoinedRoom() override;
 
     // --- match end (MatchEnd.h)

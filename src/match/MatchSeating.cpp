@@ -22,6 +22,10 @@
 namespace ludo {
 
 void MatchSeating::setupMatch() {
+    if (flow_.gm_.rejoinSnapshot) {
+        setupRejoinedMatch();
+        return;
+    }
     flow_.requiredToStart = flow_.gm_.type == MyGameType::Private ? 2 : flow_.gm_.requiredPlayers;
     flow_.raise(eventCode(EnumRoomlink::ReadyToPlay), encodeReadyToPlay());
     applyColours(flow_.app().random().range(0, 4));

@@ -16,6 +16,9 @@ public:
     void setupMatch();
 
 private:
+    // The match as the server's snapshot has it, for a phone coming back into it.
+    void setupRejoinedMatch();
+    void restoreBoard(const struct MatchSnapshot& snapshot);
     void applyColours(int r);
     void chargeEntryFee();
     void buildParticipants();

@@ -11,8 +11,10 @@ PlayerAvatarController::PlayerAvatarController(platform::App& app, platform::UiO
       leftRoomObject(wire("leftRoomObject")),
       MainObject(wire("MainObject")),
       Crown(wire("Crown")),
-      Position(wire("Position")) {
+      Position(wire("Position")),
+      Reconnecting(wire("Reconnecting")) {
     leftRoomObject.setActive(false);
+    Reconnecting.setActive(false);
     Crown.setActive(false);
     Position.setActive(false);
 }
@@ -27,6 +29,26 @@ void PlayerAvatarController::PlayerLeftRoom() {
     const platform::Vec2 scale = MainObject.scale();
     MainObject.setScale({scale.x * 0.8F, scale.y * 0.8F});
     leftRoomObject.setActive(true);
+}
+
+void PlayerAvatarController::showReconnecting() {
+    CancelInvoke("hideBack");
+    if (!Active || finished) {
+        return;
+    }
+    Reconnecting.setText(translate("Core", "Reconnecting…"));
+    Reconnecting.setActive(true);
+}
+
+void PlayerAvatarController::showBack() {
+    if (!Active || finished) {
+        Reconnecting.setActive(false);
+        return;
+    }
+    Reconnecting.setText(translate("Core", "back"));
+    Reconnecting.setActive(true);
+    CancelInvoke("hideBack");
+    Invoke("hideBack", kBackShownSeconds, [this] { Reconnecting.setActive(false); });
 }
 
 void PlayerAvatarController::setPositionSprite(int place) {

@@ -18,6 +18,10 @@ public:
     void PlayerLeftRoom();
     // Shows the place badge for place 1 to 4; other places are logged and ignored.
     void setPositionSprite(int place);
+    // The participant dropped out and his seat waits for him; he came back (shown a moment).
+    void showReconnecting();
+    void showBack();
+    static constexpr double kBackShownSeconds = 3;
 
     platform::UiObject& Name;
     platform::UiObject& Avatar;
@@ -25,6 +29,7 @@ public:
     platform::UiObject& MainObject;
     platform::UiObject& Crown;
     platform::UiObject& Position;
+    platform::UiObject& Reconnecting;
     std::array<platform::Picture, 4> PositionSprites{
         {{"place:1"}, {"place:2"}, {"place:3"}, {"place:4"}}};
     bool Active = true;

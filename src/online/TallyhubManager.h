@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "online/ChatPresence.h"
+#include "online/MatchRejoin.h"
 #include "online/Matchmaking.h"
 #include "online/PrivateInvitation.h"
 #include "online/RealtimeSession.h"
@@ -91,7 +92,16 @@ public:
     void DisconnecteFromRoomlink() { session_->DisconnecteFromRoomlink(); }
     // The keep-alive-in-background time of the realtime connection, in seconds.
     void setBackgroundTimeout(double seconds) { session_->setBackgroundTimeout(seconds); }
-    void OnConnectedToMaster() override { session_->OnConnectedToMaster(); }
+    // After a sign-in a running match that keeps our seat comes first (MatchRejoin.h).
+    void OnConnectedToMaster() override {
+        if (!matchRejoin_->askAfterSignIn()) {
+            session_->OnConnectedToMaster();
+        }
+    }
+    void OnRejoinedRoom(const std::string& match) override { matchRejoin_->OnRejoinedRoom(match); }
+    void OnRejoinRoomFailed(int code, const std::string& message) override {
+        matchRejoin_->OnRejoinRoomFailed(code, message);
+    }
     void OnJoinedLobby() override { session_->OnJoinedLobby(); }
     void OnLeftLobby() override { session_->OnLeftLobby(); }
     void OnRoomListUpdate(const std::vector<platform::RoomInfo>& changed) override {
@@ -208,6 +218,7 @@ public:
     // forwards here.
     void PlayerJoined(int slot, const std::string& id) { roomLife_->PlayerJoined(slot, id); }
     void StartGame() { roomLife_->StartGame(); }
+    void LoadGameScene() { roomLife_->LoadGameScene(); }
     int GetFirstFreeSlot() const { return roomLife_->GetFirstFreeSlot(); }
     // Where the room's life on this phone stands (RoomLife.h has the table).
     RoomLife::Phase roomPhase() const { return roomLife_->phase(); }
@@ -246,6 +257,7 @@ private:
     friend class ChatPresence;
     friend class Matchmaking;
     friend class RoomLife;
+    friend class MatchRejoin;
 
     platform::BackendClient* backend() const;
     void signInFailed() { signIn_->signInFailed(); }
@@ -264,6 +276,7 @@ private:
     std::unique_ptr<ChatPresence> chatPresence_ = std::make_unique<ChatPresence>(*this);
     std::unique_ptr<Matchmaking> matchmaking_ = std::make_unique<Matchmaking>(*this);
     std::unique_ptr<RoomLife> roomLife_ = std::make_unique<RoomLife>(*this);
+    std::unique_ptr<MatchRejoin> matchRejoin_ = std::make_unique<MatchRejoin>(*this);
 };
 
 }  // namespace ludo

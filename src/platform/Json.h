@@ -26,6 +26,7 @@ public:
     explicit JsonValue(Object o) : value_(std::move(o)) {}
 
     bool isNull() const { return std::holds_alternative<std::monostate>(value_); }
+    const bool* asBool() const { return std::get_if<bool>(&value_); }
     const std::string* asString() const { return std::get_if<std::string>(&value_); }
     const double* asNumber() const { return std::get_if<double>(&value_); }
     const Array* asArray() const { return std::get_if<Array>(&value_); }

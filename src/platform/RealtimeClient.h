@@ -98,6 +98,14 @@ public:
     // seed with every roll when it ends.
     virtual void OnDiceCommitment(const std::string& /*commitmentHex*/) {}
     virtual void OnDiceReveal(const rules::DiceProof& /*proof*/) {}
+    // Back in the running match that kept our seat: the room is current, `match` is the
+    // referee's snapshot as JSON text (docs/protocol.md).
+    virtual void OnRejoinedRoom(const std::string& /*match*/) {}
+    // No match keeps a seat for us (code as for the join failures).
+    virtual void OnRejoinRoomFailed(int /*code*/, const std::string& /*message*/) {}
+    // A player of the running match dropped and his seat is kept, or he came back to it.
+    virtual void OnPlayerInactive(const RealtimePlayer& /*player*/) {}
+    virtual void OnPlayerBack(const RealtimePlayer& /*player*/) {}
 };
 
 class RealtimeClient {
@@ -133,6 +141,12 @@ public:
     // commitment): a roll is then raised as "0;seat" and its value comes back as the room's
     // DiceRoll, to the roller too.
     virtual bool serverDrawsDice() const { return false; }
+    // Whether the service keeps the seats of running matches (the connected server lists it);
+    // a client without it never answers rejoinRoom.
+    virtual bool offersRejoinRoom() const { return false; }
+    // Asks for the seat a running match keeps for this user: OnRejoinedRoom or
+    // OnRejoinRoomFailed. Only when offered.
+    virtual void rejoinRoom() {}
 
     // Seconds the connection survives while the app is in the background.
     virtual void setKeepAliveInBackground(double seconds) = 0;

@@ -22,6 +22,7 @@ class ChatClient;
 }
 
 class PlayerObject;
+struct MatchSnapshot;
 class MyPlayerData;
 class TallyhubManager;
 class FacebookManager;
@@ -88,6 +89,9 @@ public:
     IMiniGame* miniGame = nullptr;
     std::vector<int> botDiceValues;
     std::vector<float> botDelays;
+    // Set when the game scene is built to come back into a running match (MatchRejoin): the
+    // board starts from it instead of the match's start.
+    std::shared_ptr<const MatchSnapshot> rejoinSnapshot;
 
     // --- room and lobby bookkeeping
     // The phones (this one from the start) and bots counted ready to play; counted only through

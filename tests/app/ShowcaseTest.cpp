@@ -350,6 +350,17 @@ TEST_P(MatchMomentsTest, EveryMomentReadsAtThisSize) {
     burst.setActive(false);
     banner.setActive(false);
 
+    // A player who dropped out keeps his seat: his panel says the match waits for him.
+    auto& away = object("GameGUIController/Players/2/Reconnecting");
+    away.setText("Reconnecting…");
+    away.setActive(true);
+    QTest::qWait(80);
+    expectTextsFit("GameGUIController/Players/2/Reconnecting");
+    EXPECT_TRUE(sceneRect("GameGUIController/Players/2")
+                    .contains(sceneRect("GameGUIController/Players/2/Reconnecting")));
+    keepSmall("reconnecting");
+    away.setActive(false);
+
     // The question before leaving a running match.
     object("GameGUIController/LeaveConfirmation").setActive(true);
     QTest::qWait(80);

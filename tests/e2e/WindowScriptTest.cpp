@@ -224,5 +224,42 @@ TEST_F(WindowScript, AServerStoppedWhileTwoWindowsAreInTheMenuIsWaitedForAndBoth
     EXPECT_NE(logOf("email").find("Credential store refused"), std::string::npos);
 }
 
+// A window killed in a private-room match and started again returns to the board; meanwhile
+// the other window shows its seat waiting ("Reconnecting…"), then "back".
+TEST_F(WindowScript, AWindowKilledInAPrivateMatchAndStartedAgainReturnsToTheBoard) {
+    ServerProcess server(dir.path() / "server");
+    const auto out = dir.path() / "shared";
+    std::filesystem::create_directories(out);
+    const std::vector<std::string> args{"--server", server.address(), "--var",
+                                        "out=" + out.string()};
+    auto creator = startWindowAs(dir.path() / "creator", "window-rejoin-create.phone", args);
+    auto joiner = startWindowAs(dir.path() / "joiner", "window-rejoin-join.phone", args);
+    const auto published = out / "room-code.txt";
+    ASSERT_TRUE(waitForFile(published, std::chrono::seconds(180)))
+        << creator->wait(std::chrono::seconds(1)).output;
+    std::string code = readFile(published);
+    code = code.substr(0, code.find('\n'));
+    const auto joinerLog = dir.path() / "joiner" / "data" / "ludo-zarnico" / "ludo.log";
+    ASSERT_TRUE(waitForFile(joinerLog, std::chrono::seconds(120), "Room List update count1"))
+        << readFile(joinerLog);
+    writeFile(out / "code-to-type.txt", code + "\n");
+    ASSERT_TRUE(waitForFile(out / "joiner-in-match.txt", std::chrono::seconds(180)))
+        << joiner->wait(std::chrono::seconds(1)).output;
+    joiner->kill();
+    ASSERT_TRUE(waitForFile(out / "seen-away.txt", std::chrono::seconds(120)))
+        << creator->wait(std::chrono::seconds(1)).output;
+    EXPECT_EQ(firstLine(readFile(out / "seen-away.txt")), "Reconnecting…");
+
+    auto again = startWindowAs(dir.path() / "joiner", "window-rejoin-again.phone", args);
+    const ProcessResult back = again->wait();
+    expectNoQmlFaults(back);
+    EXPECT_EQ(back.exitCode, 0) << back.output << readFile(joinerLog);
+    EXPECT_NE(readFile(joinerLog).find("Rejoining "), std::string::npos) << readFile(joinerLog);
+    writeFile(out / "joiner-done.txt", "done\n");
+    const ProcessResult created = creator->wait();
+    expectNoQmlFaults(created);
+    EXPECT_EQ(created.exitCode, 0) << created.output;
+}
+
 }  // namespace
 }  // namespace ludo::e2e

@@ -93,7 +93,8 @@ TEST_F(JoinRandomOrCreate, TheWelcomeOffersIt) {
     client->send(server.hello("P1", server.token("P1")));
     auto welcome = client->waitFor("welcome");
     ASSERT_TRUE(welcome);
-    EXPECT_EQ((*welcome)["features"], json::array({"joinRandomOrCreate", "serverDice"}));
+    EXPECT_EQ((*welcome)["features"],
+              json::array({"joinRandomOrCreate", "rejoinRoom", "serverDice"}));
 }
 
 TEST_F(JoinRandomOrCreate, TwoSearchesAtTheSameInstantMeetOneCreatingTheOtherJoining) {

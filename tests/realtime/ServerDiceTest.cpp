@@ -190,7 +190,8 @@ TEST(MatchTiming, AHandOnWithoutARollWaitsForTheSeatsTimeAtTheServersScale) {
         SCOPED_TRACE(std::to_string(c.scale) + " " + std::to_string(c.after));
         // "ts" stands for what a player might set to hurry the others: it changes nothing.
         const json props = {{"pc", 500}, {"md", "Classic"}, {"fp", 0}, {"ts", 100}};
-        auto refereed = realtime::RoomReferee::forMatch(props, {kFirst, kSecond}, 0, {}, c.scale);
+        auto refereed = realtime::RoomReferee::forMatch(props, {kFirst, kSecond}, 0, {},
+                                                        referee::TurnTiming{20, c.scale, 1});
         ASSERT_TRUE(refereed);
         const auto verdict = refereed->judge(kFirst, kNextPlayerTurn, json(0), c.after);
         EXPECT_EQ(verdict.accepted(), c.taken) << verdict.detail;

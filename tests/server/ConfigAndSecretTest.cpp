@@ -42,6 +42,9 @@ TEST(Config, CommandLineBeatsEnvironmentBeatsFileBeatsDefaults) {
     EXPECT_DOUBLE_EQ(result.config.realtime.heartbeatTimeoutSeconds, 12.5);
     EXPECT_EQ(result.config.realtime.maxFrameBytes, RealtimeSettings{}.maxFrameBytes);
     EXPECT_EQ(result.config.dataDir, "/h/.local/share/ludo-zarnico");
+    EXPECT_DOUBLE_EQ(result.config.realtime.playerTtlSeconds, 120);
+    EXPECT_DOUBLE_EQ(result.config.realtime.turnSeconds, 20);
+    EXPECT_DOUBLE_EQ(result.config.realtime.matchTimeScale, 1);
     std::filesystem::remove_all(dir);
 }
 
@@ -61,6 +64,9 @@ TEST(Config, BadValuesAreRefusedWithTheSettingNamed) {
         {{"--max-frame", "12abc"}, {}, "max-frame"},
         {{}, {{"LUDO_RATE", "fast"}}, "LUDO_RATE"},
         {{"--log-level", "loud"}, {}, "log-level"},
+        {{"--match-time-scale", "0"}, {}, "match-time-scale"},
+        {{"--turn-seconds", "nan"}, {}, "turn-seconds"},
+        {{}, {{"LUDO_PLAYER_TTL", "-5"}}, "LUDO_PLAYER_TTL"},
         {{"--config", (dir / "typo.json").string()}, {}, "max-romos"},
         {{"--config", (dir / "broken.json").string()}, {}, "not valid JSON"},
         {{"--config", (dir / "missing.json").string()}, {}, "cannot read"},

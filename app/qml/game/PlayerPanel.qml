@@ -105,6 +105,27 @@ ZPanel {
         active: false
         picture: "place:1"
     }
+    // Over the avatar while the participant's seat waits for him, and a moment when he is back.
+    ZRect {
+        id: reconnecting
+        objectName: "Reconnecting"
+        active: false
+        x: panel.mirrored ? panel.width - width - 6 : 6
+        y: 50
+        width: 70
+        height: 20
+        radius: 6
+        tint: "#cc1b1333"
+        ZText {
+            anchors.fill: parent
+            text: reconnecting.text
+            font.pixelSize: 11
+            font.bold: true
+            minimumPixelSize: 7
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
     ZImage {
         objectName: "leftRoomObject"
         width: 26
