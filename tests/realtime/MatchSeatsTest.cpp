@@ -68,6 +68,8 @@ protected:
         o.limits.matchTimeScale = timing.timeScale;
         o.limits.playerTtlSeconds = kTtl;
         o.unixNow = [] { return std::int64_t{1000}; };
+        // The seats' rolls are scripted here: the drawn dice have their own tests.
+        o.serverDrawsDice = false;
         return o;
     }
 
