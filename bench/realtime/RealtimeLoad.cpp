@@ -344,6 +344,9 @@ public:
             if (!measuring && t >= warmup) {
                 measuring = true;
                 clearSamples();
+                // A script that counts the server's system calls starts its window here.
+                std::printf("measuring rooms=%zu seconds=%.1f\n", rooms, seconds);
+                std::fflush(stdout);
                 before = sampleProcess(o_.serverPid);
                 measureStart = Clock::now();
                 raised = 0;
