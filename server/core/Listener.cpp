@@ -1,6 +1,7 @@
 #include "Listener.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,9 +17,10 @@ namespace net = boost::asio;
 namespace beast = boost::beast;
 using tcp = net::ip::tcp;
 
-Listener::Listener(net::io_context& io, ListenerLimits limits, Logger& log, Metrics& metrics)
-    : io_(io),
-      acceptor_(io),
+Listener::Listener(std::vector<net::io_context*> loops, ListenerLimits limits, Logger& log,
+                   Metrics& metrics)
+    : loops_(std::move(loops)),
+      acceptor_(*loops_.front()),
       limits_(limits),
       log_(log),
       metrics_(metrics),
@@ -59,8 +61,8 @@ std::uint16_t Listener::open(const std::string& host, std::uint16_t port) {
 }
 
 void Listener::accept() {
-    acceptor_.async_accept(net::make_strand(io_),
-                           [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+    acceptor_.async_accept(acceptor_.get_executor(),
+                           [self = shared_from_this()](beast::error_code ec, tcp::socket accepted) {
                                if (ec) {
                                    if (ec == net::error::operation_aborted || self->stopping_) {
                                        return;
@@ -69,7 +71,8 @@ void Listener::accept() {
                                    // a pause.
                                    self->log_.warn("accept_failed", {{"error", ec.message()}});
                                    auto timer = std::make_shared<net::steady_timer>(
-                                       self->io_, std::chrono::milliseconds(50));
+                                       self->acceptor_.get_executor(),
+                                       std::chrono::milliseconds(50));
                                    timer->async_wait([self, timer](beast::error_code) {
                                        if (!self->stopping_) {
                                            self->accept();
@@ -77,6 +80,7 @@ void Listener::accept() {
                                    });
                                    return;
                                }
+                               tcp::socket socket = self->toNextLoop(std::move(accepted));
                                const std::string address = remoteAddressOf(socket);
                                if (!self->admitFrom(address)) {
                                    beast::error_code ignored;
@@ -91,6 +95,29 @@ void Listener::accept() {
                                }
                                self->accept();
                            });
+}
+
+// Connections are dealt to the loops in turn; each is then served by its loop's one thread. The
+// accept itself stays on the acceptor's loop, so no loop ever holds another one's socket.
+tcp::socket Listener::toNextLoop(tcp::socket accepted) {
+    const net::any_io_executor loop = loopExecutor(nextLoop_++);
+    if (loopCount() == 1) {
+        return accepted;
+    }
+    beast::error_code ec;
+    const tcp::endpoint::protocol_type protocol = accepted.local_endpoint(ec).protocol();
+    if (ec) {
+        return accepted;  // already gone: the session finds out on its first read
+    }
+    const int descriptor = accepted.release(ec);
+    tcp::socket moved(loop);
+    if (!ec) {
+        moved.assign(protocol, descriptor, ec);
+        if (ec) {
+            ::close(descriptor);
+        }
+    }
+    return moved;
 }
 
 // A player holds a few connections (realtime, chat, an HTTP request or two): an address with

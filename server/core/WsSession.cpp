@@ -32,7 +32,8 @@ namespace {
 
 // One accepted WebSocket, framed here rather than by a library stream: an idle connection then
 // holds no buffers at all (it waits for readability, then reads into a stack chunk), which keeps
-// tens of thousands of idle players cheap. Every operation runs on the connection's strand.
+// tens of thousands of idle players cheap. Every operation runs on the connection's loop, whose
+// one thread alone serves it.
 class WsSession : public WsConnection, public std::enable_shared_from_this<WsSession> {
     struct Posted {
         std::string bytes;
@@ -59,7 +60,7 @@ public:
     void authenticated() override { endIdle(); }
 
     // Called under the service's lock, often many times in a row for one connection: queue the
-    // text and wake the strand once per batch.
+    // text and wake the loop once per batch.
     void sendText(std::string text) override {
         bool wake = false;
         {
@@ -74,8 +75,8 @@ public:
         }
     }
 
-    // While the strand has nothing to write, the caller's flush() puts queued texts straight on
-    // the socket: no hop to the connection's thread. Otherwise the strand takes them as usual.
+    // While the loop has nothing to write, the caller's flush() puts queued texts straight on
+    // the socket: no hop to the connection's thread. Otherwise the loop takes them as usual.
     void queueText(std::string text) override {
         bool wake = false;
         {
@@ -200,12 +201,16 @@ private:
                 finish();  // EOF or reset
                 return;
             }
-            if (closeSent_) {
-                continue;  // draining until the peer goes
+            if (!closeSent_) {  // else draining until the peer goes
+                parser_.feed(std::string_view(chunk, n));
+                if (!parseGuarded()) {
+                    return;
+                }
             }
-            parser_.feed(std::string_view(chunk, n));
-            if (!parseGuarded()) {
-                return;
+            // A read that did not fill the chunk emptied the socket: asking again would only
+            // return "would block". Re-arming the wait reports anything that came since.
+            if (n < sizeof chunk) {
+                break;
             }
         }
         waitReadable();
@@ -262,7 +267,7 @@ private:
 
     // Frames texts into non-blocking gather sends. Returns how many went out whole; a text the
     // kernel took in part becomes the unsent rest of its frame. On a full buffer or an error the
-    // rest is left to the strand, whose write then finds any error itself.
+    // rest is left to the loop, whose write then finds any error itself.
     std::size_t sendDirect(std::vector<Posted>& batch) {
         constexpr std::size_t kMaxTexts = 32;  // two parts each, well under IOV_MAX
         std::size_t done = 0;
@@ -307,7 +312,7 @@ private:
         return done;
     }
 
-    // Only the strand writes from here on, until its queue runs dry again. The rest of a frame
+    // Only the loop writes from here on, until its queue runs dry again. The rest of a frame
     // the kernel took in part is already on the wire, so it goes before anything else.
     void stopDirect() {
         std::unique_lock lock(postedMutex_);
@@ -320,7 +325,7 @@ private:
         }
     }
 
-    // The strand has nothing in flight: other threads may write straight to the socket again.
+    // The loop has nothing in flight: other threads may write straight to the socket again.
     void allowDirect() {
         if (closeSent_ || finished_ || writing_ || !outbox_.empty()) {
             return;
@@ -357,7 +362,7 @@ private:
     }
 
     // A text stays counted in queued_ until its frame is on the wire, so a service sees the
-    // whole backlog of a peer that stopped reading, not only what the strand has yet to frame.
+    // whole backlog of a peer that stopped reading, not only what the loop has yet to frame.
     void enqueueText(const std::string& text) {
         if (closeSent_ || finished_) {
             queued_.fetch_sub(1, std::memory_order_relaxed);
@@ -525,7 +530,7 @@ private:
     std::string remote_;
     WsFrameParser parser_;  // holds no memory while the connection is idle
     std::mutex postedMutex_;
-    std::vector<Posted> posted_;  // from other threads, for the strand
+    std::vector<Posted> posted_;  // from other threads, for the loop
     bool wakePending_ = false;
     std::condition_variable sendDone_;
     bool sending_ = false;  // another thread is in a direct send
