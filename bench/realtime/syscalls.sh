@@ -4,9 +4,12 @@
 # measured window only), server CPU per delivered event, latency, and idle memory per connection.
 #
 # Usage: bench/realtime/syscalls.sh [--rooms 1000,2000] [--idle 19000] [--seconds 10]
-#          [--server-cpus 2,3] [--load-cpus 4-7] [--load PATH] [--repeat N] [--server-args "..."]
-#          LABEL=path/to/ludo-server ...
-# --idle 0 skips the idle measurement. Every server gets a fresh data directory and port on
+#          [--server-cpus 2,3] [--server-threads 2] [--load-cpus 4-7] [--load PATH] [--repeat N]
+#          [--load-args "--match"] [--server-args "--referee enforce"] [--capacity 1000,2000,...]
+#          LABEL=path/to/ludo-server[,ARG...] ...
+# ARGs after the path (comma-separated) go to that server only: "enforce=PATH,--referee,enforce".
+# --idle 0 skips the idle measurement; --capacity adds, per server, the load tool's capacity run
+# (rooms added in those steps until p99 passes 10 ms). Every server gets a fresh data directory and port on
 # 127.0.0.1; each load run is bounded by the load tool's own limits.
 set -euo pipefail
 rooms_list=1000,2000
@@ -17,6 +20,9 @@ load_cpus=4-7
 load=build/release/bin/ludo-realtime-load
 repeat=1
 server_args=""
+server_threads=2
+load_args=""
+capacity=""
 servers=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -28,6 +34,9 @@ while [ $# -gt 0 ]; do
     --load) load=$2; shift 2 ;;
     --repeat) repeat=$2; shift 2 ;;
     --server-args) server_args=$2; shift 2 ;;
+    --server-threads) server_threads=$2; shift 2 ;;
+    --load-args) load_args=$2; shift 2 ;;
+    --capacity) capacity=$2; shift 2 ;;
     *=*) servers+=("$1"); shift ;;
     *) echo "unknown argument $1" >&2; exit 2 ;;
   esac
@@ -42,12 +51,16 @@ free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",
 
 # Starts one server; sets server_pid, port and data.
 start_server() {
-  local path=$1
+  local path own=()
+  IFS=, read -r -a own <<<"$1"
+  path=${own[0]}
+  own=("${own[@]:1}")
   data=$(mktemp -d -p "$work")
   port=$(free_port)
   # shellcheck disable=SC2086
-  taskset -c "$server_cpus" "$path" --listen "127.0.0.1:$port" --data-dir "$data" --threads 2 \
-    --max-connections 20000 --max-connections-per-address 0 --log-level warn $server_args 2>"$data/log" &
+  taskset -c "$server_cpus" "$path" --listen "127.0.0.1:$port" --data-dir "$data" --threads "$server_threads" \
+    --max-connections 20000 --max-connections-per-address 0 --log-level warn $server_args \
+    "${own[@]}" 2>"$data/log" &
   server_pid=$!
   for _ in $(seq 100); do
     curl -sf "http://127.0.0.1:$port/api/v1/health" >/dev/null 2>&1 && return 0
@@ -64,13 +77,15 @@ for e in ${events//,/ }; do tracepoints+=",syscalls:sys_enter_$e"; done
 printf '%-10s %6s %5s %10s %8s %8s %8s %8s %9s %s\n' server rooms run delivered/s p50_ms p99_ms cpu_pct us/deliv syscalls/d "per delivery: ..."
 for r in $(seq "$repeat"); do
   for rooms in ${rooms_list//,/ }; do
+    [ "$rooms" -gt 0 ] || continue
     for entry in "${servers[@]}"; do
       label=${entry%%=*}; path=${entry#*=}
       start_server "$path"
       out="$data/load.out"
+      # shellcheck disable=SC2086
       taskset -c "$load_cpus" "$load" --port "$port" --data-dir "$data" --mode events \
         --rooms "$rooms" --players 4 --rate 5 --seconds "$seconds" --warmup 3 \
-        --server-pid "$server_pid" >"$out" 2>&1 &
+        --server-pid "$server_pid" $load_args >"$out" 2>&1 &
       load_pid=$!
       while ! grep -q '^measuring' "$out" 2>/dev/null; do
         kill -0 "$load_pid" 2>/dev/null || { cat "$out" >&2; exit 1; }
@@ -96,6 +111,17 @@ for r in $(seq "$repeat"); do
         }' "$data/perf"
     done
   done
+  if [ -n "$capacity" ]; then
+    for entry in "${servers[@]}"; do
+      label=${entry%%=*}; path=${entry#*=}
+      start_server "$path"
+      # shellcheck disable=SC2086
+      taskset -c "$load_cpus" "$load" --port "$port" --data-dir "$data" --mode capacity \
+        --steps "$capacity" --players 4 --rate 5 --seconds "$seconds" --warmup 3 --p99-limit 10 \
+        --server-pid "$server_pid" $load_args 2>&1 | grep -v '^measuring' | sed "s/^/$label run=$r /"
+      stop_server
+    done
+  fi
   if [ "$idle" -gt 0 ]; then
     for entry in "${servers[@]}"; do
       label=${entry%%=*}; path=${entry#*=}
