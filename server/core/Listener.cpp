@@ -120,6 +120,21 @@ tcp::socket Listener::toNextLoop(tcp::socket accepted) {
     return moved;
 }
 
+std::size_t Listener::loopOf(const net::any_io_executor& executor) const {
+    const auto& context = net::query(executor, net::execution::context);
+    for (std::size_t i = 0; i < loops_.size(); ++i) {
+        if (&context == loops_[i]) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+void Listener::connectionMoved() {
+    metrics_.increment("ludo_connections_moved_total",
+                       "WebSocket connections moved to the I/O thread of the players they joined");
+}
+
 // A player holds a few connections (realtime, chat, an HTTP request or two): an address with
 // fewer than this is served from the reserve.
 constexpr std::size_t kReserveShare = 8;

@@ -93,6 +93,10 @@ public:
     boost::asio::any_io_executor loopExecutor(std::size_t loop) const {
         return loops_[loop % loops_.size()]->get_executor();
     }
+    // The index of the loop an executor belongs to (0 when none).
+    std::size_t loopOf(const boost::asio::any_io_executor& executor) const;
+    // A connection went to another loop, to join the players it shares a room with.
+    void connectionMoved();
 
 private:
     void accept();

@@ -110,6 +110,8 @@ public:
     const server::RealtimeSettings& limits() const { return options_.limits; }
     // True while both users play in one room (a private message between them is allowed).
     bool usersShareRoom(const std::string& a, const std::string& b) const;
+    // The other players' sessions in the session's room; none when it is in no room.
+    std::vector<SessionId> roommatesOf(SessionId session) const;
 
 private:
     struct Player {
