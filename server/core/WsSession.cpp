@@ -52,8 +52,7 @@ public:
           remote_(std::move(remote)),
           parser_(service_->maxMessageBytes() != 0 ? service_->maxMessageBytes()
                                                    : listener_->limits().maxWsMessageBytes),
-          executor_(socket_.get_executor()),
-          loop_(listener_->loopOf(executor_)),
+          loop_(static_cast<std::uint32_t>(listener_->loopOf(socket_.get_executor()))),
           wantedLoop_(loop_.load()) {}
 
     ~WsSession() override { listener_->connectionClosed(remote_); }
@@ -363,12 +362,12 @@ private:
             return std::nullopt;
         }
         wakePending_ = true;
-        return executor_;
+        return listener_->loopExecutor(loop_.load(std::memory_order_relaxed));
     }
 
     net::any_io_executor executor() {
         std::lock_guard lock(postedMutex_);
-        return executor_;
+        return listener_->loopExecutor(loop_.load(std::memory_order_relaxed));
     }
 
     // Hands the socket to another loop's thread, between two reads: the descriptor stays open
@@ -379,7 +378,7 @@ private:
         if (loop >= listener_->loopCount()) {
             return;
         }
-        wantedLoop_ = loop;
+        wantedLoop_ = static_cast<std::uint32_t>(loop);
         if (loop == loop_.load() || finished_ || closeSent_ || closeTimer_ || writing_) {
             return;
         }
@@ -406,14 +405,13 @@ private:
             return;
         }
         moved.non_blocking(true, ec);
-        net::any_io_executor next = moved.get_executor();
-        loop_ = loop;
+        const net::any_io_executor next = moved.get_executor();
         listener_->connectionMoved();
         {
             // From here on only the new loop's thread touches the connection.
             std::lock_guard lock(postedMutex_);
             socket_ = std::move(moved);
-            executor_ = next;
+            loop_ = static_cast<std::uint32_t>(loop);
             wakePending_ = true;  // the resume below takes what was posted meanwhile
         }
         net::post(next, [self = shared_from_this()] {
@@ -610,10 +608,10 @@ private:
     std::shared_ptr<Listener> listener_;
     std::uint64_t id_;
     std::string remote_;
-    WsFrameParser parser_;           // holds no memory while the connection is idle
-    net::any_io_executor executor_;  // the loop's; changes only on a move (under postedMutex_)
-    std::atomic<std::size_t> loop_;
-    std::size_t wantedLoop_;  // the loop a move was asked for
+    WsFrameParser parser_;  // holds no memory while the connection is idle
+    // The loop serving the connection; changes only on a move, under postedMutex_.
+    std::atomic<std::uint32_t> loop_;
+    std::uint32_t wantedLoop_;  // the loop a move was asked for
     // Counts moves: a wait armed on a loop the connection has left is ignored.
     std::atomic<std::uint32_t> readGeneration_{0};
     std::mutex postedMutex_;
