@@ -8,7 +8,8 @@
 #          [--load-args "--match"] [--server-args "--referee enforce"] [--capacity 1000,2000,...]
 #          LABEL=path/to/ludo-server[,ARG...] ...
 # ARGs after the path (comma-separated) go to that server only: "enforce=PATH,--referee,enforce".
-# --idle 0 skips the idle measurement; --capacity adds, per server, the load tool's capacity run
+# A path ending in .mjs is a Node peer (bench/realtime/ws-relay.mjs, with NODE_PATH set to a
+# folder where `npm install ws` ran). --idle 0 skips the idle measurement; --capacity adds, per server, the load tool's capacity run
 # (rooms added in those steps until p99 passes 10 ms). Every server gets a fresh data directory and port on
 # 127.0.0.1; each load run is bounded by the load tool's own limits.
 set -euo pipefail
@@ -57,16 +58,27 @@ start_server() {
   own=("${own[@]:1}")
   data=$(mktemp -d -p "$work")
   port=$(free_port)
+  if [[ "$path" == *.mjs ]]; then
+    # A Node peer (bench/realtime/ws-relay.mjs): it checks no tokens, the load tool still signs.
+    head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$data/secret"
+    taskset -c "$server_cpus" node "$path" "$port" 2>"$data/log" &
+    server_pid=$!
+    wait_healthy "$path"
+    return
+  fi
   # shellcheck disable=SC2086
   taskset -c "$server_cpus" "$path" --listen "127.0.0.1:$port" --data-dir "$data" --threads "$server_threads" \
     --max-connections 20000 --max-connections-per-address 0 --log-level warn $server_args \
     "${own[@]}" 2>"$data/log" &
   server_pid=$!
+  wait_healthy "$path"
+}
+wait_healthy() {
   for _ in $(seq 100); do
     curl -sf "http://127.0.0.1:$port/api/v1/health" >/dev/null 2>&1 && return 0
     sleep 0.1
   done
-  echo "server $path did not start" >&2; cat "$data/log" >&2; exit 1
+  echo "server $1 did not start" >&2; cat "$data/log" >&2; exit 1
 }
 stop_server() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=""; }
 
