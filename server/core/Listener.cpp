@@ -97,10 +97,24 @@ void Listener::accept() {
                            });
 }
 
-// Connections are dealt to the loops in turn; each is then served by its loop's one thread. The
-// accept itself stays on the acceptor's loop, so no loop ever holds another one's socket.
+namespace {
+
+// Scatters the accept count over the loops. Taken in turn, a client that opens its connections
+// in a fixed order (realtime, chat; or a room's players one after another) would put every one
+// of a kind on one loop, and with the moves to a room's loop all rooms there.
+std::uint64_t scattered(std::uint64_t n) {
+    n += 0x9e3779b97f4a7c15ULL;
+    n = (n ^ (n >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    n = (n ^ (n >> 27)) * 0x94d049bb133111ebULL;
+    return n ^ (n >> 31);
+}
+
+}  // namespace
+
+// Each connection is served by one loop's one thread. The accept itself stays on the acceptor's
+// loop, so no loop ever holds another one's socket.
 tcp::socket Listener::toNextLoop(tcp::socket accepted) {
-    const net::any_io_executor loop = loopExecutor(nextLoop_++);
+    const net::any_io_executor loop = loopExecutor(scattered(accepted_++) % loops_.size());
     if (loopCount() == 1) {
         return accepted;
     }

@@ -107,7 +107,7 @@ private:
     void forgetAddress(const std::string& address);
 
     std::vector<boost::asio::io_context*> loops_;
-    std::size_t nextLoop_ = 0;  // the loop of the next accepted connection (acceptor only)
+    std::uint64_t accepted_ = 0;  // connections accepted so far (acceptor only): picks the loop
     boost::asio::ip::tcp::acceptor acceptor_;
     ListenerLimits limits_;
     Logger& log_;
