@@ -5,6 +5,11 @@
 //             second, raise-to-delivery latency percentiles, server CPU and memory.
 //   idle:     N authenticated idle connections; server memory per connection.
 //   capacity: rooms of P at E events per second, added in steps until p99 passes the limit.
+//
+// With --match every room plays a match the server's referee follows: a private room of four,
+// its start event, then the rolls, moves and hand-ons the rules allow, each from the phone whose
+// seat holds the turn. The tool keeps each room's board with the same referee to know what is
+// legal; the content carries the send time after the fields the rules read.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,6 +29,8 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,6 +40,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/AuthToken.h"
+#include "referee/Referee.h"
+#include "rules/MatchEvents.h"
 #include "tools/figures/Percentile.h"
 
 namespace {
@@ -68,6 +77,7 @@ struct Options {
     double p99LimitMs = 10;
     int serverPid = 0;
     unsigned threads = 4;
+    bool match = false;
 };
 
 // Latency samples of one client thread.
@@ -75,6 +85,7 @@ struct Samples {
     std::mutex mutex;
     std::vector<std::int64_t> ns;
     std::atomic<std::uint64_t> delivered{0};
+    std::atomic<std::uint64_t> refused{0};  // error replies: events the server refused
 };
 
 class Client : public std::enable_shared_from_this<Client> {
@@ -158,13 +169,21 @@ private:
     }
 
     void onMessage(const std::string& text) {
-        // Events are the hot path: read the timestamp without a JSON parse.
+        // Events are the hot path: read the timestamp without a JSON parse. It is the last field
+        // of a text content; a match's hand-on (an integer) carries none.
         if (text.compare(0, 14, "{\"op\":\"event\",") == 0) {
-            const auto at = text.find("\"content\":\"");
-            if (at != std::string::npos) {
-                const std::int64_t sent = std::stoll(text.substr(at + 11));
+            const auto at = text.find("\"content\":");
+            if (at == std::string::npos) {
+                return;  // a start event
+            }
+            samples_.delivered.fetch_add(1, std::memory_order_relaxed);
+            const auto open = at + 10;
+            const auto close = text[open] == '"' ? text.find('"', open + 1) : std::string::npos;
+            if (close != std::string::npos) {
+                const auto field = text.rfind(';', close);
+                const auto from = field == std::string::npos || field < open ? open + 1 : field + 1;
+                const std::int64_t sent = std::stoll(text.substr(from, close - from));
                 const std::int64_t latency = nowNs() - sent;
-                samples_.delivered.fetch_add(1, std::memory_order_relaxed);
                 std::lock_guard lock(samples_.mutex);
                 samples_.ns.push_back(latency);
             }
@@ -172,7 +191,9 @@ private:
         }
         const json message = json::parse(text, nullptr, false);
         const std::string op = message.is_object() ? message.value("op", "") : "";
-        if (op == "welcome") {
+        if (op == "error") {
+            samples_.refused.fetch_add(1, std::memory_order_relaxed);
+        } else if (op == "welcome") {
             stage = 1;
         } else if (op == "joinedRoom") {
             stage = 2;
@@ -275,8 +296,7 @@ public:
         for (std::size_t i = first; i < first + count; ++i) {
             const std::size_t k = i % ios_.size();
             auto client = std::make_shared<Client>(*ios_[k], *samples_[k]);
-            char user[24];
-            std::snprintf(user, sizeof user, "%016zX", i + 1);
+            const std::string user = userOf(i);
             const std::string token =
                 ludo::server::mintAuthToken(secret_, {user, o_.appId, expiry});
             client->start(o_, endpoint_,
@@ -294,14 +314,18 @@ public:
         waitStage(first, first + count, 1, 60);
     }
 
-    // Rooms [firstRoom, lastRoom): the first player creates it, the others join.
+    // Rooms [firstRoom, lastRoom): the first player creates it, the others join. A match room
+    // is a private one (its code in "pc"), started once everyone is in.
     void fillRooms(std::size_t firstRoom, std::size_t lastRoom) {
         const std::size_t p = o_.players;
         for (std::size_t r = firstRoom; r < lastRoom; ++r) {
-            clients_[r * p]->post(json{{"op", "createRoom"},
-                                       {"name", "load-" + std::to_string(r)},
-                                       {"options", {{"maxPlayers", p}, {"visible", false}}}}
-                                      .dump());
+            const std::string name = "load-" + std::to_string(r);
+            json options = {{"maxPlayers", p}, {"visible", false}};
+            if (o_.match) {
+                options["props"] = {{"pc", name}, {"md", "Classic"}};
+            }
+            clients_[r * p]->post(
+                json{{"op", "createRoom"}, {"name", name}, {"options", options}}.dump());
         }
         for (std::size_t r = firstRoom; r < lastRoom; ++r) {
             waitStage(r * p, r * p + 1, 2, 30);
@@ -313,6 +337,9 @@ public:
             }
         }
         waitStage(firstRoom * p, lastRoom * p, 2, 60);
+        if (o_.match) {
+            startMatches(firstRoom, lastRoom);
+        }
     }
 
     struct Result {
@@ -322,7 +349,67 @@ public:
         double p50 = 0, p99 = 0, p999 = 0, max = 0;  // ms
         double serverCpu = 0;                        // percent of one core
         double serverRssMiB = 0;
+        std::uint64_t refused = 0;      // error replies (the referee's refusals among them)
+        std::uint64_t matchesOver = 0;  // rooms whose match ended during the run
     };
+
+    // The master raises the private match's start; the server's referee and this tool's follow
+    // the same four players, ordered by id as every phone orders them.
+    void startMatches(std::size_t firstRoom, std::size_t lastRoom) {
+        const std::size_t p = o_.players;
+        for (std::size_t r = firstRoom; r < lastRoom; ++r) {
+            ludo::referee::MatchSetup setup;
+            for (std::size_t k = 0; k < p; ++k) {
+                setup.seatIds.push_back(userOf(r * p + k));
+            }
+            std::sort(setup.seatIds.begin(), setup.seatIds.end());
+            setup.turnSeconds = 0;  // as the server's: a hand-on is taken when it comes
+            matches_.push_back(std::make_unique<Match>(setup, r * p));
+            matches_.back()->referee.start(0);
+            clients_[r * p]->post(R"({"op":"raise","code":171,"reliable":true})");
+        }
+    }
+
+    // The next event of room r's match (an empty text once it is over), from its sender.
+    std::pair<std::size_t, std::string> nextMatchEvent(std::size_t r) {
+        Match& match = *matches_[r];
+        ludo::referee::Referee& referee = match.referee;
+        const int seat = referee.currentSeat();
+        const std::size_t sender =
+            match.firstClient + clientInRoom(referee, seat, match.firstClient);
+        auto accepted = [&](const ludo::rules::MatchEvent& event) {
+            const auto encoded = ludo::rules::encode(event);
+            return referee.onEvent(seat, encoded.code, encoded.content, 0).accepted();
+        };
+        const int value = static_cast<int>(rng_() % 6) + 1;
+        std::optional<ludo::rules::MatchEvent> event;
+        if (accepted(ludo::rules::DiceRollEvent{seat, value})) {
+            match.die = value;
+            event = ludo::rules::DiceRollEvent{seat, value};
+        }
+        for (int pawn = 0; !event && pawn < ludo::rules::kPawnsPerSeat; ++pawn) {
+            const ludo::rules::PawnMoveEvent move{ludo::rules::Move{seat, pawn, match.die}};
+            if (accepted(move)) {
+                event = move;
+            }
+        }
+        if (!event && accepted(ludo::rules::NextPlayerTurnEvent{seat})) {
+            event = ludo::rules::NextPlayerTurnEvent{seat};
+        }
+        if (!event) {
+            return {sender, {}};
+        }
+        const auto encoded = ludo::rules::encode(*event);
+        std::string text = "{\"op\":\"raise\",\"code\":" + std::to_string(encoded.code) +
+                           ",\"reliable\":" + (encoded.reliable ? "true" : "false") +
+                           ",\"content\":";
+        if (const auto* fields = std::get_if<std::string>(&encoded.content)) {
+            text += "\"" + *fields + ";" + std::to_string(nowNs()) + "\"";
+        } else {
+            text += std::to_string(std::get<std::int32_t>(encoded.content));
+        }
+        return {sender, text + "}"};
+    }
 
     // Each of `rooms` rooms raises o_.rate events per second for `seconds`; the first `warmup`
     // seconds are not measured.
@@ -339,11 +426,15 @@ public:
         ProcessSample before;
         Clock::time_point measureStart;
         std::uint64_t raised = 0;
+        std::uint64_t matchesOver = 0;
         while (true) {
             const double t = std::chrono::duration<double>(Clock::now() - start).count();
             if (!measuring && t >= warmup) {
                 measuring = true;
                 clearSamples();
+                // A script that counts the server's system calls starts its window here.
+                std::printf("measuring rooms=%zu seconds=%.1f\n", rooms, seconds);
+                std::fflush(stdout);
                 before = sampleProcess(o_.serverPid);
                 measureStart = Clock::now();
                 raised = 0;
@@ -353,11 +444,21 @@ public:
             }
             for (std::size_t r = 0; r < rooms; ++r) {
                 while (next[r] <= t) {
-                    const std::size_t sender = r * o_.players + (turn[r]++ % o_.players);
-                    clients_[sender]->post(
-                        "{\"op\":\"raise\",\"code\":51,\"reliable\":true,\"content\":\"" +
-                        std::to_string(nowNs()) + "\"}");
                     next[r] += interval;
+                    if (o_.match) {
+                        auto [sender, text] = nextMatchEvent(r);
+                        if (text.empty()) {
+                            ++matchesOver;
+                            next[r] = warmup + seconds;  // this room's match is over
+                            break;
+                        }
+                        clients_[sender]->post(std::move(text));
+                    } else {
+                        const std::size_t sender = r * o_.players + (turn[r]++ % o_.players);
+                        clients_[sender]->post(
+                            "{\"op\":\"raise\",\"code\":51,\"reliable\":true,\"content\":\"" +
+                            std::to_string(nowNs()) + "\"}");
+                    }
                     ++raised;
                 }
             }
@@ -376,8 +477,14 @@ public:
             return static_cast<double>(ludo::figures::percentileOfSorted(all, q)) / 1e6;
         };
         result.seconds = elapsed;
+        result.matchesOver = matchesOver;
+        for (auto& s : samples_) {
+            result.refused += s->refused.exchange(0);
+        }
         result.raised = raised;
-        result.delivered = all.size();
+        for (auto& s : samples_) {
+            result.delivered += s->delivered.load();  // hand-ons carry no time: not all sampled
+        }
         result.p50 = pct(0.50);
         result.p99 = pct(0.99);
         result.p999 = pct(0.999);
@@ -401,10 +508,36 @@ public:
     }
 
 private:
+    struct Match {
+        Match(ludo::referee::MatchSetup setup, std::size_t first)
+            : referee(std::move(setup)), firstClient(first) {}
+        ludo::referee::Referee referee;
+        std::size_t firstClient;  // the room's clients are firstClient, firstClient + 1, ...
+        int die = 0;              // the value last rolled
+    };
+
+    static std::string userOf(std::size_t client) {
+        char user[24];
+        std::snprintf(user, sizeof user, "%016zX", client + 1);
+        return user;
+    }
+
+    // Which of the room's clients holds the seat.
+    std::size_t clientInRoom(const ludo::referee::Referee& referee, int seat,
+                             std::size_t firstClient) const {
+        for (std::size_t k = 0; k < o_.players; ++k) {
+            if (referee.seatOf(userOf(firstClient + k)) == seat) {
+                return k;
+            }
+        }
+        return 0;
+    }
+
     void clearSamples() {
         for (auto& s : samples_) {
             std::lock_guard lock(s->mutex);
             s->ns.clear();
+            s->delivered = 0;
         }
     }
 
@@ -432,15 +565,19 @@ private:
     std::vector<std::unique_ptr<Samples>> samples_;
     std::vector<std::thread> threads_;
     std::vector<std::shared_ptr<Client>> clients_;
+    std::vector<std::unique_ptr<Match>> matches_;  // by room, with --match
+    std::mt19937 rng_{20270103};
 };
 
 void printResult(const char* label, std::size_t rooms, const Load::Result& r) {
     std::printf(
         "%s rooms=%zu raised_per_s=%.0f delivered_per_s=%.0f p50_ms=%.3f p99_ms=%.3f "
-        "p999_ms=%.3f max_ms=%.3f server_cpu_pct=%.1f server_rss_mib=%.1f\n",
+        "p999_ms=%.3f max_ms=%.3f server_cpu_pct=%.1f server_rss_mib=%.1f refused=%llu "
+        "matches_over=%llu\n",
         label, rooms, static_cast<double>(r.raised) / r.seconds,
         static_cast<double>(r.delivered) / r.seconds, r.p50, r.p99, r.p999, r.max, r.serverCpu,
-        r.serverRssMiB);
+        r.serverRssMiB, static_cast<unsigned long long>(r.refused),
+        static_cast<unsigned long long>(r.matchesOver));
     std::fflush(stdout);
 }
 
@@ -467,7 +604,13 @@ int main(int argc, char** argv) {
     cli.add_option("--server-pid", o.serverPid, "server process, for CPU and memory");
     cli.add_option("--threads", o.threads, "client I/O threads")->check(CLI::Range(1, 64));
     cli.add_option("--app-id", o.appId, "realtime application id");
+    cli.add_flag("--match", o.match,
+                 "rooms of 4 play a match the server's referee follows (legal rolls and moves)");
     CLI11_PARSE(cli, argc, argv);
+    if (o.match && o.players != 4) {
+        std::cerr << "--match plays four-player matches: --players 4\n";
+        return 2;
+    }
     if (o.host != "127.0.0.1") {
         std::cerr << "loopback only\n";
         return 2;

@@ -57,6 +57,10 @@ public:
     virtual void authenticated() {}
     // Messages queued and not yet written; lets a service shed droppable traffic to a slow peer.
     virtual std::size_t queuedMessages() const { return 0; }
+    // The I/O loop serving the connection, and a request to move it to another loop (so that
+    // the players of one room share a thread). A move that cannot be made now is not made.
+    virtual std::size_t loop() const { return 0; }
+    virtual void moveToLoop(std::size_t /*loop*/) {}
 };
 
 // A WebSocket endpoint (e.g. "/realtime", "/chat").

@@ -161,7 +161,7 @@ private:
         listener_->serve(std::move(request),
                          [self = shared_from_this(), keepAlive](HttpResponse response) mutable {
                              // Inline for a plain route; a worker's answer goes back to the
-                             // connection's strand, which alone touches the socket.
+                             // connection's loop, which alone touches the socket.
                              auto executor = self->stream_.get_executor();
                              net::dispatch(executor, [self = std::move(self), keepAlive,
                                                       response = std::move(response)] {

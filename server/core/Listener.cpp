@@ -1,6 +1,7 @@
 #include "Listener.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,9 +17,10 @@ namespace net = boost::asio;
 namespace beast = boost::beast;
 using tcp = net::ip::tcp;
 
-Listener::Listener(net::io_context& io, ListenerLimits limits, Logger& log, Metrics& metrics)
-    : io_(io),
-      acceptor_(io),
+Listener::Listener(std::vector<net::io_context*> loops, ListenerLimits limits, Logger& log,
+                   Metrics& metrics)
+    : loops_(std::move(loops)),
+      acceptor_(*loops_.front()),
       limits_(limits),
       log_(log),
       metrics_(metrics),
@@ -59,8 +61,8 @@ std::uint16_t Listener::open(const std::string& host, std::uint16_t port) {
 }
 
 void Listener::accept() {
-    acceptor_.async_accept(net::make_strand(io_),
-                           [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+    acceptor_.async_accept(acceptor_.get_executor(),
+                           [self = shared_from_this()](beast::error_code ec, tcp::socket accepted) {
                                if (ec) {
                                    if (ec == net::error::operation_aborted || self->stopping_) {
                                        return;
@@ -69,7 +71,8 @@ void Listener::accept() {
                                    // a pause.
                                    self->log_.warn("accept_failed", {{"error", ec.message()}});
                                    auto timer = std::make_shared<net::steady_timer>(
-                                       self->io_, std::chrono::milliseconds(50));
+                                       self->acceptor_.get_executor(),
+                                       std::chrono::milliseconds(50));
                                    timer->async_wait([self, timer](beast::error_code) {
                                        if (!self->stopping_) {
                                            self->accept();
@@ -77,6 +80,7 @@ void Listener::accept() {
                                    });
                                    return;
                                }
+                               tcp::socket socket = self->toNextLoop(std::move(accepted));
                                const std::string address = remoteAddressOf(socket);
                                if (!self->admitFrom(address)) {
                                    beast::error_code ignored;
@@ -91,6 +95,58 @@ void Listener::accept() {
                                }
                                self->accept();
                            });
+}
+
+namespace {
+
+// Scatters the accept count over the loops. Taken in turn, a client that opens its connections
+// in a fixed order (realtime, chat; or a room's players one after another) would put every one
+// of a kind on one loop, and with the moves to a room's loop all rooms there.
+std::uint64_t scattered(std::uint64_t n) {
+    n += 0x9e3779b97f4a7c15ULL;
+    n = (n ^ (n >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    n = (n ^ (n >> 27)) * 0x94d049bb133111ebULL;
+    return n ^ (n >> 31);
+}
+
+}  // namespace
+
+// Each connection is served by one loop's one thread. The accept itself stays on the acceptor's
+// loop, so no loop ever holds another one's socket.
+tcp::socket Listener::toNextLoop(tcp::socket accepted) {
+    const net::any_io_executor loop = loopExecutor(scattered(accepted_++) % loops_.size());
+    if (loopCount() == 1) {
+        return accepted;
+    }
+    beast::error_code ec;
+    const tcp::endpoint::protocol_type protocol = accepted.local_endpoint(ec).protocol();
+    if (ec) {
+        return accepted;  // already gone: the session finds out on its first read
+    }
+    const int descriptor = accepted.release(ec);
+    tcp::socket moved(loop);
+    if (!ec) {
+        moved.assign(protocol, descriptor, ec);
+        if (ec) {
+            ::close(descriptor);
+        }
+    }
+    return moved;
+}
+
+std::size_t Listener::loopOf(const net::any_io_executor& executor) const {
+    const auto& context = net::query(executor, net::execution::context);
+    for (std::size_t i = 0; i < loops_.size(); ++i) {
+        if (&context == loops_[i]) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+void Listener::connectionMoved() {
+    metrics_.increment("ludo_connections_moved_total",
+                       "WebSocket connections moved to the I/O thread of the players they joined");
 }
 
 // A player holds a few connections (realtime, chat, an HTTP request or two): an address with

@@ -40,7 +40,9 @@ struct ListenerLimits {
 
 class Listener : public ServiceRegistry, public std::enable_shared_from_this<Listener> {
 public:
-    Listener(boost::asio::io_context& io, ListenerLimits limits, Logger& log, Metrics& metrics);
+    // `loops`: the I/O threads' event loops, each run by one thread; the first one accepts.
+    Listener(std::vector<boost::asio::io_context*> loops, ListenerLimits limits, Logger& log,
+             Metrics& metrics);
     ~Listener() override;
 
     void addHttpRoute(std::string method, std::string pathOrPrefix, HttpHandler handler) override;
@@ -86,17 +88,26 @@ public:
     const ListenerLimits& limits() const { return limits_; }
     Logger& log() { return log_; }
     std::uint64_t nextConnectionId() { return nextId_.fetch_add(1) + 1; }
-    // A strand of the I/O threads, for a socket of its own.
-    boost::asio::any_io_executor newStrand() { return boost::asio::make_strand(io_); }
+    std::size_t loopCount() const { return loops_.size(); }
+    // The executor of one loop (by index, modulo their number); its thread alone runs it.
+    boost::asio::any_io_executor loopExecutor(std::size_t loop) const {
+        return loops_[loop % loops_.size()]->get_executor();
+    }
+    // The index of the loop an executor belongs to (0 when none).
+    std::size_t loopOf(const boost::asio::any_io_executor& executor) const;
+    // A connection went to another loop, to join the players it shares a room with.
+    void connectionMoved();
 
 private:
     void accept();
+    boost::asio::ip::tcp::socket toNextLoop(boost::asio::ip::tcp::socket accepted);
     bool closeLongestIdle();
     // The address's share, taken; false (and nothing taken) when it may not have another.
     bool admitFrom(const std::string& address);
     void forgetAddress(const std::string& address);
 
-    boost::asio::io_context& io_;
+    std::vector<boost::asio::io_context*> loops_;
+    std::uint64_t accepted_ = 0;  // connections accepted so far (acceptor only): picks the loop
     boost::asio::ip::tcp::acceptor acceptor_;
     ListenerLimits limits_;
     Logger& log_;

@@ -94,16 +94,27 @@ struct Server::Impl {
     ServerConfig config;
     std::string secret;
     std::vector<ServiceInstaller> installers;
-    std::unique_ptr<net::io_context> io;
-    std::unique_ptr<net::executor_work_guard<net::io_context::executor_type>> work;
+    // One event loop per I/O thread: a connection lives on one loop, so its events never hand
+    // work to another thread. The first loop also runs the acceptor and the timers.
+    std::vector<std::unique_ptr<net::io_context>> loops;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> works;
     std::shared_ptr<Listener> listener;
     std::vector<std::shared_ptr<net::steady_timer>> timers;
     std::vector<std::thread> threads;
     std::uint16_t port = 0;
     bool running = false;
 
+    // Connections of any loop hold the listener, whose acceptor is the first loop's: that loop
+    // goes last, so every object a loop's pending handlers release still has its own loop.
+    void closeLoops() {
+        works.clear();
+        while (!loops.empty()) {
+            loops.pop_back();
+        }
+    }
+
     void every(std::chrono::milliseconds interval, std::function<void()> fn) {
-        auto timer = std::make_shared<net::steady_timer>(*io);
+        auto timer = std::make_shared<net::steady_timer>(*loops.front());
         timers.push_back(timer);
         auto tick = std::make_shared<std::function<void(boost::system::error_code)>>();
         std::weak_ptr<std::function<void(boost::system::error_code)>> weakTick = tick;
@@ -155,9 +166,13 @@ std::uint16_t Server::start(const ServerConfig& config) {
     }
 
     const unsigned threads = config.threads == 0 ? availableCpus() : config.threads;
-    s.io = std::make_unique<net::io_context>(static_cast<int>(threads));
-    s.work = std::make_unique<net::executor_work_guard<net::io_context::executor_type>>(
-        s.io->get_executor());
+    std::vector<net::io_context*> loops;
+    for (unsigned i = 0; i < threads; ++i) {
+        // A hint of 1: each loop is run by its one thread only, so Asio takes no locks for it.
+        s.loops.push_back(std::make_unique<net::io_context>(1));
+        s.works.push_back(net::make_work_guard(*s.loops.back()));
+        loops.push_back(s.loops.back().get());
+    }
 
     ListenerLimits limits;
     limits.maxConnections = config.maxConnections;
@@ -185,7 +200,7 @@ std::uint16_t Server::start(const ServerConfig& config) {
     limits.httpWorkers = config.httpWorkers;
     limits.maxQueuedBytes = config.maxQueuedBytes;
     limits.maxQueuedMessages = config.maxQueuedMessages;
-    s.listener = std::make_shared<Listener>(*s.io, limits, s.log, s.metrics);
+    s.listener = std::make_shared<Listener>(std::move(loops), limits, s.log, s.metrics);
     if (tls) {
         s.listener->useTls(std::move(tls));
     }
@@ -233,12 +248,11 @@ std::uint16_t Server::start(const ServerConfig& config) {
         s.listener.reset();
         s.timers.clear();
         s.ticks.clear();
-        s.work.reset();
-        s.io.reset();
+        s.closeLoops();
         throw std::runtime_error("cannot listen on " + config.listen + ": " + error.what());
     }
-    for (unsigned i = 0; i < threads; ++i) {
-        s.threads.emplace_back([io = s.io.get(), log = &s.log] { runIoThread(*io, *log); });
+    for (auto& loop : s.loops) {
+        s.threads.emplace_back([io = loop.get(), log = &s.log] { runIoThread(*io, *log); });
     }
     s.running = true;
     s.log.info("server_started", {{"listen", host + ":" + std::to_string(s.port)},
@@ -256,7 +270,7 @@ void Server::stop() {
     s.running = false;
     s.log.info("server_stopping");
     s.listener->shutdown();
-    net::post(*s.io, [&s] {
+    net::post(*s.loops.front(), [&s] {
         for (auto& timer : s.timers) {
             timer->cancel();
         }
@@ -266,8 +280,10 @@ void Server::stop() {
     while (s.listener->openWebSockets() > 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    s.work.reset();
-    s.io->stop();
+    s.works.clear();
+    for (auto& loop : s.loops) {
+        loop->stop();
+    }
     for (auto& thread : s.threads) {
         thread.join();
     }
@@ -276,7 +292,7 @@ void Server::stop() {
     s.ticks.clear();
     s.listener->releaseServices();
     s.listener.reset();
-    s.io.reset();
+    s.closeLoops();
     s.log.info("server_stopped");
 }
 

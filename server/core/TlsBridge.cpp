@@ -182,7 +182,7 @@ private:
         }
         beast::error_code assignError;
         plain_.assign(tcp::v4(), pair[0], assignError);
-        tcp::socket inner(listener_->newStrand());
+        tcp::socket inner(tls_.get_executor());  // the session shares the bridge's loop
         inner.assign(tcp::v4(), pair[1], assignError);
         plain_.non_blocking(true, assignError);
         handedOver_ = true;

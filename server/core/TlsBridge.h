@@ -2,7 +2,7 @@
 // TLS on the server's port. A connection's TLS side is served here; its plain side is a local
 // socket pair whose other end the ordinary HTTP and WebSocket sessions serve, unchanged. Those
 // sessions write to their socket from any thread the room logic runs on, which a TLS stream
-// cannot allow, so the encryption stays on this one strand.
+// cannot allow, so the encryption stays on this one loop.
 
 #include <memory>
 #include <string>

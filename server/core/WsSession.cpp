@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 #include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "Listener.h"
@@ -32,7 +34,8 @@ namespace {
 
 // One accepted WebSocket, framed here rather than by a library stream: an idle connection then
 // holds no buffers at all (it waits for readability, then reads into a stack chunk), which keeps
-// tens of thousands of idle players cheap. Every operation runs on the connection's strand.
+// tens of thousands of idle players cheap. Every operation runs on the connection's loop, whose
+// one thread alone serves it.
 class WsSession : public WsConnection, public std::enable_shared_from_this<WsSession> {
     struct Posted {
         std::string bytes;
@@ -48,7 +51,9 @@ public:
           id_(listener_->nextConnectionId()),
           remote_(std::move(remote)),
           parser_(service_->maxMessageBytes() != 0 ? service_->maxMessageBytes()
-                                                   : listener_->limits().maxWsMessageBytes) {}
+                                                   : listener_->limits().maxWsMessageBytes),
+          loop_(static_cast<std::uint32_t>(listener_->loopOf(socket_.get_executor()))),
+          wantedLoop_(loop_.load()) {}
 
     ~WsSession() override { listener_->connectionClosed(remote_); }
 
@@ -58,44 +63,47 @@ public:
 
     void authenticated() override { endIdle(); }
 
+    std::size_t loop() const override { return loop_.load(std::memory_order_relaxed); }
+    void moveToLoop(std::size_t loop) override {
+        net::post(executor(), [self = shared_from_this(), loop] { self->move(loop); });
+    }
+
     // Called under the service's lock, often many times in a row for one connection: queue the
-    // text and wake the strand once per batch.
+    // text and wake the loop once per batch.
     void sendText(std::string text) override {
-        bool wake = false;
+        std::optional<net::any_io_executor> wake;
         {
             std::lock_guard lock(postedMutex_);
             queued_.fetch_add(1, std::memory_order_relaxed);
             posted_.push_back({std::move(text), false});
-            wake = !wakePending_;
-            wakePending_ = true;
+            wake = wakeLoop();
         }
         if (wake) {
-            net::post(socket_.get_executor(), [self = shared_from_this()] { self->takePosted(); });
+            net::post(*wake, [self = shared_from_this()] { self->takePosted(); });
         }
     }
 
-    // While the strand has nothing to write, the caller's flush() puts queued texts straight on
-    // the socket: no hop to the connection's thread. Otherwise the strand takes them as usual.
+    // While the loop has nothing to write, the caller's flush() puts queued texts straight on
+    // the socket: no hop to the connection's thread. Otherwise the loop takes them as usual.
     void queueText(std::string text) override {
-        bool wake = false;
+        std::optional<net::any_io_executor> wake;
         {
             std::lock_guard lock(postedMutex_);
             queued_.fetch_add(1, std::memory_order_relaxed);
             posted_.push_back({std::move(text), false});
             if (!direct_) {
-                wake = !wakePending_;
-                wakePending_ = true;
+                wake = wakeLoop();
             }
         }
         if (wake) {
-            net::post(socket_.get_executor(), [self = shared_from_this()] { self->takePosted(); });
+            net::post(*wake, [self = shared_from_this()] { self->takePosted(); });
         }
     }
 
     // The system call runs without postedMutex_ held, so the room logic queueing more texts for
     // this connection never waits for it; sending_ keeps one sender at a time.
     void flush() override {
-        bool wake = false;
+        std::optional<net::any_io_executor> wake;
         {
             std::unique_lock lock(postedMutex_);
             while (direct_ && !sending_ && !posted_.empty()) {
@@ -117,21 +125,19 @@ public:
                 sendDone_.notify_all();
             }
             if (!direct_ && !posted_.empty()) {
-                wake = !wakePending_;
-                wakePending_ = true;
+                wake = wakeLoop();
             }
         }
         if (wake) {
-            net::post(socket_.get_executor(), [self = shared_from_this()] { self->takePosted(); });
+            net::post(*wake, [self = shared_from_this()] { self->takePosted(); });
         }
     }
 
     void close(std::string reason) override {
         flush();  // what was queued before the close goes out before the close frame
-        net::post(socket_.get_executor(),
-                  [self = shared_from_this(), reason = std::move(reason)]() {
-                      self->beginClose(kPolicyViolation, reason);
-                  });
+        net::post(executor(), [self = shared_from_this(), reason = std::move(reason)]() {
+            self->beginClose(kPolicyViolation, reason);
+        });
     }
 
     // Takes over after the upgrade request was read: `handshake` is the 101 response, `early`
@@ -160,14 +166,16 @@ private:
     // Until its service authenticates the peer, the listener may close this connection to make
     // room for a new one.
     void beginIdle() {
-        idleTicket_ = listener_->idleBegan([weak = weak_from_this(),
-                                            executor = socket_.get_executor()] {
-            net::post(executor, [weak] {
-                if (auto self = weak.lock(); self && self->idleTicket_.load() != 0) {
-                    self->beginClose(kTryAgainLater, "server busy: making room for another client",
-                                     Queued::Drop);
-                }
-            });
+        idleTicket_ = listener_->idleBegan([weak = weak_from_this()] {
+            if (auto self = weak.lock()) {
+                net::post(self->executor(), [self] {
+                    if (self->idleTicket_.load() != 0) {
+                        self->beginClose(kTryAgainLater,
+                                         "server busy: making room for another client",
+                                         Queued::Drop);
+                    }
+                });
+            }
         });
     }
     void endIdle() {
@@ -182,7 +190,12 @@ private:
         }
         socket_.async_wait(
             tcp::socket::wait_read,
-            [self = shared_from_this()](beast::error_code ec) { self->onReadable(ec); });
+            [self = shared_from_this(), generation = readGeneration_.load()](beast::error_code ec) {
+                // A wait of the loop the connection has left: not ours to serve.
+                if (generation == self->readGeneration_.load()) {
+                    self->onReadable(ec);
+                }
+            });
     }
 
     void onReadable(beast::error_code ec) {
@@ -200,12 +213,16 @@ private:
                 finish();  // EOF or reset
                 return;
             }
-            if (closeSent_) {
-                continue;  // draining until the peer goes
+            if (!closeSent_) {  // else draining until the peer goes
+                parser_.feed(std::string_view(chunk, n));
+                if (!parseGuarded()) {
+                    return;
+                }
             }
-            parser_.feed(std::string_view(chunk, n));
-            if (!parseGuarded()) {
-                return;
+            // A read that did not fill the chunk emptied the socket: asking again would only
+            // return "would block". Re-arming the wait reports anything that came since.
+            if (n < sizeof chunk) {
+                break;
             }
         }
         waitReadable();
@@ -262,7 +279,7 @@ private:
 
     // Frames texts into non-blocking gather sends. Returns how many went out whole; a text the
     // kernel took in part becomes the unsent rest of its frame. On a full buffer or an error the
-    // rest is left to the strand, whose write then finds any error itself.
+    // rest is left to the loop, whose write then finds any error itself.
     std::size_t sendDirect(std::vector<Posted>& batch) {
         constexpr std::size_t kMaxTexts = 32;  // two parts each, well under IOV_MAX
         std::size_t done = 0;
@@ -307,7 +324,7 @@ private:
         return done;
     }
 
-    // Only the strand writes from here on, until its queue runs dry again. The rest of a frame
+    // Only the loop writes from here on, until its queue runs dry again. The rest of a frame
     // the kernel took in part is already on the wire, so it goes before anything else.
     void stopDirect() {
         std::unique_lock lock(postedMutex_);
@@ -320,24 +337,88 @@ private:
         }
     }
 
-    // The strand has nothing in flight: other threads may write straight to the socket again.
+    // The loop has nothing in flight: other threads may write straight to the socket again.
     void allowDirect() {
         if (closeSent_ || finished_ || writing_ || !outbox_.empty()) {
             return;
         }
-        bool wake = false;
+        std::optional<net::any_io_executor> wake;
         {
             std::lock_guard lock(postedMutex_);
             if (posted_.empty()) {
                 direct_ = true;
             } else {
-                wake = !wakePending_;
-                wakePending_ = true;
+                wake = wakeLoop();
             }
         }
         if (wake) {
-            net::post(socket_.get_executor(), [self = shared_from_this()] { self->takePosted(); });
+            net::post(*wake, [self = shared_from_this()] { self->takePosted(); });
         }
+    }
+
+    // Under postedMutex_: the loop to wake for the texts posted, unless a wake is pending.
+    std::optional<net::any_io_executor> wakeLoop() {
+        if (wakePending_) {
+            return std::nullopt;
+        }
+        wakePending_ = true;
+        return listener_->loopExecutor(loop_.load(std::memory_order_relaxed));
+    }
+
+    net::any_io_executor executor() {
+        std::lock_guard lock(postedMutex_);
+        return listener_->loopExecutor(loop_.load(std::memory_order_relaxed));
+    }
+
+    // Hands the socket to another loop's thread, between two reads: the descriptor stays open
+    // and registered with the new loop, the parser keeps any partial frame, and texts queued
+    // meanwhile wait for the new loop. A connection that is writing moves once its write is done;
+    // one that is closing stays.
+    void move(std::size_t loop) {
+        if (loop >= listener_->loopCount()) {
+            return;
+        }
+        wantedLoop_ = static_cast<std::uint32_t>(loop);
+        if (loop == loop_.load() || finished_ || closeSent_ || closeTimer_ || writing_) {
+            return;
+        }
+        stopDirect();
+        beast::error_code ec;
+        const tcp::endpoint::protocol_type protocol = socket_.local_endpoint(ec).protocol();
+        if (ec) {
+            allowDirect();
+            return;  // the connection is going: its wait reports it
+        }
+        readGeneration_.fetch_add(1);  // the wait pending now completes on the old loop
+        const int descriptor = socket_.release(ec);
+        tcp::socket moved(listener_->loopExecutor(loop));
+        if (!ec) {
+            moved.assign(protocol, descriptor, ec);
+            if (ec) {
+                ::close(descriptor);
+            }
+        }
+        if (ec) {
+            listener_->log().warn("ws_move_failed",
+                                  {{"conn", std::to_string(id_)}, {"error", ec.message()}});
+            finish();
+            return;
+        }
+        moved.non_blocking(true, ec);
+        const net::any_io_executor next = moved.get_executor();
+        listener_->connectionMoved();
+        {
+            // From here on only the new loop's thread touches the connection.
+            std::lock_guard lock(postedMutex_);
+            socket_ = std::move(moved);
+            loop_ = static_cast<std::uint32_t>(loop);
+            wakePending_ = true;  // the resume below takes what was posted meanwhile
+        }
+        net::post(next, [self = shared_from_this()] {
+            self->takePosted();
+            self->allowDirect();
+            self->waitReadable();
+        });
     }
 
     void takePosted() {
@@ -357,7 +438,7 @@ private:
     }
 
     // A text stays counted in queued_ until its frame is on the wire, so a service sees the
-    // whole backlog of a peer that stopped reading, not only what the strand has yet to frame.
+    // whole backlog of a peer that stopped reading, not only what the loop has yet to frame.
     void enqueueText(const std::string& text) {
         if (closeSent_ || finished_) {
             queued_.fetch_sub(1, std::memory_order_relaxed);
@@ -436,6 +517,10 @@ private:
             outbox_.shrink_to_fit();
         }
         allowDirect();
+        if (wantedLoop_ != loop_.load() && !closeSent_) {
+            move(wantedLoop_);
+            return;
+        }
         if (closeSent_) {
             // The close frame is out: stop sending, read until the peer hangs up.
             beast::error_code ignored;
@@ -524,8 +609,13 @@ private:
     std::uint64_t id_;
     std::string remote_;
     WsFrameParser parser_;  // holds no memory while the connection is idle
+    // The loop serving the connection; changes only on a move, under postedMutex_.
+    std::atomic<std::uint32_t> loop_;
+    std::uint32_t wantedLoop_;  // the loop a move was asked for
+    // Counts moves: a wait armed on a loop the connection has left is ignored.
+    std::atomic<std::uint32_t> readGeneration_{0};
     std::mutex postedMutex_;
-    std::vector<Posted> posted_;  // from other threads, for the strand
+    std::vector<Posted> posted_;  // from other threads, for the loop
     bool wakePending_ = false;
     std::condition_variable sendDone_;
     bool sending_ = false;  // another thread is in a direct send

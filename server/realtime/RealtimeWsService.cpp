@@ -86,7 +86,27 @@ void RealtimeWsService::onMessage(const std::shared_ptr<server::WsConnection>& c
                                   std::string_view text) {
     // Parsing is the costly part and touches no shared state: keep it out of the lock.
     auto message = RoomService::parse(text, limits_);
-    flush(locked([&] { rooms_->receive(connection->id(), std::move(message), now()); }));
+    // Events are most of the traffic and never change a room's players.
+    const bool mayEnterRoom = message.op != "raise";
+    flush(locked([&] {
+        rooms_->receive(connection->id(), std::move(message), now());
+        if (mayEnterRoom) {
+            joinRoommatesLoop(connection);
+        }
+    }));
+}
+
+// A player who entered a room moves to the I/O thread of the players already in it, so that
+// the room's events are read and delivered on one thread.
+void RealtimeWsService::joinRoommatesLoop(const std::shared_ptr<server::WsConnection>& connection) {
+    for (const SessionId other : rooms_->roommatesOf(connection->id())) {
+        if (auto it = connections_.find(other); it != connections_.end()) {
+            if (const std::size_t loop = it->second->loop(); loop != connection->loop()) {
+                connection->moveToLoop(loop);
+            }
+            return;
+        }
+    }
 }
 
 void RealtimeWsService::onClose(const std::shared_ptr<server::WsConnection>& connection) {

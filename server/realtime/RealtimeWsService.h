@@ -33,6 +33,8 @@ private:
     void close(SessionId to, const std::string& reason) override;
     void authenticated(SessionId session) override;
     double now() const;
+    // Under mutex_.
+    void joinRoommatesLoop(const std::shared_ptr<server::WsConnection>& connection);
     // Runs under mutex_; returns the connections written to, to flush once it is released.
     template <typename Call>
     std::vector<std::shared_ptr<server::WsConnection>> locked(Call call);

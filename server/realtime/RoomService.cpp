@@ -1095,6 +1095,22 @@ bool RoomService::usersShareRoom(const std::string& a, const std::string& b) con
     return false;
 }
 
+std::vector<SessionId> RoomService::roommatesOf(SessionId session) const {
+    std::vector<SessionId> others;
+    const auto it = sessions_.find(session);
+    if (it == sessions_.end() || it->second.roomSeq == 0) {
+        return others;
+    }
+    if (const auto room = rooms_.find(it->second.roomSeq); room != rooms_.end()) {
+        for (const Player& player : room->second->players) {
+            if (player.session != session && player.session != 0) {
+                others.push_back(player.session);
+            }
+        }
+    }
+    return others;
+}
+
 bool RoomService::mayTryJoin(const Session& session) const {
     const auto& limits = options_.limits;
     auto left = [this](const auto& table, const std::string& key, double perMinute) {

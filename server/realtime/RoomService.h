@@ -124,6 +124,8 @@ public:
     bool usersShareRoom(const std::string& a, const std::string& b) const;
     // Matches that start from now on are kept there.
     void keepMatchesIn(std::shared_ptr<MatchLogSink> sink) { options_.matchLog = std::move(sink); }
+    // The other players' sessions in the session's room; none when it is in no room.
+    std::vector<SessionId> roommatesOf(SessionId session) const;
 
 private:
     struct Player {
