@@ -106,6 +106,7 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     options.backend.loginBurstPerAddress = settings.loginsPerSecondPerAddress * 4;
     options.backend.callsPerSecondPerPlayer = settings.callsPerSecondPerPlayer;
     options.backend.callBurstPerPlayer = settings.callsPerSecondPerPlayer * 4;
+    options.backend.wallet.allowDevCoins = settings.allowDevCoins;
     options.chat.appId = config.chatAppId;
     options.chat.appVersion = config.chatAppVersion;
     options.smtp.url = settings.smtpUrl;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 
+#include "CoinAudit.h"
 #include "Services.h"
 #include "core/Config.h"
 #include "core/Server.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
     if (load.exit) {
         (load.exitCode == 0 ? std::cout : std::cerr) << load.message << "\n";
         return load.exitCode;
+    }
+    if (load.auditCoins) {
+        return ludo::server::auditCoins(load.config, std::cout, std::cerr);
     }
     const sigset_t stopSignals = blockStopSignals();
     ::signal(SIGPIPE, SIG_IGN);

@@ -267,6 +267,8 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
         {"backend-calls-per-second-per-player",
          "backend requests per second of one player (burst: 4 times)",
          seconds(b.callsPerSecondPerPlayer, 0.001, 1e9)},
+        {"allow-dev-coins", "1: the developer name pays coins (test servers only; off by default)",
+         [&b](const std::string& v) { b.allowDevCoins = parseSwitch(v); }},
         {"admin-token",
          "token the ad sandbox's admin requests carry (config file or environment only)",
          text(a.adminToken), false},
@@ -325,6 +327,9 @@ ConfigLoad loadConfig(int argc, const char* const* argv,
     CLI::App cli{"ludo-server: accounts, realtime rooms and chat for Ludo Zarnico"};
     std::string configPath;
     cli.add_option("--config", configPath, "JSON file of settings (keys as the long options)");
+    cli.add_flag("--audit-coins", result.auditCoins,
+                 "check every balance against the coin ledger, report mismatches and exit "
+                 "(status 3 when any is found)");
     std::map<std::string, std::string> given;
     for (const Setting& setting : settings) {
         // A secret's option exists only to be refused without its value in the message.

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "Store.h"
+#include "WalletStore.h"
 
 namespace ludo::server {
 
@@ -15,7 +16,7 @@ struct CommitReport {
     bool committed = false;  // false: the transaction failed and every job in it with it
 };
 
-class DurableStore : public Store, public SocialStore, public PurchaseStore {
+class DurableStore : public Store, public SocialStore, public PurchaseStore, public WalletStore {
 public:
     // Highest numbered migration applied.
     virtual int schemaVersion() = 0;

@@ -100,6 +100,12 @@ public:
                        std::int64_t now) override;
     std::string receiptState(std::string_view orderId) override;
 
+    WalletOutcome applyWallet(const WalletRequest& request) override;
+    std::vector<LedgerRow> ledger(std::string_view playerId) override;
+    std::vector<CoinMismatch> auditCoins() override;
+    std::optional<std::string> socialPostAuthor(std::string_view postId) override;
+    std::optional<std::string> socialRequestSender(std::string_view requestId) override;
+
 private:
     class Lease;
     // How much a write must be kept apart from concurrent ones.

@@ -113,6 +113,12 @@ public:
                        std::int64_t now) override;
     std::string receiptState(std::string_view orderId) override;
 
+    WalletOutcome applyWallet(const WalletRequest& request) override;
+    std::vector<LedgerRow> ledger(std::string_view playerId) override;
+    std::vector<CoinMismatch> auditCoins() override;
+    std::optional<std::string> socialPostAuthor(std::string_view postId) override;
+    std::optional<std::string> socialRequestSender(std::string_view requestId) override;
+
 private:
     using Job = std::function<void(SqliteConnection&)>;
     struct PendingWrite {

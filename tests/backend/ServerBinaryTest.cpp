@@ -133,7 +133,7 @@ TEST_F(ServerBinaryTest, AcknowledgedWritesSurviveSigkillAndTokensOpenOnlyTheirO
         }
         ASSERT_TRUE(waitFor([&] { return acknowledged == 30; }));
         phone.updateUserData(
-            {{"Coins", "3000"}}, [&] { ++acknowledged; }, nullptr);
+            {{"AvatarIndex", "3000"}}, [&] { ++acknowledged; }, nullptr);
         ASSERT_TRUE(waitFor([&] { return acknowledged == 31; }));
 
         // Chat with a token the backend minted, and with someone else's.
@@ -201,8 +201,9 @@ TEST_F(ServerBinaryTest, AcknowledgedWritesSurviveSigkillAndTokensOpenOnlyTheirO
     phone.getUserData(
         playerId, [&](const platform::UserData& d) { data = d; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return !data.empty(); }));
-    EXPECT_EQ(data.size(), 31u);
-    EXPECT_EQ(data.at("Coins").value, "3000");
+    EXPECT_EQ(data.size(), 32u);  // with the server's "Coins"
+    EXPECT_EQ(data.at("AvatarIndex").value, "3000");
+    EXPECT_EQ(data.at("Coins").value, "5000");
     EXPECT_EQ(data.at("Key17").value, "v17");
 }
 
