@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include "BackendStack.h"
+#include "QueuedSettlement.h"
 #include "server/ads/AdSandbox.h"
 
 #include "server/core/AuthToken.h"
@@ -156,6 +157,10 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     }
     registry.addWebSocket("/chat", stack->chat());
     installAdSandbox(registry, context, stack);
+    // The referee's match fees and prizes go to this backend's wallet.
+    if (CoinWallet* wallet = stack->backend()->wallet()) {
+        context.settlement->set(std::make_shared<QueuedSettlement>(*wallet, stack));
+    }
     context.log.info("backend_installed",
                      {{"data_dir", config.dataDir}, {"store", storeName}, {"mail", mailMode}});
 }

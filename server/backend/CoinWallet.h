@@ -13,7 +13,7 @@
 
 #include "BackendErrors.h"
 #include "server/core/ServiceSupport.h"
-#include "server/referee/MatchSettlement.h"
+#include "server/core/MatchSettlement.h"
 #include "server/shop/ReceiptRedeemer.h"
 #include "server/store/Store.h"
 #include "server/store/WalletStore.h"

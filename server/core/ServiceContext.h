@@ -3,11 +3,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Config.h"
 #include "Http.h"
 #include "Logger.h"
+#include "MatchSettlement.h"
 #include "Metrics.h"
 
 namespace ludo::server {
@@ -22,6 +24,8 @@ struct ServiceContext {
     // Set by the realtime service for the others (chat's private messages): whether two users
     // play in one room. Empty until then.
     std::function<bool(const std::string& a, const std::string& b)> usersShareRoom = {};
+    // Filled by the backend for the realtime service's referee: match fees and prizes.
+    std::shared_ptr<SettlementSlot> settlement = std::make_shared<SettlementSlot>();
 };
 
 using ServiceInstaller = std::function<void(ServiceRegistry&, ServiceContext&)>;

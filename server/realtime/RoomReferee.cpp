@@ -152,6 +152,14 @@ referee::Verdict RoomReferee::judge(const std::string& senderId, int code, const
     return referee_.onEvent(referee_.seatOf(senderId), code, contentOf(content), now);
 }
 
+std::vector<std::string> RoomReferee::finishedIds() const {
+    std::vector<std::string> ids;
+    for (const int seat : referee_.finishingOrder()) {
+        ids.push_back(seatIds_.at(static_cast<std::size_t>(seat)));
+    }
+    return ids;
+}
+
 void RoomReferee::left(const std::string& id, double now) {
     referee_.seatLeft(referee_.seatOf(id), now);
 }

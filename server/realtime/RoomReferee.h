@@ -27,6 +27,9 @@ public:
                            double now);
     void left(const std::string& id, double now);
     const std::vector<std::string>& seatIds() const { return seatIds_; }
+    bool over() const { return referee_.over(); }
+    // The seat ids in the order they finished.
+    std::vector<std::string> finishedIds() const;
 
 private:
     explicit RoomReferee(referee::MatchSetup setup, double now);

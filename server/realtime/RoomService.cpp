@@ -743,6 +743,7 @@ void RoomService::removeFromRoom(SessionId id, Session& session, bool inactive) 
     --playersInRooms_;
     if (room->referee) {
         room->referee->left(session.nickname, now_);
+        settleEndIfOver(*room);
     }
     auto& players = room->players;
     players.erase(std::remove_if(players.begin(), players.end(),
@@ -928,11 +929,15 @@ bool RoomService::refereeLets(SessionId id, const Session& session, Room& room, 
             if (room.referee && options_.refereeStarted) {
                 options_.refereeStarted(room.name, room.referee->seatIds());
             }
+            if (room.referee) {
+                settleStart(room);
+            }
         }
         return true;
     }
     const referee::Verdict verdict = room.referee->judge(session.nickname, code, content, now_);
     if (verdict.accepted()) {
+        settleEndIfOver(room);
         return true;
     }
     if (options_.refereeRefused) {

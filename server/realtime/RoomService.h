@@ -18,6 +18,7 @@
 
 #include "core/Config.h"
 #include "core/Utf8.h"
+#include "realtime/MatchStakes.h"
 #include "realtime/RoomReferee.h"
 
 namespace ludo::realtime {
@@ -67,6 +68,8 @@ struct RoomServiceOptions {
     // A room's match got its referee: the participants it follows, in seat order.
     std::function<void(const std::string& room, const std::vector<std::string>& seats)>
         refereeStarted;
+    // Where the match fees and prizes go; none (or an empty slot): no coins at stake.
+    std::shared_ptr<server::SettlementSlot> settlement;
 };
 
 class RoomService {
@@ -132,6 +135,7 @@ private:
         bool listed = false;   // lobby members were last told it is visible
         bool started = false;  // its master closed it or raised a start: no stranger joins again
         std::optional<RoomReferee> referee;  // from the start of its match
+        std::optional<RoomStake> stake;      // what its match has at stake, from the start
     };
     struct Session {
         double openedAt = 0;
@@ -163,6 +167,9 @@ private:
     void raise(SessionId id, Session& session, const Request& request);
     // Whether the event goes on to the room: the match's referee is told of it (started by the
     // start event) and, when it enforces, holds back what it refuses.
+    // The fee as the referee starts a match; the prizes once it is over (RoomSettlement.cpp).
+    void settleStart(Room& room);
+    void settleEndIfOver(Room& room);
     bool refereeLets(SessionId id, const Session& session, Room& room, int code,
                      const nlohmann::json& content, const Request& request);
 

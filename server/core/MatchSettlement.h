@@ -4,6 +4,8 @@
 // match and seat, so a repeated start or end books nothing twice.
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,24 @@ public:
     // The match is over: `places` are the ids in finishing order (bots included); the first
     // places are paid by the prize table, to humans who paid the fee.
     virtual void matchFinished(const MatchStake& stake, const std::vector<std::string>& places) = 0;
+};
+
+// Where the realtime service finds the settlement: filled by the service that holds the coins,
+// which may be installed after it.
+class SettlementSlot {
+public:
+    void set(std::shared_ptr<MatchSettlement> settlement) {
+        std::lock_guard lock(mutex_);
+        settlement_ = std::move(settlement);
+    }
+    std::shared_ptr<MatchSettlement> get() const {
+        std::lock_guard lock(mutex_);
+        return settlement_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<MatchSettlement> settlement_;
 };
 
 }  // namespace ludo::server
