@@ -17,6 +17,7 @@
 #include "state/LocalPreferences.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticStrings.h"
+#include "state/Wallet.h"
 
 namespace ludo {
 
@@ -127,33 +128,15 @@ void GameGUIController::payout(int place) {
     if (place > 2) {
         return;
     }
-    MyPlayerData* data = gm_.myPlayerData.get();
-    if (data == nullptr) {
-        log("No player record: the prize for place " + std::to_string(place) + " is not paid");
-        return;
-    }
     if (entryFeeRefused_) {
-        log("No prize for place " + std::to_string(place) + ": the entry fee was not paid");
+        log("No prize for place " + std::to_string(place) +
+            (gm_.offlineMode ? ": a practice match" : ": the entry fee was not paid"));
         return;
     }
-    const int prize = place == 1 ? firstPlacePrize : secondPlacePrize;
-    prizeWon_ = prize;
-    MyPlayerData::Changes changes{
-        {std::string(MyPlayerData::CoinsKey), std::to_string(data->GetCoins() + prize)},
-        {std::string(MyPlayerData::TotalEarningsKey),
-         std::to_string(data->GetTotalEarnings() + prize)},
-    };
-    // Every counted match counts its win, a private one by the seats it was played with.
-    const bool twoSeats = gm_.type == MyGameType::TwoPlayer ||
-                          (gm_.type == MyGameType::Private && playerObjects.size() <= 2);
-    if (place == 1 && twoSeats) {
-        changes[std::string(MyPlayerData::TwoPlayerWinsKey)] =
-            std::to_string(data->GetTwoPlayerWins() + 1);
-    } else if (place == 1) {
-        changes[std::string(MyPlayerData::FourPlayerWinsKey)] =
-            std::to_string(data->GetFourPlayerWins() + 1);
-    }
-    data->UpdateUserData(changes);
+    // The server pays the place from its referee's finishing order; the results show the prize
+    // and the counter follows the balance the server then holds.
+    prizeWon_ = place == 1 ? firstPlacePrize : secondPlacePrize;
+    Wallet(app()).refresh(nullptr);
 }
 
 void GameGUIController::CheckPlayersIfShouldFinishGame() {

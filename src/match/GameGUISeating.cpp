@@ -17,6 +17,7 @@
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"
+#include "state/Wallet.h"
 
 namespace ludo {
 
@@ -84,29 +85,22 @@ void GameGUIController::applyColours(int r) {
 
 void GameGUIController::chargeEntryFee() {
     MyPlayerData* data = gm_.myPlayerData.get();
-    if (data == nullptr || !data->data) {
-        // Nobody signed in (an offline match from the command line): nothing at stake.
+    if (gm_.offlineMode || data == nullptr || !data->data) {
+        // A match only this device saw cannot be paid by the server: practice.
         entryFeeRefused_ = true;
-        log("No player record: the entry fee is not charged");
+        log("Practice match: no coins at stake");
         return;
     }
+    // The server's referee takes the fee as the match starts and pays the places when it is
+    // over; the game only says what is at stake and follows the balance the server answers.
     const int fee = gm_.payoutCoins;
-    const int coins = data->GetCoins();
-    MyPlayerData::Changes changes{
-        {std::string(MyPlayerData::GamesPlayedKey),
-         std::to_string(data->GetPlayedGamesCount() + 1)},
-    };
-    // The last guard behind every road's own check: a balance never goes below zero. A seat
-    // that paid nothing plays for nothing.
-    entryFeeRefused_ = fee < 0 || fee > coins;
+    entryFeeRefused_ = !Wallet(app()).canAfford(fee);
     if (entryFeeRefused_) {
-        log("Entry fee refused: " + std::to_string(fee) + " asked, " + std::to_string(coins) +
-            " held; this match pays no prize");
+        log("Entry fee " + std::to_string(fee) + " not covered by " +
+            std::to_string(Wallet(app()).balance()) + " coins; this match pays no prize");
     } else {
         entryFeeCharged_ = fee;
-        changes[std::string(MyPlayerData::CoinsKey)] = std::to_string(coins - fee);
     }
-    data->UpdateUserData(changes);
 }
 
 void GameGUIController::buildParticipants() {
