@@ -439,9 +439,9 @@ TEST_F(FriendsPanel, InvitableFriendsAreListedAndOnlyCompletedInvitationsPay) {
     });
     ASSERT_TRUE(until([&] { return signedIn; }));
     // The account is the social player's, as a social login or link makes it.
-    ASSERT_EQ(store->linkLogin(server::LoginKind::Social, socialUserId, backendClient->playerId(),
-                               true),
-              server::LinkResult::Linked);
+    ASSERT_EQ(
+        store->linkLogin(server::LoginKind::Social, socialUserId, backendClient->playerId(), true),
+        server::LinkResult::Linked);
     const auto [longId, longToken] = socialAccount("Maximilianusss");   // 14 characters
     const auto [shortId, shortToken] = socialAccount("Thirteen Char");  // 13 characters
     for (const std::string& id : {longId, shortId}) {
