@@ -143,20 +143,27 @@ void CoinWallet::welcome(const std::string& playerId, bool social) {
 }
 
 json CoinWallet::balance(const std::string& playerId) {
-    auto data = store_.readUserData(playerId, {kCoinsKey});
+    const std::vector<std::string> keys{kCoinsKey, kGamesPlayedKey, kTotalEarningsKey,
+                                        kTwoPlayerWinsKey, kFourPlayerWinsKey};
+    auto data = store_.readUserData(playerId, keys);
     if (!data) {
         throw walletError(404, BackendError::PlayerNotFound, "No such player");
     }
     if (data->count(kCoinsKey) == 0) {
         // A grant lost to a crash right after the account was made is paid now.
         welcome(playerId, store_.loginKeyOf(playerId, LoginKind::Social).has_value());
-        data = store_.readUserData(playerId, {kCoinsKey});
+        data = store_.readUserData(playerId, keys);
     }
-    std::int64_t coins = 0;
-    if (data && data->count(kCoinsKey) != 0) {
-        coins = storedCoins(data->at(kCoinsKey).value);
+    json reply = json::object();
+    for (const std::string& key : keys) {
+        const bool held = data && data->count(key) != 0;
+        if (key == kCoinsKey) {
+            reply["coins"] = held ? storedCoins(data->at(key).value) : 0;
+        } else if (held) {
+            reply[key] = storedCoins(data->at(key).value);  // the statistics, as other phones read
+        }
     }
-    return json{{"coins", coins}};
+    return reply;
 }
 
 json CoinWallet::buyPack(const std::string& playerId, const std::string& requestId,

@@ -967,7 +967,9 @@ void RoomService::closed(SessionId id) {
     }
     Session& session = it->second;
     if (session.roomSeq != 0) {
+        connectionClosing_ = true;
         removeFromRoom(id, session, false);
+        connectionClosing_ = false;
     }
     if (session.inLobby) {
         --inLobby_;

@@ -170,6 +170,7 @@ private:
     // The fee as the referee starts a match; the prizes once it is over (RoomSettlement.cpp).
     void settleStart(Room& room);
     void settleEndIfOver(Room& room);
+    bool connectionClosing_ = false;  // a lost connection (the server's stop too) pays nothing
     bool refereeLets(SessionId id, const Session& session, Room& room, int code,
                      const nlohmann::json& content, const Request& request);
 

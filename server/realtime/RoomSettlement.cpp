@@ -27,6 +27,11 @@ void RoomService::settleStart(Room& room) {
 }
 
 void RoomService::settleEndIfOver(Room& room) {
+    // A match that ends because connections were lost (a stopping server closes them all) is
+    // settled when a player still there leaves it or plays it out, never by the loss itself.
+    if (connectionClosing_) {
+        return;
+    }
     if (!room.stake || room.stake->settled || !room.referee || !room.referee->over()) {
         return;
     }

@@ -99,6 +99,10 @@ void InitMenuScript::Start() {
     if (AdsController* ads = GameManager::Instance().adsController) {
         ads->loadAd(AdLocation::GameStart);
     }
+    // Back from a match (or a start): the balance and statistics the server booked meanwhile.
+    if (const auto& data = GameManager::Instance().myPlayerData; data && data->data) {
+        Wallet(app()).refresh(nullptr);
+    }
 }
 
 void InitMenuScript::applySoundSetting() {

@@ -50,6 +50,22 @@ void Wallet::refresh(Done done) {
     send(std::move(call), std::move(done), false);
 }
 
+void Wallet::followStatistics(const std::map<std::string, std::int64_t>& numbers) {
+    auto& data = app_.state<GameManager>().myPlayerData;
+    if (!data) {
+        return;
+    }
+    MyPlayerData::Changes changes;
+    for (const std::string_view key :
+         {MyPlayerData::GamesPlayedKey, MyPlayerData::TotalEarningsKey,
+          MyPlayerData::TwoPlayerWinsKey, MyPlayerData::FourPlayerWinsKey}) {
+        if (auto it = numbers.find(std::string(key)); it != numbers.end()) {
+            changes[std::string(key)] = std::to_string(it->second);
+        }
+    }
+    data->FollowServer(changes);
+}
+
 void Wallet::follow(std::int64_t coins) {
     if (auto& data = app_.state<GameManager>().myPlayerData) {
         data->FollowServer({{std::string(MyPlayerData::CoinsKey), std::to_string(coins)}});
@@ -82,8 +98,11 @@ void Wallet::send(platform::WalletCall call, Done done, bool retried) {
     platform::App* app = &app_;
     backend->walletRequest(
         call,
-        [app, done](const platform::WalletAnswer& answer) {
+        [app, done, operation = call.operation](const platform::WalletAnswer& answer) {
             Wallet(*app).follow(answer.coins);
+            if (operation == "balance") {
+                Wallet(*app).followStatistics(answer.numbers);
+            }
             if (done) {
                 done(Outcome{true, answer.coins, answer.change, {}, answer.numbers});
             }

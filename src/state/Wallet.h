@@ -44,6 +44,8 @@ public:
     void refresh(Done done);
     // The server's balance becomes the local copy.
     void follow(std::int64_t coins);
+    // The statistics the server answered ("GamesPlayed"...) become the local copy.
+    void followStatistics(const std::map<std::string, std::int64_t>& numbers);
 
 private:
     void send(platform::WalletCall call, Done done, bool retried);

@@ -70,12 +70,13 @@ TEST(RoomSettlement, TheFeeIsTakenAtTheStartAndThePrizeFollowsTheRefereesOrder) 
         EXPECT_EQ(stake.humans, (std::vector<std::string>{kAna, kBo}));
         EXPECT_NE(stake.matchId.find("stake-room"), std::string::npos);
     }
-    // Bo leaves: Ana is the one left in play and wins.
+    // Bo's connection is lost: Ana is the one left in play and wins, and is paid once she
+    // leaves the room herself (a lost connection alone pays nobody).
     bo.reset();
-    ASSERT_TRUE(settlement->waitUntil([&] { return !settlement->ends.empty(); }));
     ana->send(json{{"op", "raise"}, {"code", 175}, {"content", std::string("gg;") + kAna}});
     ana->send(json{{"op", "leaveRoom"}});
     ASSERT_TRUE(ana->waitFor("leftRoom"));
+    ASSERT_TRUE(settlement->waitUntil([&] { return !settlement->ends.empty(); }));
     std::lock_guard lock(settlement->mutex);
     ASSERT_EQ(settlement->ends.size(), 1u);  // ended once, whatever happens in the room after
     EXPECT_EQ(settlement->ends[0].first.matchId, settlement->starts[0].matchId);
@@ -111,6 +112,27 @@ TEST(RoomSettlement, ARoomWithoutAFeeOrWithoutARefereeStakesNothing) {
         EXPECT_TRUE(settlement->starts.empty());
         EXPECT_TRUE(settlement->ends.empty());
     }
+}
+
+// A stopping server closes every connection: the match it cut short pays no prize.
+TEST(RoomSettlement, LostConnectionsAloneSettleNothing) {
+    auto settlement = std::make_shared<RecordingSettlement>();
+    auto server = std::make_unique<TestServer>(refereeOn(), settlement);
+    auto ana = server->authenticated(kAna);
+    ana->send(json{
+        {"op", "createRoom"},
+        {"name", "cut-room"},
+        {"options", {{"maxPlayers", 2}, {"props", {{"m", "ClassicTwoPlayer500"}, {"fp", 0}}}}}});
+    ASSERT_TRUE(ana->waitFor("joinedRoom"));
+    auto bo = server->authenticated(kBo);
+    bo->send(json{{"op", "joinRoom"}, {"name", "cut-room"}});
+    ASSERT_TRUE(bo->waitFor("joinedRoom"));
+    ana->send(json{{"op", "raise"}, {"code", kStartGame}});
+    ASSERT_TRUE(settlement->waitUntil([&] { return !settlement->starts.empty(); }));
+    server.reset();  // stops: every connection closes
+    std::lock_guard lock(settlement->mutex);
+    EXPECT_EQ(settlement->starts.size(), 1u);
+    EXPECT_TRUE(settlement->ends.empty());
 }
 
 }  // namespace
