@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "BackendErrors.h"
-#include "server/core/ServiceSupport.h"
 #include "server/core/MatchSettlement.h"
+#include "server/core/ServiceSupport.h"
 #include "server/shop/ReceiptRedeemer.h"
 #include "server/store/Store.h"
 #include "server/store/WalletStore.h"
