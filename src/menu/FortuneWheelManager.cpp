@@ -50,15 +50,12 @@ FortuneWheelManager::FortuneWheelManager(platform::App& app, platform::UiObject&
 
 FortuneWheelManager::~FortuneWheelManager() {
     scheduler().removeFrameUpdates(this);
-    // The scene went while the wheel turned: the draw is made (and a paid spin paid for), so its
-    // reward is written now rather than lost.
+    // The scene went while the wheel turned: the server booked the spin with its draw, and the
+    // local copy already holds the balance it answered; nothing is lost.
     if (_isStarted && _finalSector >= 0 && _finalSector < static_cast<int>(Sectors.size())) {
         const int coins = Sectors[static_cast<std::size_t>(_finalSector)].rewardCoins;
-        log("Spin interrupted: its reward of " + std::to_string(coins) + " coins is written now");
-        if (auto& data = app().state<GameManager>().myPlayerData; data && coins > 0) {
-            data->UpdateUserData(
-                {{std::string(MyPlayerData::CoinsKey), std::to_string(data->GetCoins() + coins)}});
-        }
+        log("Spin interrupted: its reward of " + std::to_string(coins) +
+            " coins was booked by the server");
     }
 }
 
