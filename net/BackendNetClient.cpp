@@ -324,7 +324,11 @@ void BackendNetClient::redeemPurchase(const std::string& receipt, OnSuccess<Purc
         [ok = std::move(ok)](const json& reply) {
             if (ok) {
                 ok(PurchaseRedemption{reply.value("productId", std::string{}),
-                                      reply.value("orderId", std::string{})});
+                                      reply.value("orderId", std::string{}),
+                                      reply.contains("coins") && reply["coins"].is_number_integer()
+                                          ? reply["coins"].get<std::int64_t>()
+                                          : -1,
+                                      reply.value("credited", std::int64_t{0})});
             }
         },
         std::move(fail));
@@ -334,6 +338,40 @@ void BackendNetClient::settlePurchase(const std::string& receipt, OnDone ok, OnF
     post(
         "purchases/settle", {{"receipt", receipt}},
         [ok = orNothing(std::move(ok))](const json&) { ok(); }, std::move(fail));
+}
+
+void BackendNetClient::walletRequest(const WalletCall& call, OnSuccess<WalletAnswer> ok,
+                                     OnFailure fail) {
+    json body = json::object();
+    if (!call.requestId.empty()) {
+        body["requestId"] = call.requestId;
+    }
+    for (const auto& [key, text] : call.texts) {
+        body[key] = text;
+    }
+    for (const auto& [key, number] : call.numbers) {
+        body[key] = number;
+    }
+    for (const auto& [key, flag] : call.flags) {
+        body[key] = flag;
+    }
+    post(
+        "wallet/" + call.operation, body,
+        [ok = std::move(ok)](const json& reply) {
+            WalletAnswer answer;
+            for (const auto& [key, value] : reply.items()) {
+                if (value.is_number_integer()) {
+                    answer.numbers[key] = value.get<std::int64_t>();
+                }
+            }
+            answer.coins = answer.numbers.count("coins") ? answer.numbers["coins"] : 0;
+            answer.change = answer.numbers.count("change") ? answer.numbers["change"] : 0;
+            answer.replayed = reply.value("replayed", false);
+            if (ok) {
+                ok(answer);
+            }
+        },
+        std::move(fail));
 }
 
 void BackendNetClient::getFriendsList(bool includeSocialFriends,

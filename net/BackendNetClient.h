@@ -51,6 +51,7 @@ public:
     void redeemPurchase(const std::string& receipt, OnSuccess<PurchaseRedemption> ok,
                         OnFailure fail) override;
     void settlePurchase(const std::string& receipt, OnDone ok, OnFailure fail) override;
+    void walletRequest(const WalletCall& call, OnSuccess<WalletAnswer> ok, OnFailure fail) override;
     std::string playerId() const override { return playerId_; }
     // The ticket of the current session (empty before a login), for our other services.
     const std::string& sessionTicket() const { return ticket_; }

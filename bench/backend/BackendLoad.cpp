@@ -5,10 +5,10 @@
 //   backend_load [--port P] [--clients 64] [--seconds 5] [--rate R] [--server-cpus 0,1] [--data
 //   DIR]
 //   --rate R paces the clients to R requests/s in total (0: as fast as they can).
-//   --scenarios new,existing,write,read,email,register picks what runs (default: all, in that
-//   order). e-mail logins are also held back by the per-e-mail attempt limit; registrations
-//   show what password hashing alone allows.
-//   backend_load serve --data DIR [--max-seconds 600]      (prints "port N", serves)
+//   --scenarios new,existing,write,read,wallet,email,register picks what runs (default: all, in
+//   that order; wallet needs a server with allow-dev-coins, as serve mode is). e-mail logins are
+//   also held back by the per-e-mail attempt limit; registrations show what password hashing alone
+//   allows. backend_load serve --data DIR [--max-seconds 600]      (prints "port N", serves)
 //   backend_load acked --port P --ack-log FILE [--run NAME] [--clients 8] [--seconds 30]
 //     writes flat out and appends every acknowledged write to FILE; a client whose server goes
 //     away stops, so the run ends soon after the server is killed.
@@ -119,12 +119,19 @@ int serve(const std::filesystem::path& dataDir, int maxSeconds) {
     config.callBurstPerPlayer = 1e9;
     config.passwordAttemptsPerSecondPerEmail = 1e9;
     config.passwordAttemptBurstPerEmail = 1e9;
+    config.wallet.allowDevCoins = true;  // the wallet scenario funds its players so
     ludo::server::BackendService backend(
-        config, {store, *mailer, nullptr,
+        config, {store,
+                 *mailer,
+                 nullptr,
                  [](const std::string& p, const std::string& a, std::int64_t e) {
                      return p + "|" + a + "|" + std::to_string(e);
                  },
-                 quiet, ludo::server::systemUnixClock()});
+                 quiet,
+                 ludo::server::systemUnixClock(),
+                 {},
+                 nullptr,
+                 &store});
     asio::io_context io;
     tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
     std::cout << "port " << acceptor.local_endpoint().port() << std::endl;
@@ -321,8 +328,34 @@ int load(unsigned short port, int clients, double seconds, const std::string& sc
                    },
                    [](Connection& c, Session& s, int, std::size_t i) {
                        return c.post("/api/v1/user-data/update",
-                                     {{"data", {{"Coins", std::to_string(i)}}},
+                                     {{"data", {{"Level", std::to_string(i)}}},
                                       {"permission", "Public"}},
+                                     s.ticket)
+                                  .first == 200;
+                   }));
+    }
+    if (wanted("wallet")) {
+        // Paid wheel spins: one ledger row and one balance write per request, each under its
+        // own request id. The players are funded with the developer coins, so the server must
+        // run with allow-dev-coins (serve mode does).
+        report("wallet: paid spin (durable)",
+               runScenario(
+                   port, clients, seconds,
+                   [&](Connection& c, int client) {
+                       Session s = guestLogin(c, "spinner-" + run + "-" + std::to_string(client));
+                       auto [status, body] = c.post("/api/v1/account/display-name",
+                                                    {{"displayName", "Trick:GiveGold"}}, s.ticket);
+                       if (status != 200) {
+                           throw std::runtime_error("no developer coins (allow-dev-coins?): " +
+                                                    body.dump());
+                       }
+                       return s;
+                   },
+                   [&](Connection& c, Session& s, int client, std::size_t i) {
+                       return c.post("/api/v1/wallet/spin-wheel",
+                                     {{"requestId", "r" + run + "-" + std::to_string(client) + "-" +
+                                                        std::to_string(i)},
+                                      {"paid", true}},
                                      s.ticket)
                                   .first == 200;
                    }));
@@ -336,7 +369,7 @@ int load(unsigned short port, int clients, double seconds, const std::string& sc
                        c.post(
                            "/api/v1/user-data/update",
                            {{"data",
-                             {{"Coins", "5000"}, {"PlayerName", "Reader"}, {"AvatarIndex", "3"}}}},
+                             {{"Level", "5000"}, {"PlayerName", "Reader"}, {"AvatarIndex", "3"}}}},
                            s.ticket);
                        return s;
                    },
@@ -511,7 +544,7 @@ int main(int argc, char** argv) {
     std::filesystem::path dataDir = argValue(argc, argv, "--data", "");
     gRate = std::clamp(std::stod(argValue(argc, argv, "--rate", "0")), 0.0, 1e6);
     const std::string scenarios =
-        argValue(argc, argv, "--scenarios", "new,existing,write,read,email,register");
+        argValue(argc, argv, "--scenarios", "new,existing,write,read,wallet,email,register");
     if (argc > 1 && std::string(argv[1]) == "serve") {
         return serve(
             dataDir.empty() ? std::filesystem::temp_directory_path() / "ludo-bench" : dataDir,

@@ -51,7 +51,7 @@ taskset -c "$server_cpus" "$build/bin/ludo-server" --listen "127.0.0.1:$port" \
     --data-dir "$work/server" --store "postgresql:///ludo?host=$work&port=$pgport&user=ludo" \
     --threads 2 --log-level warn \
     --backend-logins-per-second-per-address 100000 \
-    --backend-calls-per-second-per-player 100000 2>"$work/server.log" &
+    --backend-calls-per-second-per-player 100000 --allow-dev-coins 1 2>"$work/server.log" &
 server=$!
 for _ in $(seq 200); do
   (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break

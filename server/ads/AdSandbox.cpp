@@ -121,29 +121,13 @@ std::int64_t steadyMillis() {
         .count();
 }
 
-// The game holds coins in a 32-bit integer.
-constexpr std::int64_t kMaxCoins = std::numeric_limits<std::int32_t>::max();
-
-// The stored balance plus the reward, within what the game can hold. A stored value that is not
-// a number, negative or beyond the game's range counts as the nearest value the game could have.
-std::int64_t creditedBalance(std::string_view stored, int reward) {
-    std::int64_t coins = 0;
-    const auto error = std::from_chars(stored.data(), stored.data() + stored.size(), coins).ec;
-    if (error == std::errc::result_out_of_range) {
-        coins = stored.starts_with('-') ? 0 : kMaxCoins;
-    } else if (error != std::errc{}) {
-        coins = 0;
-    }
-    coins = std::clamp<std::int64_t>(coins, 0, kMaxCoins);
-    return std::clamp<std::int64_t>(coins + reward, 0, kMaxCoins);
-}
-
 }  // namespace
 
-AdSandbox::AdSandbox(AdSandboxConfig config, Store& store, std::string_view serverSecret,
+AdSandbox::AdSandbox(AdSandboxConfig config, DurableStore& store, std::string_view serverSecret,
                      LogSink log, UnixClock clock, MonotonicMillis millis)
     : config_(std::move(config)),
       store_(store),
+      wallet_(store),
       signer_(serverSecret),
       log_(log ? std::move(log) : stderrLogSink()),
       clock_(clock ? std::move(clock) : systemUnixClock()),
@@ -362,68 +346,72 @@ json AdSandbox::claimReward(const std::string& playerId, const json& body) {
     if (claims->expiresAt <= now) {
         throw AdFailure{410, AdError::ReceiptExpired, "The receipt has expired"};
     }
-    std::lock_guard lock(claimMutex_);
-    auto data = store_.readUserData(playerId, {});  // every key: the record's size matters too
-    if (!data) {
-        throw AdFailure{404, AdError::PlayerNotFound, "No such player"};
+    // The ledger of claimed videos is read, checked and written in the coins' own transaction:
+    // a receipt is spent exactly when its coins are credited.
+    std::optional<AdFailure> refusal;
+    std::size_t claimedToday = 0;
+    WalletRequest request;
+    request.playerId = playerId;
+    request.requestId = "video:" + claims->sessionId;
+    request.reason = "video";
+    request.reference = claims->sessionId;
+    request.readKeys = {kLedgerKey};
+    request.now = now;
+    request.decide = [&](const WalletView& view) {
+        WalletDecision decision;
+        refusal.reset();
+        Ledger ledger;
+        if (auto it = view.keys.find(kLedgerKey); it != view.keys.end()) {
+            ledger = readLedger(it->second, now);
+        }
+        if (std::any_of(ledger.claimed.begin(), ledger.claimed.end(),
+                        [&](const auto& c) { return c.sessionId == claims->sessionId; })) {
+            refusal = AdFailure{409, AdError::ReceiptAlreadyUsed, "The receipt was used already"};
+        } else {
+            const std::int64_t today = now / 86400;
+            if (ledger.day != today) {
+                ledger.day = today;
+                ledger.count = 0;
+            }
+            if (ledger.count >= config_.videoRewardsPerDay) {
+                refusal = AdFailure{429, AdError::DailyVideoLimit,
+                                    "At most " + std::to_string(config_.videoRewardsPerDay) +
+                                        " videos are rewarded a day"};
+            }
+            ++ledger.count;
+            ledger.claimed.push_back({claims->sessionId, claims->expiresAt});
+        }
+        if (refusal) {
+            decision.refusal = refusal->message;
+            return decision;
+        }
+        claimedToday = ledger.count;
+        decision.change = config_.rewardCoins;
+        decision.writes[kLedgerKey] = writeLedger(ledger);
+        decision.writesVisibility = "Private";
+        return decision;
+    };
+    const WalletOutcome outcome = wallet_.applyWallet(request);
+    if (outcome.status == WalletStatus::Replayed) {
+        refusal = AdFailure{409, AdError::ReceiptAlreadyUsed, "The receipt was used already"};
+    } else if (outcome.status == WalletStatus::NoSuchPlayer) {
+        refusal = AdFailure{404, AdError::PlayerNotFound, "No such player"};
+    } else if (outcome.status != WalletStatus::Done && !refusal) {
+        refusal = AdFailure{409, AdError::ReceiptAlreadyUsed, "The receipt was used already"};
     }
-    Ledger ledger;
-    if (auto it = data->find(kLedgerKey); it != data->end()) {
-        ledger = readLedger(it->second.value, now);
+    if (outcome.status != WalletStatus::Done) {
+        if (refusal->code == AdError::ReceiptAlreadyUsed) {
+            log_(EventLevel::Warning, "ads", "a used receipt again from " + playerId);
+        }
+        throw *refusal;
     }
-    if (std::any_of(ledger.claimed.begin(), ledger.claimed.end(),
-                    [&](const Ledger::Claimed& c) { return c.sessionId == claims->sessionId; })) {
-        log_(EventLevel::Warning, "ads", "a used receipt again from " + playerId);
-        throw AdFailure{409, AdError::ReceiptAlreadyUsed, "The receipt was used already"};
-    }
-    const std::int64_t today = now / 86400;
-    if (ledger.day != today) {
-        ledger.day = today;
-        ledger.count = 0;
-    }
-    if (ledger.count >= config_.videoRewardsPerDay) {
-        throw AdFailure{
-            429, AdError::DailyVideoLimit,
-            "At most " + std::to_string(config_.videoRewardsPerDay) + " videos are rewarded a day"};
-    }
-    // Both keys are written; a full record takes neither, rather than spend the receipt and
-    // answer a credit that was never stored.
-    const std::size_t newKeys =
-        (data->count("Coins") == 0 ? 1 : 0) + (data->count(kLedgerKey) == 0 ? 1 : 0);
-    if (data->size() + newKeys > config_.maxKeysPerPlayer) {
-        throw AdFailure{409, AdError::TooManyKeys, "The player's record is full"};
-    }
-    const std::int64_t balance = creditedBalance(data->find("Coins") == data->end()
-                                                     ? std::string_view{}
-                                                     : std::string_view(data->at("Coins").value),
-                                                 config_.rewardCoins);
-    ++ledger.count;
-    ledger.claimed.push_back({claims->sessionId, claims->expiresAt});
-    // The receipt is spent before the coins are written: a failure between the two loses a
-    // credit, never pays one twice.
-    const auto spent = store_.writeUserData(playerId, {{kLedgerKey, writeLedger(ledger)}},
-                                            "Private", now, config_.maxKeysPerPlayer);
-    if (spent == UserDataWrite::TooManyKeys) {
-        throw AdFailure{409, AdError::TooManyKeys, "The player's record is full"};
-    }
-    if (spent == UserDataWrite::NoSuchPlayer) {
-        throw AdFailure{404, AdError::PlayerNotFound, "No such player"};
-    }
-    const auto credited = store_.writeUserData(playerId, {{"Coins", std::to_string(balance)}},
-                                               "Public", now, config_.maxKeysPerPlayer);
-    if (credited != UserDataWrite::Done) {
-        // Only a write racing this claim gets here: the credit is lost (the receipt is spent), and
-        // the player is told so.
-        log_(EventLevel::Error, "ads",
-             "video reward to " + playerId + " lost: the coins could not be written");
-        throw AdFailure{409, AdError::TooManyKeys, "The player's record is full"};
-    }
+    const std::int64_t balance = outcome.balance;
     log_(EventLevel::Info, "ads",
          "video reward of " + std::to_string(config_.rewardCoins) + " coins to " + playerId + " (" +
-             std::to_string(ledger.count) + " today)");
-    return json{{"credited", config_.rewardCoins},
+             std::to_string(claimedToday) + " today)");
+    return json{{"credited", outcome.change},
                 {"coins", balance},
-                {"videosToday", ledger.count},
+                {"videosToday", claimedToday},
                 {"dailyLimit", config_.videoRewardsPerDay}};
 }
 

@@ -19,7 +19,7 @@
 #include "VideoRewardToken.h"
 #include "server/core/Http.h"
 #include "server/core/ServiceSupport.h"
-#include "server/store/Store.h"
+#include "server/store/DurableStore.h"
 
 namespace ludo::server {
 
@@ -45,8 +45,8 @@ public:
     static constexpr const char* kLedgerKey = "VideoRewards";
     static constexpr const char* kNetworks[] = {"network1", "network2", "network3", "video"};
 
-    AdSandbox(AdSandboxConfig config, Store& store, std::string_view serverSecret, LogSink log,
-              UnixClock clock, MonotonicMillis millis = {});
+    AdSandbox(AdSandboxConfig config, DurableStore& store, std::string_view serverSecret,
+              LogSink log, UnixClock clock, MonotonicMillis millis = {});
 
     HttpResponse handle(const HttpRequest& request);
 
@@ -81,13 +81,13 @@ private:
 
     AdSandboxConfig config_;
     Store& store_;
+    WalletStore& wallet_;  // the same store's coin ledger
     VideoRewardSigner signer_;
     LogSink log_;
     UnixClock clock_;
     MonotonicMillis millis_;
     mutable std::mutex mutex_;  // fill, sessions
     std::unordered_map<std::string, Session> sessions_;
-    std::mutex claimMutex_;  // one credit at a time: read, check and write as one step
 };
 
 }  // namespace ludo::server

@@ -3,6 +3,7 @@
 #include <sstream>
 #include "BackendStack.h"
 #include "MatchLogInstaller.h"
+#include "QueuedSettlement.h"
 #include "server/ads/AdSandbox.h"
 
 #include "server/core/AuthToken.h"
@@ -107,6 +108,7 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     options.backend.loginBurstPerAddress = settings.loginsPerSecondPerAddress * 4;
     options.backend.callsPerSecondPerPlayer = settings.callsPerSecondPerPlayer;
     options.backend.callBurstPerPlayer = settings.callsPerSecondPerPlayer * 4;
+    options.backend.wallet.allowDevCoins = settings.allowDevCoins;
     options.chat.appId = config.chatAppId;
     options.chat.appVersion = config.chatAppVersion;
     options.smtp.url = settings.smtpUrl;
@@ -157,6 +159,10 @@ void installBackendServices(ServiceRegistry& registry, ServiceContext& context) 
     registry.addWebSocket("/chat", stack->chat());
     installAdSandbox(registry, context, stack);
     installMatchLog(registry, context, stack);
+    // The referee's match fees and prizes go to this backend's wallet.
+    if (CoinWallet* wallet = stack->backend()->wallet()) {
+        context.settlement->set(std::make_shared<QueuedSettlement>(*wallet, stack));
+    }
     context.log.info("backend_installed",
                      {{"data_dir", config.dataDir}, {"store", storeName}, {"mail", mailMode}});
 }

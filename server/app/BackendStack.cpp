@@ -23,7 +23,7 @@ BackendStack::BackendStack(BackendStackOptions options) {
     backend_ = std::make_shared<BackendService>(
         options.backend,
         BackendDependencies{*store_, *mailer_, social_.get(), options.mintToken, options.log,
-                            options.clock, std::move(options.monitor), shop_.get()});
+                            options.clock, std::move(options.monitor), shop_.get(), store_.get()});
     chat_ = std::make_shared<ChatService>(options.chat, options.checkChatToken,
                                           presenceOfFriends(*store_, *social_), options.log);
     if (options.usersShareRoom) {

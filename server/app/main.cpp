@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "MatchExport.h"
+#include "CoinAudit.h"
 #include "Services.h"
 #include "core/Config.h"
 #include "core/Server.h"
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
     }
     if (!load.exportMatch.empty()) {
         return ludo::server::exportMatchCommand(load, std::cout, std::cerr);
+    }
+    if (load.auditCoins) {
+        return ludo::server::auditCoins(load.config, std::cout, std::cerr);
     }
     const sigset_t stopSignals = blockStopSignals();
     ::signal(SIGPIPE, SIG_IGN);

@@ -34,6 +34,11 @@ enum class BackendError {
     InvalidReceipt = 1070,      // forged, malformed or from another store
     ReceiptAlreadyUsed = 1071,  // credited already, or redeemed by another player
     StoreUnavailable = 1072,    // this server hosts no store
+    NotEnoughCoins = 1080,      // the balance does not cover the price or fee
+    SpinNotReady = 1081,        // the free spin's interval has not passed
+    RewardAlreadyClaimed = 1082,
+    RewardNotEarned = 1083,  // the social network holds no such share, invitation or link
+    RequestIdReused = 1084,  // a wallet request id used before for another operation
     RateLimited = 1050,
     MailFailed = 1060,
     StorageFull = 1098,

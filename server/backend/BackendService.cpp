@@ -88,6 +88,16 @@ const char* errorName(BackendError code) {
             return "ReceiptAlreadyUsed";
         case BackendError::StoreUnavailable:
             return "StoreUnavailable";
+        case BackendError::NotEnoughCoins:
+            return "NotEnoughCoins";
+        case BackendError::SpinNotReady:
+            return "SpinNotReady";
+        case BackendError::RewardAlreadyClaimed:
+            return "RewardAlreadyClaimed";
+        case BackendError::RewardNotEarned:
+            return "RewardNotEarned";
+        case BackendError::RequestIdReused:
+            return "RequestIdReused";
         case BackendError::InvalidParams:
             return "InvalidParams";
         case BackendError::BodyTooLarge:
@@ -207,7 +217,15 @@ BackendService::BackendService(BackendConfig config, BackendDependencies depende
         {"auth-token", {&BackendService::authToken, true}},
         {"purchases/redeem", {&BackendService::redeemPurchase, true}},
         {"purchases/settle", {&BackendService::settlePurchase, true}},
+        {"wallet/balance", {&BackendService::walletBalance, true}},
+        {"wallet/buy-pack", {&BackendService::buyPack, true}},
+        {"wallet/spin-wheel", {&BackendService::spinWheel, true}},
+        {"wallet/claim-reward", {&BackendService::claimReward, true}},
     };
+    if (deps_.wallet != nullptr) {
+        wallet_ = std::make_unique<CoinWallet>(config_.wallet, *deps_.wallet, deps_.store,
+                                               deps_.log, deps_.clock);
+    }
     // Unknown e-mails are checked against this, so a refusal takes as long either way.
     decoyPasswordHash_ = hashPassword(randomHex(16));
 }
@@ -386,6 +404,9 @@ json BackendService::loginByKey(LoginKind kind, const std::string& key, bool cre
         deps_.log(EventLevel::Info, "backend",
                   "new account " + outcome.playerId +
                       (kind == LoginKind::Social ? " (social network)" : " (custom id)"));
+        if (wallet_) {
+            wallet_->welcome(outcome.playerId, kind == LoginKind::Social);
+        }
     }
     return json{{"playerId", outcome.playerId},
                 {"sessionTicket", ticket},
@@ -486,6 +507,9 @@ json BackendService::registerUser(const Call& call) {
     }
     deps_.log(EventLevel::Info, "backend",
               "new account " + *playerId + " (e-mail " + maskEmail(email) + ")");
+    if (wallet_) {
+        wallet_->welcome(*playerId, false);
+    }
     return openSession(*playerId, true);
 }
 
@@ -600,6 +624,9 @@ json BackendService::resetPassword(const Call& call) {
 json BackendService::updateDisplayName(const Call& call) {
     requireFields(call.body,
                   {{"displayName", JsonKind::String, true, config_.maxDisplayNameBytes, 1}});
+    if (auto paid = devName(call, text(call.body, "displayName"))) {
+        return *paid;
+    }
     deps_.store.setDisplayName(call.session->playerId, text(call.body, "displayName"));
     return json{{"displayName", text(call.body, "displayName")}};
 }
@@ -703,6 +730,8 @@ json BackendService::updateUserData(const Call& call) {
             problems["data." + key] = "is written by the server only";
         } else if (!item.value().is_string()) {
             problems["data." + key] = "must be a string";
+        } else if (key == "PlayerName" && item.value() == config_.wallet.devCoinsName) {
+            problems["data." + key] = "is reserved";
         } else if (item.value().get_ref<const std::string&>().size() > config_.maxValueBytes) {
             problems["data." + key] = "is longer than " + std::to_string(config_.maxValueBytes);
         } else {
@@ -712,9 +741,12 @@ json BackendService::updateUserData(const Call& call) {
     if (!problems.empty()) {
         throw invalidParams(std::move(problems));
     }
-    auto result =
-        deps_.store.writeUserData(call.session->playerId, changes, visibilityName(permission),
-                                  deps_.clock(), config_.maxKeysPerPlayer);
+    // The keys the server wrote are not the player's to count.
+    const auto serverKeys =
+        deps_.store.readUserData(call.session->playerId, config_.serverOwnedKeys);
+    const std::size_t limit = config_.maxKeysPerPlayer + (serverKeys ? serverKeys->size() : 0);
+    auto result = deps_.store.writeUserData(call.session->playerId, changes,
+                                            visibilityName(permission), deps_.clock(), limit);
     if (result == UserDataWrite::TooManyKeys) {
         throw ApiError{
             409,
@@ -863,6 +895,9 @@ Redemption BackendService::checkedRedemption(const Call& call, bool settle) {
 
 json BackendService::redeemPurchase(const Call& call) {
     Redemption done = checkedRedemption(call, false);
+    if (wallet_) {
+        return wallet_->creditPurchase(call.session->playerId, done);
+    }
     return {{"productId", done.productId}, {"orderId", done.orderId}};
 }
 

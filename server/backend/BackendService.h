@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BackendErrors.h"
+#include "CoinWallet.h"
 #include "PasswordGate.h"
 #include "server/core/Http.h"
 #include "server/core/ServiceSupport.h"
@@ -49,8 +51,12 @@ struct BackendConfig {
     // left for another request.
     std::size_t maxPlayersPerRead = 100;
     std::size_t maxManyReadReplyBytes = 256 * 1024;
-    // Keys only the server writes (the video reward ledger); a player's update of one is refused.
-    std::vector<std::string> serverOwnedKeys{"VideoRewards"};
+    // Keys only the server writes (the balance, the statistics, the video reward ledger); a
+    // player's update of one is refused.
+    std::vector<std::string> serverOwnedKeys = defaultServerOwnedKeys();
+    WalletRules wallet;
+
+    static std::vector<std::string> defaultServerOwnedKeys();
 
     // argon2id cost (libsodium's "interactive" level), how many hashes run at once and how
     // many may wait (each waiting one holds an HTTP worker).
@@ -94,6 +100,7 @@ struct BackendDependencies {
     UnixClock clock;
     BackendMonitor monitor = {};
     ReceiptRedeemer* purchases = nullptr;  // null: store purchases are refused
+    WalletStore* wallet = nullptr;         // null: the wallet requests are refused
 };
 
 class BackendService {
@@ -107,6 +114,8 @@ public:
     std::vector<std::string> paths() const;
 
     const BackendConfig& config() const { return config_; }
+    // The wallet, for the match referee and the video rewards; null without a wallet store.
+    CoinWallet* wallet() const { return wallet_.get(); }
 
 private:
     struct Call {
@@ -151,6 +160,13 @@ private:
     nlohmann::json redeemPurchase(const Call& call);
     nlohmann::json settlePurchase(const Call& call);
     Redemption checkedRedemption(const Call& call, bool settle);
+    nlohmann::json walletBalance(const Call& call);
+    nlohmann::json buyPack(const Call& call);
+    nlohmann::json spinWheel(const Call& call);
+    nlohmann::json claimReward(const Call& call);
+    CoinWallet& requireWallet() const;
+    // The developer name pays coins where the server allows them; otherwise it is reserved.
+    std::optional<nlohmann::json> devName(const Call& call, const std::string& name);
 
     std::string hashPassword(const std::string& password);
     bool verifyPassword(const std::string& hash, const std::string& password);
@@ -159,6 +175,7 @@ private:
     BackendConfig config_;
     BackendDependencies deps_;
     std::unordered_map<std::string, Route> routes_;
+    std::unique_ptr<CoinWallet> wallet_;
     RateLimiter loginLimiter_;
     RateLimiter callLimiter_;
     RateLimiter passwordLimiter_;

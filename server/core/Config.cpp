@@ -306,6 +306,8 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
         {"backend-calls-per-second-per-player",
          "backend requests per second of one player (burst: 4 times)",
          seconds(b.callsPerSecondPerPlayer, 0.001, 1e9)},
+        {"allow-dev-coins", "1: the developer name pays coins (test servers only; off by default)",
+         [&b](const std::string& v) { b.allowDevCoins = parseSwitch(v); }},
         {"admin-token",
          "token the admin requests (ad sandbox, match export) carry (config file or "
          "environment only)",
@@ -368,6 +370,9 @@ ConfigLoad loadConfig(int argc, const char* const* argv,
     cli.footer(
         "Export a kept match instead of serving: ludo-server --export-match ID [--out FILE]\n"
         "(with the settings that name the store: data-dir, store).");
+    cli.add_flag("--audit-coins", result.auditCoins,
+                 "check every balance against the coin ledger, report mismatches and exit "
+                 "(status 3 when any is found)");
     std::map<std::string, std::string> given;
     for (const Setting& setting : settings) {
         // A secret's option exists only to be refused without its value in the message.

@@ -57,6 +57,8 @@ struct BackendSettings {
     bool smtpRequireTls = false;
     double loginsPerSecondPerAddress = 50;  // bursts are four times the rate
     double callsPerSecondPerPlayer = 50;
+    // The developer name pays coins; for test servers only.
+    bool allowDevCoins = false;
 };
 
 // The sandbox ad service and the video reward.
@@ -119,7 +121,8 @@ std::vector<Setting> settingsOf(ServerConfig& config);
 
 struct ConfigLoad {
     ServerConfig config;
-    bool exit = false;  // --help or an error: print message, exit with exitCode
+    bool exit = false;        // --help or an error: print message, exit with exitCode
+    bool auditCoins = false;  // --audit-coins: check the balances against the ledger, then exit
     int exitCode = 0;
     std::string message;
     // --export-match ID [--out FILE]: write that kept match as JSON instead of serving.

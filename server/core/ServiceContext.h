@@ -9,6 +9,7 @@
 #include "Config.h"
 #include "Http.h"
 #include "Logger.h"
+#include "MatchSettlement.h"
 #include "Metrics.h"
 
 namespace ludo::realtime {
@@ -29,6 +30,8 @@ struct ServiceContext {
     std::function<bool(const std::string& a, const std::string& b)> usersShareRoom = {};
     // Set by the realtime service: where the refereed matches go to be kept.
     std::function<void(std::shared_ptr<realtime::MatchLogSink>)> keepMatchesIn = {};
+    // Filled by the backend for the realtime service's referee: match fees and prizes.
+    std::shared_ptr<SettlementSlot> settlement = std::make_shared<SettlementSlot>();
 };
 
 using ServiceInstaller = std::function<void(ServiceRegistry&, ServiceContext&)>;

@@ -15,6 +15,7 @@ RealtimeWsService::RealtimeWsService(server::ServiceContext& context)
     options.limits = context.config.realtime;
     options.appId = context.config.realtimeAppId;
     options.secret = context.secret;
+    options.settlement = context.settlement;
     options.refused = [this](SessionId id, const std::string& reason, const std::string& detail) {
         server::countRefusal(metrics_, "realtime", reason);
         log_.info("refused", {{"service", "realtime"},

@@ -116,6 +116,12 @@ void RoomService::expireKeptSeats(double now) {
                 room.referee->left(seat->nickname, now);
             }
             room.players.erase(seat);
+            // A departure that decides the match ends it as any leave does: the seed goes out
+            // and the places are paid.
+            if (room.referee) {
+                revealDiceIfOver(room);
+                settleEndIfOver(room);
+            }
             ++seatsExpired_;
             if (room.players.empty()) {
                 forgetRoomIfEmpty(room);

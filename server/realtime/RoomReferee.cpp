@@ -310,6 +310,14 @@ json RoomReferee::snapshot(double now) const {
     return snapshot;
 }
 
+std::vector<std::string> RoomReferee::finishedIds() const {
+    std::vector<std::string> ids;
+    for (const int seat : referee_.finishingOrder()) {
+        ids.push_back(seatIds_.at(static_cast<std::size_t>(seat)));
+    }
+    return ids;
+}
+
 void RoomReferee::left(const std::string& id, double now) {
     lastSeen_ = now;
     const int seat = referee_.seatOf(id);

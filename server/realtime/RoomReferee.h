@@ -64,6 +64,8 @@ public:
     ~RoomReferee();
     RoomReferee(RoomReferee&&) = default;
     RoomReferee& operator=(RoomReferee&&) = default;
+    // The seat ids in the order they finished.
+    std::vector<std::string> finishedIds() const;
 
 private:
     RoomReferee(referee::MatchSetup setup, double now, std::optional<referee::MatchDice> dice,

@@ -749,6 +749,7 @@ void RoomService::removeFromRoom(SessionId id, Session& session, bool inactive) 
     if (room->referee) {
         room->referee->left(session.nickname, now_);
         revealDiceIfOver(*room);
+        settleEndIfOver(*room);
     }
     auto& players = room->players;
     players.erase(std::remove_if(players.begin(), players.end(),
@@ -936,6 +937,7 @@ bool RoomService::refereeLets(SessionId id, const Session& session, Room& room, 
     const referee::Verdict verdict =
         room.referee->judge(session.nickname, code, content, now_, toSender);
     if (verdict.accepted()) {
+        settleEndIfOver(room);
         return true;
     }
     if (options_.refereeRefused) {
@@ -990,6 +992,7 @@ void RoomService::startReferee(Room& room) {
         return;
     }
     matchRooms_.push_back(room.seq);
+    settleStart(room);
     if (options_.matchLog) {
         room.referee->keepIn(options_.matchLog, room.name, room.props, accounts, now_);
     }
@@ -1022,7 +1025,9 @@ void RoomService::closed(SessionId id) {
     }
     Session& session = it->second;
     if (session.roomSeq != 0 && !keepSeat(id, session)) {
+        connectionClosing_ = true;
         removeFromRoom(id, session, false);
+        connectionClosing_ = false;
     }
     if (session.inLobby) {
         --inLobby_;

@@ -18,6 +18,7 @@
 
 #include "core/Config.h"
 #include "core/Utf8.h"
+#include "realtime/MatchStakes.h"
 #include "realtime/RoomReferee.h"
 
 namespace ludo::realtime {
@@ -79,6 +80,8 @@ struct RoomServiceOptions {
         refereeStarted;
     // Where refereed matches are kept; none: they are not.
     std::shared_ptr<MatchLogSink> matchLog;
+    // Where the match fees and prizes go; none (or an empty slot): no coins at stake.
+    std::shared_ptr<server::SettlementSlot> settlement;
 };
 
 class RoomService {
@@ -152,6 +155,7 @@ private:
         bool started = false;  // its master closed it or raised a start: no stranger joins again
         std::optional<RoomReferee> referee;      // from the start of its match
         std::optional<referee::MatchDice> dice;  // a random match's, until its referee holds them
+        std::optional<RoomStake> stake;          // what its match has at stake, from the start
     };
     struct Session {
         double openedAt = 0;
@@ -184,6 +188,10 @@ private:
     void raise(SessionId id, Session& session, const Request& request);
     // Whether the event goes on to the room: the match's referee is told of it (started by the
     // start event) and, when it enforces, holds back what it refuses.
+    // The fee as the referee starts a match; the prizes once it is over (RoomSettlement.cpp).
+    void settleStart(Room& room);
+    void settleEndIfOver(Room& room);
+    bool connectionClosing_ = false;  // a lost connection (the server's stop too) pays nothing
     // A roll it draws replaces `content` and goes back to its sender too (`toSender`).
     bool refereeLets(SessionId id, const Session& session, Room& room, int code,
                      nlohmann::json& content, const Request& request, bool& toSender);

@@ -17,6 +17,7 @@ struct Redemption {
     RedeemOutcome outcome = RedeemOutcome::Invalid;
     std::string productId;
     std::string orderId;
+    int coins = 0;  // the product's
 };
 
 class ReceiptRedeemer {

@@ -213,7 +213,9 @@ Redemption ShopService::redeem(std::string_view receipt, std::string_view player
     log_(EventLevel::Info, "store",
          std::string(claim == ReceiptClaim::Claimed ? "redeemed" : "redeemed again (unsettled)") +
              " order " + claims->orderId + " for player " + std::string(playerId));
-    return {RedeemOutcome::Redeemed, claims->productId, claims->orderId};
+    const ShopProduct* bought = product(claims->productId);
+    return {RedeemOutcome::Redeemed, claims->productId, claims->orderId,
+            bought != nullptr ? bought->coins : 0};
 }
 
 Redemption ShopService::settle(std::string_view receipt, std::string_view playerId) {

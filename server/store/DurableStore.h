@@ -6,6 +6,7 @@
 
 #include "MatchLogStore.h"
 #include "Store.h"
+#include "WalletStore.h"
 
 namespace ludo::server {
 
@@ -16,7 +17,11 @@ struct CommitReport {
     bool committed = false;  // false: the transaction failed and every job in it with it
 };
 
-class DurableStore : public Store, public SocialStore, public PurchaseStore, public MatchLogStore {
+class DurableStore : public Store,
+                     public SocialStore,
+                     public PurchaseStore,
+                     public MatchLogStore,
+                     public WalletStore {
 public:
     // Highest numbered migration applied.
     virtual int schemaVersion() = 0;

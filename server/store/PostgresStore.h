@@ -103,6 +103,11 @@ public:
     bool putMatch(const MatchRecord& match) override;
     std::optional<MatchRecord> findMatch(std::string_view matchId) override;
     std::size_t purgeMatchesEndedBefore(std::int64_t unixMs) override;
+    WalletOutcome applyWallet(const WalletRequest& request) override;
+    std::vector<LedgerRow> ledger(std::string_view playerId) override;
+    std::vector<CoinMismatch> auditCoins() override;
+    std::optional<std::string> socialPostAuthor(std::string_view postId) override;
+    std::optional<std::string> socialRequestSender(std::string_view requestId) override;
 
 private:
     class Lease;

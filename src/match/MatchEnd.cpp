@@ -18,6 +18,7 @@
 #include "state/LocalPreferences.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticStrings.h"
+#include "state/Wallet.h"
 
 namespace ludo {
 
@@ -112,35 +113,15 @@ void MatchEnd::payout(int place) {
     if (place > 2) {
         return;
     }
-    MyPlayerData* data = flow_.gm_.myPlayerData.get();
-    if (data == nullptr) {
-        flow_.log("No player record: the prize for place " + std::to_string(place) +
-                  " is not paid");
-        return;
-    }
     if (flow_.entryFeeRefused_) {
-        flow_.log("No prize for place " + std::to_string(place) + ": the entry fee was not paid");
+        flow_.log("No prize for place " + std::to_string(place) +
+                  (flow_.gm_.offlineMode ? ": a practice match" : ": the entry fee was not paid"));
         return;
     }
-    const int prize = place == 1 ? flow_.firstPlacePrize : flow_.secondPlacePrize;
-    flow_.prizeWon_ = prize;
-    MyPlayerData::Changes changes{
-        {std::string(MyPlayerData::CoinsKey), std::to_string(data->GetCoins() + prize)},
-        {std::string(MyPlayerData::TotalEarningsKey),
-         std::to_string(data->GetTotalEarnings() + prize)},
-    };
-    // Every counted match counts its win, a private one by the seats it was played with.
-    const bool twoSeats =
-        flow_.gm_.type == MyGameType::TwoPlayer ||
-        (flow_.gm_.type == MyGameType::Private && flow_.playerObjects.size() <= 2);
-    if (place == 1 && twoSeats) {
-        changes[std::string(MyPlayerData::TwoPlayerWinsKey)] =
-            std::to_string(data->GetTwoPlayerWins() + 1);
-    } else if (place == 1) {
-        changes[std::string(MyPlayerData::FourPlayerWinsKey)] =
-            std::to_string(data->GetFourPlayerWins() + 1);
-    }
-    data->UpdateUserData(changes);
+    // The server pays the place from its referee's finishing order; the results show the prize
+    // and the counter follows the balance the server then holds.
+    flow_.prizeWon_ = place == 1 ? flow_.firstPlacePrize : flow_.secondPlacePrize;
+    Wallet(flow_.app()).refresh(nullptr);
 }
 
 void MatchEnd::CheckPlayersIfShouldFinishGame() {

@@ -18,6 +18,7 @@
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"
+#include "state/Wallet.h"
 
 namespace ludo {
 
@@ -91,29 +92,22 @@ void MatchSeating::applyColours(int r) {
 
 void MatchSeating::chargeEntryFee() {
     MyPlayerData* data = flow_.gm_.myPlayerData.get();
-    if (data == nullptr || !data->data) {
-        // Nobody signed in (an offline match from the command line): nothing at stake.
+    if (flow_.gm_.offlineMode || data == nullptr || !data->data) {
+        // A match only this device saw cannot be paid by the server: practice.
         flow_.entryFeeRefused_ = true;
-        flow_.log("No player record: the entry fee is not charged");
+        flow_.log("Practice match: no coins at stake");
         return;
     }
+    // The server's referee takes the fee as the match starts and pays the places when it is
+    // over; the game only says what is at stake and follows the balance the server answers.
     const int fee = flow_.gm_.payoutCoins;
-    const int coins = data->GetCoins();
-    MyPlayerData::Changes changes{
-        {std::string(MyPlayerData::GamesPlayedKey),
-         std::to_string(data->GetPlayedGamesCount() + 1)},
-    };
-    // The last guard behind every road's own check: a balance never goes below zero. A seat
-    // that paid nothing plays for nothing.
-    flow_.entryFeeRefused_ = fee < 0 || fee > coins;
+    flow_.entryFeeRefused_ = !Wallet(flow_.app()).canAfford(fee);
     if (flow_.entryFeeRefused_) {
-        flow_.log("Entry fee refused: " + std::to_string(fee) + " asked, " + std::to_string(coins) +
-                  " held; this match pays no prize");
+        flow_.log("Entry fee " + std::to_string(fee) + " not covered by " +
+                  std::to_string(Wallet(flow_.app()).balance()) + " coins; this match pays no prize");
     } else {
         flow_.entryFeeCharged_ = fee;
-        changes[std::string(MyPlayerData::CoinsKey)] = std::to_string(coins - fee);
     }
-    data->UpdateUserData(changes);
 }
 
 void MatchSeating::buildParticipants() {

@@ -9,6 +9,7 @@
 #include "state/LocalPreferences.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticStrings.h"
+#include "state/Wallet.h"
 
 namespace ludo {
 
@@ -34,20 +35,14 @@ void MatchSharing::ShareCallback(const platform::ShareResult& result) {
         app_.log().write("ShareLink Error: " + result.error);
         return;
     }
-    if (!result.postId.empty()) {
-        app_.log().write(result.postId);
+    app_.log().write(result.postId);
+    if (result.postId.empty()) {
+        // The server pays a share it can find on the social network: without the post's id
+        // there is nothing to show it.
+        app_.log().write("ShareLink success! (no post id: no reward)");
         return;
     }
-    if (gm_.tallyhubManager != nullptr) {
-        gm_.tallyhubManager->addCoinsRequest(StaticStrings::rewardCoinsForShareViaFacebook);
-    } else if (MyPlayerData* data = gm_.myPlayerData.get()) {
-        // No online manager (a scene run on its own): the reward is written the same way.
-        data->UpdateUserData(
-            {{std::string(MyPlayerData::CoinsKey),
-              std::to_string(data->GetCoins() + StaticStrings::rewardCoinsForShareViaFacebook)}});
-    } else {
-        app_.log().write("No player record: the share reward is not paid");
-    }
+    Wallet(app_).claimReward("share", result.postId, nullptr);
     app_.log().write("ShareLink success!");
 }
 

@@ -12,6 +12,7 @@
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"
 #include "state/StaticStrings.h"
+#include "state/Wallet.h"
 
 namespace ludo {
 
@@ -545,9 +546,8 @@ void FacebookFriendsMenu::InviteFriend(const std::string& id) {
         alive_.guard(*this, [this](const platform::AppRequestResult& result) {
             log("RESULT: Cancelled - " + std::string(result.cancelled ? "True" : "False"));
             if (!result.cancelled && result.error.empty()) {
-                if (TallyhubManager* manager = GameManager::Instance().tallyhubManager) {
-                    manager->addCoinsRequest(StaticStrings::rewardCoinsForFriendInvite);
-                }
+                // The server checks the request with the social network and pays it once.
+                Wallet(app()).claimReward("invite", result.requestId, nullptr);
             }
             std::string raw = "{\"cancelled\":" + std::string(result.cancelled ? "true" : "false");
             raw += ",\"error\":\"" + result.error + "\",\"request\":\"" + result.requestId + "\"}";

@@ -14,6 +14,7 @@
 #include "state/MyPlayerData.h"
 #include "state/StaticStrings.h"
 #include "state/TickCount.h"
+#include "state/Wallet.h"
 
 namespace ludo {
 
@@ -49,15 +50,12 @@ FortuneWheelManager::FortuneWheelManager(platform::App& app, platform::UiObject&
 
 FortuneWheelManager::~FortuneWheelManager() {
     scheduler().removeFrameUpdates(this);
-    // The scene went while the wheel turned: the draw is made (and a paid spin paid for), so its
-    // reward is written now rather than lost.
+    // The scene went while the wheel turned: the server booked the spin with its draw, and the
+    // local copy already holds the balance it answered; nothing is lost.
     if (_isStarted && _finalSector >= 0 && _finalSector < static_cast<int>(Sectors.size())) {
         const int coins = Sectors[static_cast<std::size_t>(_finalSector)].rewardCoins;
-        log("Spin interrupted: its reward of " + std::to_string(coins) + " coins is written now");
-        if (auto& data = app().state<GameManager>().myPlayerData; data && coins > 0) {
-            data->UpdateUserData(
-                {{std::string(MyPlayerData::CoinsKey), std::to_string(data->GetCoins() + coins)}});
-        }
+        log("Spin interrupted: its reward of " + std::to_string(coins) +
+            " coins was booked by the server");
     }
 }
 
@@ -310,11 +308,12 @@ void FortuneWheelManager::UpdateButtons() {
     if (_isFreeTurnAvailable) {
         FreeTurnButton.setActive(true);
         PaidTurnButton.setActive(false);
-        Enable(FreeTurnButton, layoutOk && !_isStarted);
+        Enable(FreeTurnButton, layoutOk && !_isStarted && !awaitingSpin_);
     } else if (IsPaidTurnEnabled) {
         PaidTurnButton.setActive(true);
         FreeTurnButton.setActive(false);
-        Enable(PaidTurnButton, layoutOk && !_isStarted && PlayerCoins() >= TurnCost);
+        Enable(PaidTurnButton,
+               layoutOk && !_isStarted && !awaitingSpin_ && Wallet(app()).canAfford(TurnCost));
     } else {
         FreeTurnButton.setActive(true);
         Enable(FreeTurnButton, false);
@@ -345,25 +344,12 @@ void FortuneWheelManager::UpdateCountdown() {
 // --- spins
 
 int FortuneWheelManager::PlayerCoins() const {
-    const auto& data = app().state<GameManager>().myPlayerData;
-    return data ? data->GetCoins() : 0;
-}
-
-void FortuneWheelManager::WriteCoins(int delta) {
-    auto& gm = app().state<GameManager>();
-    if (gm.tallyhubManager != nullptr) {
-        gm.tallyhubManager->addCoinsRequest(delta);
-    } else if (gm.myPlayerData) {
-        gm.myPlayerData->UpdateUserData({{std::string(MyPlayerData::CoinsKey),
-                                          std::to_string(gm.myPlayerData->GetCoins() + delta)}});
-    } else {
-        log("No player record: " + std::to_string(delta) + " coins not written");
-    }
+    return static_cast<int>(Wallet(app()).balance());
 }
 
 void FortuneWheelManager::TurnWheelButtonClick() {
     // One spin at a time: a second press while the wheel turns would lose the first reward.
-    if (_isStarted) {
+    if (_isStarted || awaitingSpin_) {
         log("The wheel is already turning");
         return;
     }
@@ -371,26 +357,50 @@ void FortuneWheelManager::TurnWheelButtonClick() {
         RefuseLayout();
         return;
     }
+    bool paid = false;
     if (_isFreeTurnAvailable) {
-        Spin(true);
-    } else if (IsPaidTurnEnabled && PlayerCoins() >= TurnCost) {
-        WriteCoins(-TurnCost);
-        Spin(false);
+        paid = false;
+    } else if (IsPaidTurnEnabled && Wallet(app()).canAfford(TurnCost)) {
+        paid = true;
+    } else {
+        return;
     }
+    // The server draws the sector and books the spin; the wheel then turns to what it drew.
+    awaitingSpin_ = true;
+    std::weak_ptr<int> alive = alive_;
+    Wallet(app()).spinWheel(paid, [this, alive, paid](const Wallet::Outcome& outcome) {
+        if (alive.expired()) {
+            return;
+        }
+        awaitingSpin_ = false;
+        SpinAnswered(paid, outcome);
+    });
 }
 
-void FortuneWheelManager::Spin(bool free) {
+void FortuneWheelManager::SpinAnswered(bool paid, const Wallet::Outcome& outcome) {
+    const auto sector = outcome.numbers.find("sector");
+    if (!outcome.ok || sector == outcome.numbers.end() || sector->second < 0 ||
+        sector->second >= static_cast<std::int64_t>(Sectors.size())) {
+        log("Spin refused: " +
+            (outcome.ok ? std::string("no sector of this wheel") : outcome.error));
+        messageText.setText(
+            translate("Core", outcome.error == "SpinNotReady" ? "The free spin is not ready yet."
+                              : outcome.error == "NotEnoughCoins"
+                                  ? "You do not have enough coins for a spin."
+                                  : "The wheel could not turn. Please try again later."));
+        messageText.setActive(true);
+        return;
+    }
+    messageText.setActive(false);
+    // The counter runs from the balance before the spin to the one the server answered.
+    _currentCoinsAmount = static_cast<int>(outcome.coins - outcome.change);
+    Spin(!paid, static_cast<int>(sector->second));
+}
+
+void FortuneWheelManager::Spin(bool free, int sector) {
     log("turn wheel");
     _currentLerpRotationTime = 0;
-    std::vector<int> weights;
-    weights.reserve(Sectors.size());
-    int total = 0;
-    for (const FortuneWheelSector& sector : Sectors) {
-        weights.push_back(sector.Probability);
-        total += sector.Probability;
-    }
-    const int r = engine().random().range(1, total);
-    _finalSector = SectorForDraw(weights, r);
+    _finalSector = sector;
     _finalAngle = SectorAngle(_finalSector, static_cast<int>(Sectors.size())) + kExtraTurnsDegrees;
     _isStarted = true;
     _previousCoinsAmount = _currentCoinsAmount;
@@ -437,10 +447,10 @@ void FortuneWheelManager::RewardCoins(int awardCoins) {
         log("Negative fortune wheel reward refused: " + std::to_string(awardCoins));
         return;
     }
+    // The server booked the prize with the spin: only the counter moves here.
     _currentCoinsAmount += awardCoins;
     ShowDelta(coins::gain(awardCoins));
     StartCoinCounter();
-    WriteCoins(awardCoins);
 }
 
 void FortuneWheelManager::ShowDelta(const std::string& text) {

@@ -5,12 +5,14 @@
 // armed for the next one.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "menu/FortuneWheelSector.h"
 #include "platform/Component.h"
+#include "state/Wallet.h"
 
 namespace ludo {
 
@@ -94,7 +96,8 @@ private:
     void UpdateButtons();
     void UpdateCountdown();
     void AdvanceSpin(double delta);
-    void Spin(bool free);
+    void SpinAnswered(bool paid, const Wallet::Outcome& outcome);
+    void Spin(bool free, int sector);
     void StopSpin();
     void StartCoinCounter();
     void ShowDelta(const std::string& text);
@@ -104,11 +107,12 @@ private:
     std::int64_t IntervalSeconds() const;
     void RefuseLayout();
     int PlayerCoins() const;
-    void WriteCoins(int delta);
 
     std::string layoutProblem_;
     double counterElapsed_ = 0;
     bool counterRunning_ = false;
+    bool awaitingSpin_ = false;  // asked the server, its answer not in yet
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace ludo

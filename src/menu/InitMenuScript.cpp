@@ -22,6 +22,7 @@
 #include "state/LocalPreferences.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticStrings.h"
+#include "state/Wallet.h"
 
 namespace ludo {
 
@@ -98,6 +99,10 @@ void InitMenuScript::Start() {
     offerRating();
     if (AdsController* ads = GameManager::Instance().adsController) {
         ads->loadAd(AdLocation::GameStart);
+    }
+    // Back from a match (or a start): the balance and statistics the server booked meanwhile.
+    if (const auto& data = GameManager::Instance().myPlayerData; data && data->data) {
+        Wallet(app()).refresh(nullptr);
     }
 }
 
@@ -406,12 +411,7 @@ void InitMenuScript::changeUserName() {
     log("Change Nickname");
     const std::string name = inputNewName.text();
     if (name == StaticStrings::addCoinsHackString) {
-        if (auto* tallyhub = GameManager::Instance().tallyhubManager) {
-            tallyhub->addCoinsRequest(kCheatCoins);
-        } else {
-            log("No online manager: the cheat adds nothing");
-        }
-        hideWindow(changeDialog);
+        askForDeveloperCoins(name);
         return;
     }
     const NameProblem problem = PlayerNameRule::Check(name);
@@ -431,6 +431,36 @@ void InitMenuScript::changeUserName() {
     nameErrorText.setActive(false);
     hideWindow(changeDialog);
     sendNewName(name);
+}
+
+// The developer name pays coins only where the server allows it; elsewhere it is a reserved name.
+void InitMenuScript::askForDeveloperCoins(const std::string& name) {
+    platform::BackendClient* backend = app().services().backend.get();
+    if (backend == nullptr) {
+        log("No backend: the developer name adds nothing");
+        return;
+    }
+    std::weak_ptr<int> alive = alive_;
+    backend->updateDisplayName(
+        name,
+        [this, alive] {
+            if (alive.expired()) {
+                return;
+            }
+            log("Developer coins granted by the server");
+            Wallet(app()).refresh(nullptr);
+            hideWindow(changeDialog);
+        },
+        [this, alive](const platform::BackendError& error) {
+            if (alive.expired()) {
+                return;
+            }
+            log("Name refused: reserved (" + error.codeName + ")");
+            tooShortText.setActive(false);
+            nameErrorText.setText(
+                translate("Core", "This name is reserved. Please choose another."));
+            nameErrorText.setActive(true);
+        });
 }
 
 void InitMenuScript::sendNewName(const std::string& name) {

@@ -21,7 +21,6 @@ class WindowTransitionController;
 
 class InitMenuScript : public platform::Component, public MenuNotices {
 public:
-    static constexpr int kCheatCoins = 1000000;
     static constexpr int kRatingEvery = 8;
     static constexpr const char* kScreenshotFile = "TestScreenshot.png";
 
@@ -108,6 +107,7 @@ private:
     void offerRating();
     void startOfflineTable();
     void sendNewName(const std::string& name);
+    void askForDeveloperCoins(const std::string& name);
     void startRandomGame();
     // Quick game's fee: the one last started from the game setup while the coins cover it,
     // else the first table's.

@@ -14,6 +14,7 @@
 #include "state/LocalPreferences.h"
 #include "state/MyPlayerData.h"
 #include "state/StaticStrings.h"
+#include "state/Wallet.h"
 
 namespace ludo {
 
@@ -416,9 +417,9 @@ void SignIn::afterLink() {
         {std::string(MyPlayerData::PlayerAvatarUrlKey), g.avatarMyUrl.value_or("")},
         {kPlayerName, g.nameMy.value_or(data->GetPlayerName())},
         {kAvatarIndex, kFbAvatar},
-        {std::string(MyPlayerData::CoinsKey),
-         std::to_string(data->GetCoins() + StaticStrings::CoinsForLinkToFacebook)},
     });
+    // The link bonus is the server's to pay, once per account.
+    Wallet(app()).claimReward("social-link", "", nullptr);
     if (g.FacebookLinkButton != nullptr) {
         g.FacebookLinkButton->setActive(false);
     }

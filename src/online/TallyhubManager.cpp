@@ -13,16 +13,9 @@
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"
 #include "state/StaticStrings.h"
+#include "state/Wallet.h"
 
 namespace ludo {
-
-namespace {
-
-std::string packEntry(int index) {
-    return ";'" + std::to_string(index) + "'";
-}
-
-}  // namespace
 
 TallyhubManager::TallyhubManager(platform::App& app, platform::UiObject& object)
     : Component(app, object), roomOwner(app.state<GameManager>().roomOwner) {
@@ -74,36 +67,23 @@ void TallyhubManager::addCoinsRequest(int count) {
     addCoinsRequest(count, nullptr);
 }
 
+// Coins change only on the server, which booked the change the caller expects: the local copy
+// follows the balance the server holds.
 void TallyhubManager::addCoinsRequest(int count, std::function<void(bool ok)> settled) {
-    MyPlayerData* data = gm().myPlayerData.get();
-    if (data == nullptr) {
-        log("No player record: " + std::to_string(count) + " coins not written");
+    log("Coins change of " + std::to_string(count) + ": following the server's balance");
+    Wallet(app()).refresh([settled = std::move(settled)](const Wallet::Outcome& outcome) {
         if (settled) {
-            settled(false);
+            settled(outcome.ok);
         }
-        return;
-    }
-    // The balance is read back as a 32-bit number: a sum past it is held at the largest one.
-    const long long sum = std::min<long long>(static_cast<long long>(data->GetCoins()) + count,
-                                              std::numeric_limits<int>::max());
-    data->UpdateUserData({{std::string(MyPlayerData::CoinsKey), std::to_string(sum)}},
-                         std::move(settled));
+    });
 }
 
 void TallyhubManager::updateBoughtChats(int index) {
-    if (MyPlayerData* data = gm().myPlayerData.get()) {
-        appendPack(MyPlayerData::ChatsKey, data->GetChats(), index);
-    }
+    Wallet(app()).buyPack(Wallet::Pack::Chat, index, nullptr);
 }
 
 void TallyhubManager::UpdateBoughtEmojis(int index) {
-    if (MyPlayerData* data = gm().myPlayerData.get()) {
-        appendPack(MyPlayerData::EmojiKey, data->GetEmoji(), index);
-    }
-}
-
-void TallyhubManager::appendPack(std::string_view key, const std::string& current, int index) {
-    gm().myPlayerData->UpdateUserData({{std::string(key), current + packEntry(index)}});
+    Wallet(app()).buyPack(Wallet::Pack::Emoji, index, nullptr);
 }
 
 }  // namespace ludo

@@ -249,7 +249,6 @@ public:
 private:
     GameManager& gm() const;
     platform::RealtimeClient* realtime() const;
-    void appendPack(std::string_view key, const std::string& current, int index);
 
     friend class OnlinePart;
     friend class SignIn;

@@ -34,6 +34,29 @@ struct LoginResult {
 struct PurchaseRedemption {
     std::string productId;
     std::string orderId;
+    // The balance after the server credited the order, and what it credited; -1: a server that
+    // leaves the credit to the game.
+    std::int64_t coins = -1;
+    std::int64_t credited = 0;
+};
+
+// A request of the server's wallet ("buy-pack", "spin-wheel", "claim-reward", "balance"), with
+// the client's request id: asked again with the same id, it changes nothing twice.
+struct WalletCall {
+    std::string operation;
+    std::string requestId;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, std::int64_t> numbers;
+    std::map<std::string, bool> flags;
+};
+
+// The wallet's answer: the balance after the change, the change booked, and the operation's
+// own numbers (a spin's "sector" and "prize", "nextFreeSpinAt"...).
+struct WalletAnswer {
+    std::int64_t coins = 0;
+    std::int64_t change = 0;
+    bool replayed = false;
+    std::map<std::string, std::int64_t> numbers;
 };
 
 // A friend row, or a friend request: a one-way add waits for the other player's answer.
@@ -109,6 +132,14 @@ public:
         (void)ok;
         if (fail) {
             fail(BackendError{"This backend sells nothing", 0, "StoreUnavailable", {}});
+        }
+    }
+
+    virtual void walletRequest(const WalletCall& call, OnSuccess<WalletAnswer> ok, OnFailure fail) {
+        (void)call;
+        (void)ok;
+        if (fail) {
+            fail(BackendError{"This backend keeps no wallet", 0, "Internal", {}});
         }
     }
 

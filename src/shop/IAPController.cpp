@@ -7,6 +7,7 @@
 #include "platform/App.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
+#include "state/Wallet.h"
 
 namespace ludo {
 
@@ -160,7 +161,7 @@ void IAPController::ProcessPurchase(const platform::PurchaseResult& purchase) {
         purchase.receipt,
         [this, alive, purchase](const platform::PurchaseRedemption& redeemed) {
             if (!alive.expired()) {
-                creditRedeemed(purchase, redeemed.productId);
+                creditRedeemed(purchase, redeemed);
             }
         },
         [this, alive, purchase](const platform::BackendError& error) {
@@ -168,6 +169,8 @@ void IAPController::ProcessPurchase(const platform::PurchaseResult& purchase) {
                 return;
             }
             if (isFinalRefusal(error)) {
+                // Used already: a redeem whose answer was lost credited it; show what it left.
+                Wallet(app()).refresh(nullptr);
                 finish(purchase, "refused by the server: " + error.codeName);
             } else {
                 keepForLater(purchase, "not redeemed: " + error.message);
@@ -176,35 +179,20 @@ void IAPController::ProcessPurchase(const platform::PurchaseResult& purchase) {
 }
 
 void IAPController::creditRedeemed(const platform::PurchaseResult& purchase,
-                                   const std::string& productId) {
-    // The id the server read from the signed receipt, not the one the device reported.
-    const int coins = CoinsFor(productId);
-    if (coins == 0) {
-        log("Purchase of " + productId + " credits no coins");
-        settle(purchase, 0);
-        return;
+                                   const platform::PurchaseRedemption& redeemed) {
+    // The server credited the order and settled it with the redemption: the local copy follows
+    // the balance it answered, and the store's purchase is done.
+    Wallet wallet(app());
+    if (redeemed.coins >= 0) {
+        wallet.follow(redeemed.coins);
+    } else {
+        wallet.refresh(nullptr);
     }
-    TallyhubManager* tallyhub = app().state<GameManager>().tallyhubManager;
-    if (tallyhub == nullptr) {
-        keepForLater(purchase, "no online manager");
-        return;
+    if (platform::Purchases* purchases = service()) {
+        purchases->markCredited(purchase);
     }
-    std::weak_ptr<int> alive = alive_;
-    // The record's write goes through the current App's backend: this phone's.
-    platform::App::Scope scope(&app());
-    tallyhub->addCoinsRequest(coins, [this, alive, purchase, coins](bool ok) {
-        if (alive.expired()) {
-            return;
-        }
-        if (!ok) {
-            keepForLater(purchase, "coins not written");
-            return;
-        }
-        if (platform::Purchases* purchases = service()) {
-            purchases->markCredited(purchase);
-        }
-        settle(purchase, coins);
-    });
+    finish(purchase, "complete, " + std::to_string(redeemed.credited) + " coins (" +
+                         redeemed.productId + ")");
 }
 
 void IAPController::settle(const platform::PurchaseResult& purchase, int coins) {

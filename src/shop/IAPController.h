@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/BackendClient.h"
 #include "platform/Component.h"
 #include "platform/DeviceServices.h"
 
@@ -62,7 +63,8 @@ private:
     // Purchases wait for the player's record: coins are added to the loaded balance.
     bool recordLoaded() const;
     void processWaiting();
-    void creditRedeemed(const platform::PurchaseResult& purchase, const std::string& productId);
+    void creditRedeemed(const platform::PurchaseResult& purchase,
+                        const platform::PurchaseRedemption& redeemed);
     void settle(const platform::PurchaseResult& purchase, int coins);
     void finish(const platform::PurchaseResult& purchase, const std::string& outcome);
     void keepForLater(const platform::PurchaseResult& purchase, const std::string& why);

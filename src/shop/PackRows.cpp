@@ -11,6 +11,7 @@
 #include "state/MyPlayerData.h"
 #include "state/StaticGameVariablesController.h"
 #include "state/StaticStrings.h"
+#include "state/Wallet.h"
 
 namespace ludo {
 
@@ -35,10 +36,10 @@ void PackRowBase::showOwned() {
 
 void PackRowBase::buy(Record record) {
     GameManager& gm = GameManager::Instance();
-    const int coins = gm.myPlayerData ? gm.myPlayerData->GetCoins() : 0;
-    if (coins < price) {
-        log("Not enough coins for pack " + std::to_string(index) + ": " + std::to_string(coins) +
-            " of " + std::to_string(price));
+    record_ = record;
+    if (!Wallet(app()).canAfford(price)) {
+        log("Not enough coins for pack " + std::to_string(index) + ": " +
+            std::to_string(Wallet(app()).balance()) + " of " + std::to_string(price));
         if (gm.dialog == nullptr) {
             return;
         }
@@ -71,40 +72,65 @@ void PackRowBase::buy(Record record) {
 }
 
 void PackRowBase::pay(Record record) {
-    GameManager& gm = GameManager::Instance();
     // The balance may have changed while the question was open.
-    if ((gm.myPlayerData ? gm.myPlayerData->GetCoins() : 0) < price) {
+    Wallet wallet(app());
+    if (!wallet.canAfford(price)) {
         log("Not enough coins any more for pack " + std::to_string(index));
         if (confirm != nullptr) {
             confirm->setActive(false);
         }
         return;
     }
-    TallyhubManager* tallyhub = gm.tallyhubManager;
-    if (tallyhub == nullptr) {
-        log("No online manager: pack " + std::to_string(index) + " not bought");
-        if (confirm != nullptr) {
-            confirm->setActive(false);
+    if (confirm != nullptr) {
+        if (platform::UiObject* confirmButton = confirm->child("confirmButton")) {
+            confirmButton->setInteractable(false);  // one purchase per question
         }
-        return;
     }
-    tallyhub->addCoinsRequest(-price);
-    if (record == Record::Chats) {
-        tallyhub->updateBoughtChats(index);
+    std::weak_ptr<int> alive = alive_;
+    wallet.buyPack(record == Record::Chats ? Wallet::Pack::Chat : Wallet::Pack::Emoji, index,
+                   [this, alive](const Wallet::Outcome& outcome) {
+                       if (!alive.expired()) {
+                           paid(outcome);
+                       }
+                   });
+}
+
+void PackRowBase::paid(const Wallet::Outcome& outcome) {
+    if (outcome.ok) {
+        GameManager& gm = app().state<GameManager>();
+        if (gm.myPlayerData) {
+            // The pack the server recorded, in the local copy the chat reads.
+            const std::string key(record_ == Record::Chats ? MyPlayerData::ChatsKey
+                                                           : MyPlayerData::EmojiKey);
+            const std::string owned = record_ == Record::Chats ? gm.myPlayerData->GetChats()
+                                                               : gm.myPlayerData->GetEmoji();
+            if (!MyPlayerData::ContainsPack(owned == "error" ? "" : owned, index)) {
+                gm.myPlayerData->FollowServer({{key, (owned == "error" ? std::string() : owned) +
+                                                         MyPlayerData::PackEntry(index)}});
+            }
+        }
+        showOwned();
+        log("Bought pack " + packName());
     } else {
-        tallyhub->UpdateBoughtEmojis(index);
+        log("Pack " + packName() + " not bought: " + outcome.error);
     }
-    showOwned();
-    log("Bought pack " + packName());
     if (confirm == nullptr) {
         return;
     }
     if (platform::UiObject* message = confirm->child("message")) {
-        message->setText(platform::fillPlaceholders(
-            translate("Core", record == Record::Chats
-                                  ? "%1 is yours: its phrases are in the chat of your matches."
-                                  : "%1 is yours: its emoji are in the chat of your matches."),
-            {packName()}));
+        std::string text;
+        if (outcome.ok) {
+            text = platform::fillPlaceholders(
+                translate("Core", record_ == Record::Chats
+                                      ? "%1 is yours: its phrases are in the chat of your matches."
+                                      : "%1 is yours: its emoji are in the chat of your matches."),
+                {packName()});
+        } else if (outcome.error == "NotEnoughCoins") {
+            text = translate("Core", "You do not have enough coins for this pack.");
+        } else {
+            text = translate("Core", "The pack could not be bought. Please try again later.");
+        }
+        message->setText(text);
     }
     if (platform::UiObject* confirmButton = confirm->child("confirmButton")) {
         confirmButton->clearClickListeners();

@@ -2,11 +2,13 @@
 // The rows of the chat-pack and emoji-pack shops: a preview of the pack, its price in coins and a
 // buy button that turns to "Owned" once the pack is the player's.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Types.h"
+#include "state/Wallet.h"
 
 namespace ludo {
 
@@ -26,12 +28,18 @@ public:
 protected:
     enum class Record { Chats, Emoji };
     // Not enough coins: the menu's dialog and nothing else. Otherwise asks first; once
-    // confirmed pays, records the pack, shows the row as owned and says what was bought.
+    // confirmed asks the server to buy it (the price taken and the pack recorded together),
+    // then shows the row as owned and says what was bought, or why not.
     void buy(Record record);
     void pay(Record record);
+    void paid(const Wallet::Outcome& outcome);
     virtual std::string packName() const = 0;
     void showOwned();
     void showPrice();
+
+private:
+    Record record_ = Record::Chats;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // answers after the row is gone
 };
 
 class ChatShopController : public PackRowBase {

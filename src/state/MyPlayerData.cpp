@@ -187,22 +187,25 @@ void MyPlayerData::UpdateUserData(const Changes& changes, std::function<void(boo
         });
 }
 
+void MyPlayerData::FollowServer(const Changes& changes) {
+    if (!data) {
+        return;
+    }
+    for (const auto& [key, value] : changes) {
+        (*data)[key].value = value;
+    }
+}
+
 MyPlayerData::OrderedChanges MyPlayerData::InitialUserData(bool fb) {
     return InitialUserData(fb, platform::App::requireCurrent().engine().localTicks());
 }
 
 MyPlayerData::OrderedChanges MyPlayerData::InitialUserData(bool fb, std::int64_t nowTicks) {
-    const int coins =
-        fb ? StaticStrings::initCoinsCountFacebook : StaticStrings::initCoinsCountGuest;
+    // The balance (the first-login grant) and the statistics are the server's to write.
     return {
-        {keyText(TotalEarningsKey), "0"},
         {keyText(ChatsKey), ""},
         {keyText(EmojiKey), ""},
-        {keyText(CoinsKey), formatInt(coins)},
         {keyText(AvatarIndexKey), fb ? keyText(FacebookAvatarIndex) : "0"},
-        {keyText(GamesPlayedKey), "0"},
-        {keyText(TwoPlayerWinsKey), "0"},
-        {keyText(FourPlayerWinsKey), "0"},
         {keyText(TitleFirstLoginKey), "1"},
         {keyText(FortuneWheelLastFreeKey), ticksToText(nowTicks)},
     };

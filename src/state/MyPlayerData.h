@@ -68,6 +68,9 @@ public:
     void UpdateUserData(const Changes& changes);
     // The same; `settled` runs once the backend answered (ok false on a failure).
     void UpdateUserData(const Changes& changes, std::function<void(bool ok)> settled);
+    // Values the server wrote (the balance it answered): the local copy follows, nothing is
+    // sent. A key the record lacks is added.
+    void FollowServer(const Changes& changes);
 
     // The record of a new account, in the order it is written. Needs a current App for the time.
     static OrderedChanges InitialUserData(bool fb);

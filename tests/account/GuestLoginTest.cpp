@@ -57,9 +57,12 @@ TEST_F(GuestLoginTest, FirstGuestLoginWritesTheWholeInitialRecordAndTheNameIsThe
     EXPECT_EQ(p.record("LoggedType"), "Guest");
     EXPECT_EQ(p.record("TitleFirstLogin"), "1");
     EXPECT_TRUE(isGuestName(p.record("PlayerName"))) << p.record("PlayerName");
+    // The statistics are the server's, written by the first match; until then they read as 0.
     for (auto key : {"TotalEarnings", "GamesPlayed", "TwoPlayerWins", "FourPlayerWins"}) {
-        EXPECT_EQ(p.record(key), "0") << key;
+        EXPECT_EQ(p.record(key), "<absent>") << key;
     }
+    EXPECT_EQ(p.gm().myPlayerData->GetPlayedGamesCount(), 0);
+    EXPECT_EQ(p.gm().myPlayerData->GetTotalEarnings(), 0);
     EXPECT_EQ(p.record("Chats"), "");
     EXPECT_EQ(p.record("Emoji"), "");
     EXPECT_NE(p.record("FortuneWheelLastFreeTime"), "<absent>");
@@ -77,8 +80,8 @@ TEST_F(GuestLoginTest, ASecondStartSignsInWithTheSameIdentifierAndKeepsTheRecord
     first.click(screen::guestLoginButton);
     ASSERT_TRUE(reachesMenu(first));
     const std::string id = *first.tallyhub()->TallyhubId;
-    // Coins that an initial record written again would reset.
-    first.run([&] { first.tallyhub()->addCoinsRequest(123); });
+    // Coins the server booked, which an initial record written again must not reset.
+    bookCoins(id, 123);
     ASSERT_TRUE(until([&] { return backendRecord(id).at("Coins").value == "5123"; }));
 
     SignInPhone& second = phone(sameDevice(first));
@@ -98,8 +101,8 @@ TEST_F(GuestLoginTest, AnAccountWithoutTheFirstLoginMarkGetsTheWholeInitialRecor
     ASSERT_TRUE(reachesMenu(p));
     EXPECT_EQ(p.tallyhub()->TallyhubId, id);
     EXPECT_TRUE(p.logged("First login for this title. Set initial data"));
-    // Read after the initial record was acknowledged: its coins replace the old ones.
-    EXPECT_EQ(p.record("Coins"), "5000");
+    // Read after the initial record was acknowledged; the balance is the server's and stays.
+    EXPECT_EQ(p.record("Coins"), "77");
     EXPECT_EQ(p.record("TitleFirstLogin"), "1");
     EXPECT_EQ(p.record("PlayerName"), "Old");
 }

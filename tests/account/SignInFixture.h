@@ -179,11 +179,17 @@ protected:
         backend_ = std::make_unique<server::BackendService>(
             config,
             server::BackendDependencies{
-                *store_, *mailer_, socialLogins_ ? social_.get() : nullptr,
+                *store_,
+                *mailer_,
+                socialLogins_ ? social_.get() : nullptr,
                 [](const std::string& player, const std::string& app, std::int64_t expires) {
                     return server::mintAuthToken(kSecret, {player, app, expires});
                 },
-                sink, unixNow});
+                sink,
+                unixNow,
+                {},
+                nullptr,
+                store_.get()});
     }
 
     virtual void configure(server::BackendConfig&) {}
@@ -296,12 +302,37 @@ protected:
     std::string backendGuest(const std::string& customId,
                              const std::map<std::string, std::string>& record) {
         auto s = session(customId);
-        EXPECT_TRUE(answered(s->scheduler, [&](bool& done) {
-            s->client->updateUserData(
-                record, [&] { done = true; },
-                [&](const platform::BackendError& e) { ADD_FAILURE() << e.message; });
-        }));
+        std::map<std::string, std::string> phones = record;
+        if (auto coins = phones.find("Coins"); coins != phones.end()) {
+            bookCoins(s->playerId, std::stoll(coins->second) - storedBalance(s->playerId));
+            phones.erase(coins);  // the server's to write
+        }
+        if (!phones.empty()) {
+            EXPECT_TRUE(answered(s->scheduler, [&](bool& done) {
+                s->client->updateUserData(
+                    phones, [&] { done = true; },
+                    [&](const platform::BackendError& e) { ADD_FAILURE() << e.message; });
+            }));
+        }
         return s->playerId;
+    }
+
+    // A change of the balance as the server books it (a prize, a purchase...).
+    void bookCoins(const std::string& playerId, std::int64_t change) {
+        server::WalletRequest request;
+        request.playerId = playerId;
+        request.requestId = "fixture-" + std::to_string(++bookings_);
+        request.reason = "fixture";
+        request.decide = [change](const server::WalletView&) {
+            server::WalletDecision decision;
+            decision.change = change;
+            return decision;
+        };
+        EXPECT_EQ(store_->applyWallet(request).status, server::WalletStatus::Done);
+    }
+    std::int64_t storedBalance(const std::string& playerId) {
+        const auto data = store_->readUserData(playerId, {"Coins"});
+        return data && data->count("Coins") ? server::storedCoins(data->at("Coins").value) : 0;
     }
 
     // A player's record as the backend holds it, read by another player's session.
@@ -406,6 +437,7 @@ private:
 
     std::filesystem::path dir_;
     std::unique_ptr<server::SqliteStore> store_;
+    int bookings_ = 0;
     std::unique_ptr<server::Mailer> mailer_;
     std::unique_ptr<server::SocialSandbox> social_;
     std::unique_ptr<server::BackendService> backend_;

@@ -33,7 +33,7 @@ TEST_F(SocialLoginTest, TheNextStartSignsInOnceThroughTheSocialNetworkToTheSameA
     first.click(screen::facebookLoginButton);
     ASSERT_TRUE(reachesMenu(first));
     const std::string id = *first.tallyhub()->TallyhubId;
-    first.run([&] { first.tallyhub()->addCoinsRequest(1); });
+    bookCoins(id, 1);
     ASSERT_TRUE(until([&] { return backendRecord(id).at("Coins").value == "20001"; }));
 
     // A new run: the SDK holds no token yet and signs in with the device's sandbox account.
@@ -68,7 +68,8 @@ TEST_F(SocialLoginTest, ACancelledLoginReEnablesBothButtonsAndStoresNothing) {
     ASSERT_TRUE(reachesMenu(p));
 }
 
-TEST_F(SocialLoginTest, LinkingGrantsTheBonusOnEverySuccessfulLink) {
+// The server pays the link bonus once per account, however often the account is linked.
+TEST_F(SocialLoginTest, LinkingGrantsTheBonusOncePerAccount) {
     SignInPhone& p = phone();
     p.click(screen::guestLoginButton);
     ASSERT_TRUE(reachesMenu(p));
@@ -89,8 +90,9 @@ TEST_F(SocialLoginTest, LinkingGrantsTheBonusOnEverySuccessfulLink) {
     EXPECT_EQ(p.tallyhub()->TallyhubId, id);
 
     p.run([&] { p.tallyhub()->LinkFacebookAccount(); });
-    ASSERT_TRUE(until([&] { return p.record("Coins") == "35000"; }));
-    ASSERT_TRUE(until([&] { return backendRecord(id).at("Coins").value == "35000"; }));
+    ASSERT_TRUE(until([&] { return p.logged("claim-reward refused: RewardAlreadyClaimed"); }));
+    EXPECT_EQ(p.record("Coins"), "20000");
+    EXPECT_EQ(backendRecord(id).at("Coins").value, "20000");
 }
 
 class SocialLoginsRefusedTest : public SocialLoginTest {

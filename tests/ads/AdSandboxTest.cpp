@@ -53,9 +53,7 @@ protected:
 
     Login player(const std::string& device, int coins = 5000) {
         Login login = guest(device);
-        Reply written = call("/api/v1/user-data/update",
-                             json{{"data", {{"Coins", std::to_string(coins)}}}}, login.ticket);
-        EXPECT_EQ(written.status, 200) << written.body.dump();
+        setCoins(login.playerId, coins);
         return login;
     }
     std::string storedCoins(const Login& login) {
@@ -333,9 +331,9 @@ TEST_F(AdSandboxTest, ACreditOnAHostileBalanceStaysWithinTheGamesCoins) {
     }
 }
 
-// With the record one key short of full, the claim could store its ledger but not the coins: it
-// stores neither and says so, and the receipt is not spent.
-TEST_F(AdSandboxTest, AClaimOnAFullRecordStoresNothingAndSaysSo) {
+// The coins and the ledger of claimed videos are written in one transaction, and the server's keys
+// do not count against the player's own: a record the player filled still takes the credit whole.
+TEST_F(AdSandboxTest, AClaimOnAFullRecordCreditsTheCoinsAndTheLedgerTogether) {
     const Login p = guest("full-record");
     std::map<std::string, std::string> keys;
     for (int i = 0; i < 299; ++i) {
@@ -343,15 +341,14 @@ TEST_F(AdSandboxTest, AClaimOnAFullRecordStoresNothingAndSaysSo) {
     }
     ASSERT_EQ(store->writeUserData(p.playerId, keys, "Public", now, 300), UserDataWrite::Done);
     const std::string receipt = watchedReceipt(p);
-    Reply refused = claim(p, receipt);
-    EXPECT_EQ(refused.status, 409) << refused.body.dump();
-    EXPECT_EQ(errorName(refused), "TooManyKeys");
+    Reply credited = claim(p, receipt);
+    ASSERT_EQ(credited.status, 200) << credited.body.dump();
     const auto stored = store->readUserData(p.playerId, {"Coins", "VideoRewards"});
     ASSERT_TRUE(stored);
-    EXPECT_TRUE(stored->empty());
-    EXPECT_NE(log.all().find("TooManyKeys"), std::string::npos);
-    // Not spent: asked again, the answer is the same, not "used already".
-    EXPECT_EQ(errorName(claim(p, receipt)), "TooManyKeys");
+    EXPECT_EQ(stored->at("Coins").value, "5250");
+    EXPECT_FALSE(stored->at("VideoRewards").value.empty());
+    EXPECT_EQ(errorName(claim(p, receipt)), "ReceiptAlreadyUsed");
+    EXPECT_TRUE(store->auditCoins().empty());
 }
 
 // However many videos a day the operator allows, a receipt stays spent for as long as it is

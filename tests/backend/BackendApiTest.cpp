@@ -10,14 +10,10 @@ namespace {
 
 class BackendApiTest : public ServiceFixture {};
 
-const json kInitialRecord = {{"TotalEarnings", "0"},
-                             {"Chats", ""},
+// What a phone writes of a new account's record; the balance and statistics are the server's.
+const json kInitialRecord = {{"Chats", ""},
                              {"Emoji", ""},
-                             {"Coins", "5000"},
                              {"AvatarIndex", "0"},
-                             {"GamesPlayed", "0"},
-                             {"TwoPlayerWins", "0"},
-                             {"FourPlayerWins", "0"},
                              {"TitleFirstLogin", "1"},
                              {"FortuneWheelLastFreeTime", "638400000000000000"}};
 
@@ -38,7 +34,9 @@ TEST_F(BackendApiTest, GuestAccountWritesAndReadsItsInitialRecordAndASecondDevic
     Reply read = call("/api/v1/user-data/read", json{{"playerId", first.playerId}}, first.ticket);
     ASSERT_EQ(read.status, 200) << read.body.dump();
     const json& data = read.body["data"];
-    EXPECT_EQ(data.size(), kInitialRecord.size() + 1);
+    EXPECT_EQ(data.size(), kInitialRecord.size() + 2);  // the name, and the server's "Coins"
+    EXPECT_EQ(data["Coins"]["value"], "5000");
+    EXPECT_EQ(data["Coins"]["permission"], "Public");
     for (const auto& item : kInitialRecord.items()) {
         EXPECT_EQ(data[item.key()]["value"], item.value()) << item.key();
         EXPECT_EQ(data[item.key()]["permission"], "Public");
@@ -222,14 +220,15 @@ TEST_F(BackendApiTest, OneWayAddIsARequestAcceptedByAddingBackOrDeclined) {
 TEST_F(BackendApiTest, OtherPlayersSeeOnlyPublicRecords) {
     Login owner = guest("owner");
     Login other = guest("other");
-    call("/api/v1/user-data/update", json{{"data", {{"Coins", "10"}}}}, owner.ticket);
+    call("/api/v1/user-data/update", json{{"data", {{"AvatarIndex", "3"}}}}, owner.ticket);
     call("/api/v1/user-data/update", json{{"data", {{"Diary", "x"}}}, {"permission", "Private"}},
          owner.ticket);
     Reply own = call("/api/v1/user-data/read", json{{"playerId", owner.playerId}}, owner.ticket);
-    EXPECT_EQ(own.body["data"].size(), 2u);
+    EXPECT_EQ(own.body["data"].size(), 3u);
     Reply seen = call("/api/v1/user-data/read", json{{"playerId", owner.playerId}}, other.ticket);
-    EXPECT_EQ(seen.body["data"].size(), 1u);
-    EXPECT_TRUE(seen.body["data"].contains("Coins"));
+    EXPECT_EQ(seen.body["data"].size(), 2u);
+    EXPECT_TRUE(seen.body["data"].contains("AvatarIndex"));
+    EXPECT_TRUE(seen.body["data"].contains("Coins"));  // the server's balance is public
 }
 
 class SmallManyReads : public ServiceFixture {
@@ -251,7 +250,8 @@ TEST_F(SmallManyReads, ManyPlayersRecordsInOneRequestAsOneByOne) {
     Reply seen = call("/api/v1/user-data/read-many", json{{"playerIds", ids}}, other.ticket);
     ASSERT_EQ(seen.status, 200) << seen.body.dump();
     EXPECT_EQ(seen.body["players"].size(), 1u);
-    EXPECT_EQ(seen.body["players"][owner.playerId].size(), 1u);  // not the private diary
+    // The name and the balance, not the private diary.
+    EXPECT_EQ(seen.body["players"][owner.playerId].size(), 2u);
     EXPECT_EQ(seen.body["unread"], json::array({"F0000000DEADBEEF", third.playerId}));
     Reply rest =
         call("/api/v1/user-data/read-many",
@@ -260,7 +260,7 @@ TEST_F(SmallManyReads, ManyPlayersRecordsInOneRequestAsOneByOne) {
     EXPECT_EQ(rest.body["players"][third.playerId]["PlayerName"]["value"], "Third");
     Reply own =
         call("/api/v1/user-data/read-many", json{{"playerIds", {owner.playerId}}}, owner.ticket);
-    EXPECT_EQ(own.body["players"][owner.playerId].size(), 2u);
+    EXPECT_EQ(own.body["players"][owner.playerId].size(), 3u);
 
     for (const json& bad : {json{{"playerIds", json::array()}}, json{{"playerIds", {"../x"}}},
                             json{{"playerIds", std::vector<std::string>(101, owner.playerId)}}}) {
@@ -442,7 +442,7 @@ TEST_F(BackendApiTest, FriendListCanIncludeSocialNetworkFriendsWhoPlay) {
 TEST_F(BackendApiTest, StoreSurvivesReopeningWithEveryAcknowledgedWrite) {
     Login player = guest("durable");
     for (int i = 0; i < 20; ++i) {
-        ASSERT_EQ(call("/api/v1/user-data/update", json{{"data", {{"Coins", std::to_string(i)}}}},
+        ASSERT_EQ(call("/api/v1/user-data/update", json{{"data", {{"Level", std::to_string(i)}}}},
                        player.ticket)
                       .status,
                   200);
@@ -454,7 +454,7 @@ TEST_F(BackendApiTest, StoreSurvivesReopeningWithEveryAcknowledgedWrite) {
     EXPECT_EQ(store->schemaVersion(), storeMigrations().back().number);
     Reply read = call("/api/v1/user-data/read", json{{"playerId", player.playerId}}, player.ticket);
     ASSERT_EQ(read.status, 200) << read.body.dump();
-    EXPECT_EQ(read.body["data"]["Coins"]["value"], "19");
+    EXPECT_EQ(read.body["data"]["Level"]["value"], "19");
 }
 
 }  // namespace

@@ -24,10 +24,10 @@ std::string big(std::size_t n) {
 TEST_F(BackendBadInputTest, EveryRefusedRequestGetsItsErrorAndChangesNothing) {
     Login player = guest("bad-input-player");
     Login other = guest("bad-input-other");
-    ASSERT_EQ(call("/api/v1/user-data/update",
-                   json{{"data", {{"Coins", "5000"}, {"PlayerName", "Ana"}}}}, player.ticket)
-                  .status,
-              200);
+    ASSERT_EQ(
+        call("/api/v1/user-data/update", json{{"data", {{"PlayerName", "Ana"}}}}, player.ticket)
+            .status,
+        200);
     ASSERT_EQ(
         call("/api/v1/register",
              json{{"titleId", "5E1A7"}, {"email", "taken@example.org"}, {"password", "pw-123456"}})
@@ -154,11 +154,13 @@ TEST_F(BackendBadInputTest, EveryRefusedRequestGetsItsErrorAndChangesNothing) {
 
     Reply read = call("/api/v1/user-data/read", json{{"playerId", player.playerId}}, freshTicket);
     ASSERT_EQ(read.body["data"].size(), 2u) << read.body.dump();
-    EXPECT_EQ(read.body["data"]["Coins"]["value"], "5000");
+    EXPECT_EQ(read.body["data"]["Coins"]["value"], "5000");  // the server's first-login grant
     EXPECT_EQ(read.body["data"]["PlayerName"]["value"], "Ana");
     Reply otherRead =
         call("/api/v1/user-data/read", json{{"playerId", other.playerId}}, freshTicket);
-    EXPECT_TRUE(otherRead.body["data"].empty());
+    // Only the server's first-login grant.
+    EXPECT_EQ(otherRead.body["data"].size(), 1u) << otherRead.body.dump();
+    EXPECT_EQ(otherRead.body["data"]["Coins"]["value"], "5000");
     EXPECT_EQ(
         call("/api/v1/login/email",
              json{{"titleId", "5E1A7"}, {"email", "taken@example.org"}, {"password", "pw-123456"}})
@@ -181,7 +183,7 @@ TEST_F(SmallKeyLimit, AWriteThatWouldPassTheKeyLimitIsRefusedWhole) {
     EXPECT_EQ(refused.status, 409);
     EXPECT_EQ(errorCode(refused), 1022);
     Reply read = call("/api/v1/user-data/read", json{{"playerId", player.playerId}}, player.ticket);
-    EXPECT_EQ(read.body["data"].size(), 2u);
+    EXPECT_EQ(read.body["data"].size(), 3u);  // with the server's "Coins"
     EXPECT_EQ(read.body["data"]["a"]["value"], "1");
     // Rewriting existing keys is always fine.
     EXPECT_EQ(call("/api/v1/user-data/update", json{{"data", {{"a", "5"}, {"b", "6"}, {"c", "7"}}}},

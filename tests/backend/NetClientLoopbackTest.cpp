@@ -66,7 +66,7 @@ TEST_F(NetClientLoopbackTest, GuestLoginDataAndTokenArriveOnLaterFramesOnly) {
 
     int written = 0;
     client->updateUserData(
-        {{"Coins", "5000"}, {"TitleFirstLogin", "1"}}, [&] { ++written; },
+        {{"TitleFirstLogin", "1"}}, [&] { ++written; },
         [](const platform::BackendError& e) { FAIL() << e.message; });
     frames();
     ASSERT_EQ(written, 1);
@@ -75,6 +75,8 @@ TEST_F(NetClientLoopbackTest, GuestLoginDataAndTokenArriveOnLaterFramesOnly) {
         login->playerId, [&](const platform::UserData& d) { data = d; },
         [](const platform::BackendError& e) { FAIL() << e.message; });
     frames();
+    EXPECT_EQ(data.at("TitleFirstLogin").value, "1");
+    // The first-login grant, written by the server as the account was made.
     EXPECT_EQ(data.at("Coins").value, "5000");
     EXPECT_TRUE(data.at("Coins").isPublic);
     EXPECT_EQ(data.at("Coins").lastUpdated, now.load() * 1000);

@@ -157,15 +157,14 @@ TEST_F(RealSocketTest, AccountsDataAndFriendsOverHttp) {
 
     bool written = false;
     phone->updateUserData(
-        {{"TotalEarnings", "0"}, {"Coins", "5000"}, {"AvatarIndex", "0"}, {"TitleFirstLogin", "1"}},
-        [&] { written = true; }, nullptr);
+        {{"AvatarIndex", "0"}, {"TitleFirstLogin", "1"}}, [&] { written = true; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return written; }));
     platform::UserData data;
     phone->getUserData(
         login->playerId, [&](const platform::UserData& d) { data = d; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return !data.empty(); }));
-    EXPECT_EQ(data.at("Coins").value, "5000");
-    EXPECT_EQ(data.size(), 4u);
+    EXPECT_EQ(data.at("Coins").value, "5000");  // the server's first-login grant
+    EXPECT_EQ(data.size(), 3u);
 
     auto secondDevice = client();
     std::optional<LoginResult> again;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "ServiceFixture.h"
@@ -14,6 +15,7 @@
 #include "net/RealtimeWsClient.h"
 #include "platform/Scheduler.h"
 #include "platform/headless/HeadlessEngine.h"
+#include "server/store/StoreFactory.h"
 
 namespace ludo::server::testing {
 namespace {
@@ -133,7 +135,7 @@ TEST_F(ServerBinaryTest, AcknowledgedWritesSurviveSigkillAndTokensOpenOnlyTheirO
         }
         ASSERT_TRUE(waitFor([&] { return acknowledged == 30; }));
         phone.updateUserData(
-            {{"Coins", "3000"}}, [&] { ++acknowledged; }, nullptr);
+            {{"AvatarIndex", "3000"}}, [&] { ++acknowledged; }, nullptr);
         ASSERT_TRUE(waitFor([&] { return acknowledged == 31; }));
 
         // Chat with a token the backend minted, and with someone else's.
@@ -201,9 +203,61 @@ TEST_F(ServerBinaryTest, AcknowledgedWritesSurviveSigkillAndTokensOpenOnlyTheirO
     phone.getUserData(
         playerId, [&](const platform::UserData& d) { data = d; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return !data.empty(); }));
-    EXPECT_EQ(data.size(), 31u);
-    EXPECT_EQ(data.at("Coins").value, "3000");
+    EXPECT_EQ(data.size(), 32u);  // with the server's "Coins"
+    EXPECT_EQ(data.at("AvatarIndex").value, "3000");
+    EXPECT_EQ(data.at("Coins").value, "5000");
     EXPECT_EQ(data.at("Key17").value, "v17");
+}
+
+// The program's coin audit over the same store a server would use: it reports a balance that no
+// longer equals its ledger, by account, and says so in its exit status.
+TEST_F(ServerBinaryTest, TheCoinAuditReportsABalanceWrittenBehindTheLedger) {
+    std::string playerId;
+    {
+        auto opened = openStore(StoreChoice{store, dir});
+        playerId = opened
+                       ->loginOrCreate(
+                           LoginKind::CustomId, "audited", true,
+                           [] { return std::string("00000000000A0D17"); }, 100)
+                       .playerId;
+        WalletRequest grant;
+        grant.playerId = playerId;
+        grant.requestId = "welcome";
+        grant.reason = "welcome";
+        grant.decide = [](const WalletView&) {
+            WalletDecision decision;
+            decision.change = 5000;
+            return decision;
+        };
+        ASSERT_EQ(opened->applyWallet(grant).status, WalletStatus::Done);
+    }
+    auto audit = [&] {
+        std::string command = std::string(LUDO_SERVER_PROGRAM) + " --data-dir '" + dir.string() +
+                              "'" + (store.empty() ? "" : " --store '" + store + "'") +
+                              " --audit-coins 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        std::string output;
+        char buffer[256];
+        while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            output += buffer;
+        }
+        const int status = pipe != nullptr ? ::pclose(pipe) : -1;
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, output);
+    };
+    const auto [clean, cleanOutput] = audit();
+    EXPECT_EQ(clean, 0) << cleanOutput;
+    EXPECT_NE(cleanOutput.find("every balance matches its ledger"), std::string::npos);
+
+    {
+        auto opened = openStore(StoreChoice{store, dir});
+        ASSERT_EQ(opened->writeUserData(playerId, {{"Coins", "77"}}, "Public", 200, 300),
+                  UserDataWrite::Done);
+    }
+    const auto [found, foundOutput] = audit();
+    EXPECT_EQ(found, 3) << foundOutput;
+    EXPECT_NE(foundOutput.find("mismatch " + playerId + ": balance 77, ledger 5000"),
+              std::string::npos)
+        << foundOutput;
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(ServerMetricsTest, RequestsRefusalsCommitsAndMailsAreCounted) {
     json wrongTitle = login;
     wrongTitle["titleId"] = "00000";
     EXPECT_EQ(post("login/custom-id", wrongTitle).status, 403);
-    EXPECT_EQ(post("user-data/update", {{"data", {{"Coins", "5000"}}}}, ticket).status, 200);
+    EXPECT_EQ(post("user-data/update", {{"data", {{"AvatarIndex", "2"}}}}, ticket).status, 200);
     EXPECT_EQ(post("user-data/read", {{"playerId", "0123456789ABCDEF"}}).status, 401);
     const json account = {
         {"titleId", "5E1A7"}, {"email", "metrics@example.org"}, {"password", "secret-pass"}};

@@ -161,7 +161,8 @@ protected:
                                         log.sink(),
                                         [this] { return now.load(); },
                                         {},
-                                        shop.get()});
+                                        shop.get(),
+                                        store.get()});
     }
 
     Reply call(const std::string& path, const std::string& rawBody, const std::string& ticket = "",
@@ -227,6 +228,25 @@ protected:
         return {created["id"].get<std::string>(), signedIn["accessToken"].get<std::string>()};
     }
 
+    // Sets a balance as the server would book it: a ledger row of the difference.
+    void setCoins(const std::string& playerId, std::int64_t coins) {
+        WalletRequest request;
+        request.playerId = playerId;
+        request.requestId = "fixture-" + std::to_string(++fixtureBookings);
+        request.reason = "fixture";
+        request.now = now.load();
+        request.decide = [coins](const WalletView& view) {
+            WalletDecision decision;
+            decision.change = coins - view.balance;
+            return decision;
+        };
+        ASSERT_EQ(store->applyWallet(request).status, WalletStatus::Done);
+    }
+    std::int64_t coinsOf(const std::string& playerId) {
+        const auto data = store->readUserData(playerId, {"Coins"});
+        return data && data->count("Coins") != 0 ? storedCoins(data->at("Coins").value) : -1;
+    }
+
     std::filesystem::path dir;
     std::string storeLocation;  // as --store takes it: "" for SQLite in dir
     std::atomic<std::int64_t> now{1'800'000'000};
@@ -237,6 +257,7 @@ protected:
     std::unique_ptr<SocialSandbox> social;
     std::unique_ptr<ShopService> shop;
     std::unique_ptr<BackendService> backend;
+    int fixtureBookings = 0;
 };
 
 inline int errorCode(const Reply& reply) {

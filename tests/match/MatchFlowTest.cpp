@@ -10,6 +10,7 @@
 #include "match/ChatWindowController.h"
 #include "net/offline/LocalRoomClients.h"
 #include "scenes/GameScene.h"
+#include "state/CoinText.h"
 #include "state/LocalPreferences.h"
 
 namespace ludo::test {
@@ -116,8 +117,9 @@ TEST_F(Match, SetupChargesTheFeeSortsByIdAndSetsPrizesAndLocks) {
     MatchSetup setup;
     setup.mode = MyGameMode::Master;
     auto& gui = start(a, {"_BOT0", "_BOT1", "_BOT2"}, setup);
-    EXPECT_EQ(a.coins(), kStartCoins - 1000);
-    EXPECT_EQ(a.record(MyPlayerData::GamesPlayedKey), "1");
+    // The fee and the count of games are the server's referee's to book: the phone writes none.
+    EXPECT_EQ(a.coins(), kStartCoins);
+    EXPECT_EQ(a.record(MyPlayerData::GamesPlayedKey), "0");
     ASSERT_EQ(gui.playerObjects.size(), 4U);
     EXPECT_EQ(gui.playerObjects[0]->id, kB);
     EXPECT_EQ(gui.playerObjects[3]->id, "_BOT2");
@@ -144,7 +146,6 @@ TEST_F(Match, AFeeAboveTheCoinsIsRefusedAndItsMatchPaysNoPrize) {
     auto& gui = start(a, {kB}, setup);
     EXPECT_TRUE(gui.FinishWindowActive());
     EXPECT_EQ(a.coins(), kStartCoins);
-    EXPECT_EQ(a.record(MyPlayerData::GamesPlayedKey), "1");
     EXPECT_EQ(gui.GameFinishWindow.CoinsResult.text(), "0");
 }
 
@@ -172,8 +173,10 @@ TEST_F(Match, TheOpponentWhoNeverArrivesMakesTheLocalPlayerTheWinner) {
     EXPECT_TRUE(gui.FinishWindowActive());
     ASSERT_EQ(gui.playersFinished.size(), 1U);
     EXPECT_EQ(gui.playersFinished[0]->id, kA);
-    EXPECT_EQ(a.coins(), kStartCoins - 1000 + 2000);
-    EXPECT_EQ(a.record(MyPlayerData::TwoPlayerWinsKey), "1");
+    // The prize is the server's to pay; the phone shows it and writes nothing.
+    EXPECT_EQ(a.coins(), kStartCoins);
+    EXPECT_EQ(a.record(MyPlayerData::TwoPlayerWinsKey), "0");
+    EXPECT_EQ(gui.GameFinishWindow.CoinsResult.text(), coins::gain(2000 - 1000));
     EXPECT_TRUE(gui.GameFinishWindow.Window.active());
     EXPECT_TRUE(gui.GameFinishWindow.Backgrounds[0]->active());
 }
@@ -207,10 +210,14 @@ TEST_P(Payout, PaysThePlacePrizeAndCountsTheWin) {
         }
         gui.SetFinishGame(kA, true);
     });
-    EXPECT_EQ(a.coins(), kStartCoins - 1000 + c.prize);
-    EXPECT_EQ(a.record(MyPlayerData::TotalEarningsKey), std::to_string(c.prize));
-    EXPECT_EQ(a.record(MyPlayerData::TwoPlayerWinsKey), c.twoWins);
-    EXPECT_EQ(a.record(MyPlayerData::FourPlayerWinsKey), c.fourWins);
+    // The server's referee pays the place (its table: WalletApiTest); the phone writes nothing
+    // and shows what the place is worth against the fee.
+    EXPECT_EQ(a.coins(), kStartCoins);
+    EXPECT_EQ(a.record(MyPlayerData::TotalEarningsKey), "0");
+    EXPECT_EQ(a.record(MyPlayerData::TwoPlayerWinsKey), "0");
+    EXPECT_EQ(a.record(MyPlayerData::FourPlayerWinsKey), "0");
+    (void)c.twoWins;
+    (void)c.fourWins;
     EXPECT_EQ(gui.playersFinished[static_cast<std::size_t>(c.place - 1)]->id, kA);
     EXPECT_TRUE(gui.Players[0]->Position.active());
     EXPECT_EQ(gui.Players[0]->Position.picture().source, "place:" + std::to_string(c.place));
@@ -403,7 +410,7 @@ TEST_F(WithPeer, ALeaverInATwoParticipantMatchEndsIt) {
     b_->run([&] { b_->client->leaveRoom(false); });
     ASSERT_TRUE(until([&] { return gui.FinishWindowActive(); }));
     EXPECT_EQ(gui.playersFinished.front()->id, kA);
-    EXPECT_EQ(a_->coins(), kStartCoins - 1000 + 2000);
+    EXPECT_EQ(a_->coins(), kStartCoins);  // the prize is the server's to pay
     // A random room's name is no code to show.
     EXPECT_FALSE(gui.GameFinishWindow.roomCodeRow.active());
     // Who left, and that he left: on the board and in his row of the results.
@@ -530,7 +537,7 @@ TEST_F(Match, OwnedPacksAddTheirPhrasesAndEmoji) {
     EXPECT_EQ(labels.empty() ? button->text() : labels.front()->text(), ";D");
 }
 
-TEST_F(Match, ASocialShareRewardsOnlyACompletedShareWithoutPostId) {
+TEST_F(Match, ASocialShareAsksTheServerOnlyForACompletedShareWithItsPost) {
     Phone& a = phone(kA);
     meet({&a});
     auto social = std::make_unique<FakeSocialSdk>();
@@ -542,18 +549,21 @@ TEST_F(Match, ASocialShareRewardsOnlyACompletedShareWithoutPostId) {
     EXPECT_EQ(fake.shares, 0);  // a guest shares nothing
     a.app->preferences().setString(LocalPreferences::LoggedType,
                                    LocalPreferences::LoggedTypeFacebook);
-    const std::vector<std::pair<platform::ShareResult, int>> cases = {
-        {{true, "", ""}, 0},
-        {{false, "network down", ""}, 0},
-        {{false, "", "post-17"}, 0},
-        {{false, "", ""}, StaticStrings::rewardCoinsForShareViaFacebook},
+    // Only a completed share with its post asks the server for the reward (which checks the post
+    // with the social network); this phone has no server, so it is refused, and it never writes
+    // coins of its own.
+    const std::vector<std::pair<platform::ShareResult, bool>> cases = {
+        {{true, "", ""}, false},
+        {{false, "network down", ""}, false},
+        {{false, "", ""}, false},
+        {{false, "", "post-17"}, true},
     };
-    int expected = coins;
-    for (const auto& [result, reward] : cases) {
+    for (const auto& [result, asks] : cases) {
         fake.shareAnswer = result;
         a.run([&] { gui.FacebookShare(); });
-        expected += reward;
-        EXPECT_EQ(a.coins(), expected);
+        EXPECT_EQ(a.app->log().contains("Wallet: no backend for claim-reward"), asks)
+            << result.postId;
+        EXPECT_EQ(a.coins(), coins);
     }
     EXPECT_EQ(fake.shares, 4);
 }
@@ -584,7 +594,7 @@ TEST_F(Match, TheShareButtonUsesTheSocialNetworkOnlyForItsPlayers) {
     a.run([&] { gui.ShareButton(); });
     EXPECT_EQ(fake.shares, 1);
     EXPECT_EQ(shared.texts.size(), 1U);
-    EXPECT_EQ(a.coins(), coins + StaticStrings::rewardCoinsForShareViaFacebook);
+    EXPECT_EQ(a.coins(), coins) << "the reward is the server's to pay";
 }
 
 TEST(Offline, AMatchAgainstBotsRunsOnALocalRoomAndPays) {

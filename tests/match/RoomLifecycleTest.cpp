@@ -196,7 +196,9 @@ TEST_F(RoomLifecycle, LeavingTheRoomEndsOwnershipAndPendingBots) {
     EXPECT_TRUE(a.engine->log().contains("OnLeftRoom called"));
 }
 
-TEST_F(RoomLifecycle, CoinsAndBoughtPacksAreWrittenToTheRecord) {
+// The manager's coin and pack requests forward to the wallet, which asks the server: a phone
+// without one changes nothing of its own.
+TEST_F(RoomLifecycle, CoinsAndBoughtPacksAreTheServersToWrite) {
     Phone& a = phone(kA);
     Seen seen;
     TallyhubManager& manager = manage(a, seen, {});
@@ -207,10 +209,10 @@ TEST_F(RoomLifecycle, CoinsAndBoughtPacksAreWrittenToTheRecord) {
         manager.updateBoughtChats(0);
         manager.UpdateBoughtEmojis(4);
     });
-    EXPECT_EQ(a.coins(), kStartCoins - 250);
-    EXPECT_EQ(a.record(MyPlayerData::ChatsKey), ";'2';'0'");
-    EXPECT_EQ(a.record(MyPlayerData::EmojiKey), ";'4'");
-    EXPECT_TRUE(a.gm().myPlayerData->OwnsEmojiItem(4));
+    EXPECT_EQ(a.coins(), kStartCoins);
+    EXPECT_FALSE(a.gm().myPlayerData->OwnsEmojiItem(4));
+    EXPECT_TRUE(a.engine->log().contains("Wallet: no backend for buy-pack"));
+    EXPECT_TRUE(a.engine->log().contains("Wallet: no backend for balance"));
 }
 
 }  // namespace

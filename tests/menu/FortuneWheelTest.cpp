@@ -75,6 +75,10 @@ TEST(FortuneWheelDraw, TimeLeftCountsWholeHours) {
 
 class FortuneWheelTest : public MenuFixture {
 protected:
+    // The server draws from the same four sectors the tests lay out (useFourSectors).
+    void adjust(server::BackendConfig& config) override {
+        config.wallet.wheel = {{10, 100}, {20, 100}, {30, 100}, {40, 100}};
+    }
     // A guest whose last free spin lies `hoursAgo` back, in the menu.
     void openWheel(double hoursAgo, int coins = 5000) {
         signInGuest();
@@ -132,6 +136,7 @@ TEST_F(FortuneWheelTest, TheMenuButtonOpensTheWheelWithThePlayersCoins) {
 
 TEST_F(FortuneWheelTest, FreeSpinPaysOnceSwitchesToPaidAndRestartsTheCountdown) {
     openWheel(5);
+    useFourSectors();
     EXPECT_EQ(part("NextFreeTurnTimerText").text(), "Ready!");
     EXPECT_TRUE(part("FreeTurnIndicator").active());
     EXPECT_TRUE(part("FreeTurnButton").active());
@@ -169,6 +174,7 @@ TEST_F(FortuneWheelTest, StopAnglesEaseAndTheNextSpinStartsWhereTheLastEnded) {
     float previousEnd = 0;
     for (int spin = 0; spin < 3; ++spin) {
         app->run([&] { wheel().TurnWheelButtonClick(); });
+        ASSERT_TRUE(until([&] { return wheel()._isStarted; }, 5));  // the server's draw
         const float start = wheel()._startAngle;
         EXPECT_FLOAT_EQ(start, std::fmod(previousEnd, 360.0F));
         const int sector = wheel()._finalSector;
@@ -210,9 +216,9 @@ TEST_F(FortuneWheelTest, PaidSpinCostsOnceAndItsButtonWaitsForTheWheelAndTheCoin
               UpdateCoinsFrameValue::FormatCoins(5000 - 300 + reward));
 
     // Short of coins: disabled, and a press does nothing.
-    app->run([&] {
-        gm().myPlayerData->UpdateUserData({{std::string(MyPlayerData::CoinsKey), "299"}});
-    });
+    setCoins(backendClient->playerId(), 299);
+    app->run([&] { gm().tallyhubManager->addCoinsRequest(0); });
+    ASSERT_TRUE(until([&] { return gm().myPlayerData->GetCoins() == 299; }, 5));
     frames(0.1);
     EXPECT_FALSE(paid.interactable());
     EXPECT_FLOAT_EQ(paid.color().a, 0.5F);
@@ -245,6 +251,7 @@ TEST_F(FortuneWheelTest, ADueFreeSpinArmsNoReminderUntilItIsTakenThenAFullInterv
     EXPECT_TRUE(notifications->scheduled.empty());
     EXPECT_EQ(notifications->cancelled, std::vector<int>{1});
     press(std::string(kWheel) + "/FreeTurnButton");
+    ASSERT_TRUE(until([&] { return !notifications->scheduled.empty(); }, 5));  // the server's draw
     ASSERT_EQ(notifications->scheduled.size(), 1U);
     EXPECT_EQ(notifications->scheduled[0].delayMs, 4LL * 3600 * 1000);
 }
@@ -257,6 +264,7 @@ TEST_F(FortuneWheelTest, NotificationsOffScheduleNothingAndCancelThePendingOne) 
     EXPECT_TRUE(notifications->scheduled.empty());
     EXPECT_EQ(notifications->cancelled, std::vector<int>{1});
     press(std::string(kWheel) + "/FreeTurnButton");
+    ASSERT_TRUE(until([&] { return notifications->cancelled.size() == 2; }, 5));
     EXPECT_TRUE(notifications->scheduled.empty());
     EXPECT_EQ(notifications->cancelled, (std::vector<int>{1, 1}));
     EXPECT_TRUE(app->log().contains("Notification disabled"));
@@ -350,17 +358,20 @@ TEST_F(FortuneWheelTest, TheWheelShowsTheOneBalanceAsItChanges) {
     openWheel(1);
     EXPECT_EQ(part("CurrentCoinsText").text(), "5 000");
     // A bonus lands while the wheel is open (the social-network link's, say).
+    setCoins(backendClient->playerId(), 20250);
     app->run([&] { gm().tallyhubManager->addCoinsRequest(15250); });
-    frames(0.1);
-    EXPECT_EQ(part("CurrentCoinsText").text(), "20 250");
+    ASSERT_TRUE(until([&] { return part("CurrentCoinsText").text() == "20 250"; }, 5));
     press("FortuneWheelManager/HideScreen");
     ASSERT_TRUE(until([&] { return !object(kWheel).active(); }, 3));
+    setCoins(backendClient->playerId(), 20200);
     app->run([&] { gm().tallyhubManager->addCoinsRequest(-50); });
+    ASSERT_TRUE(until([&] { return gm().myPlayerData->GetCoins() == 20200; }, 5));
     press("InitMenuScript/ShowFortuneWheel");
     EXPECT_EQ(part("CurrentCoinsText").text(), "20 200");
     // A paid spin counts from there.
     useFourSectors();
     press(std::string(kWheel) + "/PaidTurnButton");
+    ASSERT_TRUE(until([&] { return wheel()._isStarted; }, 5));  // the server's draw
     ASSERT_TRUE(spinEnded());
     const int reward = 10 * (wheel()._finalSector + 1);
     frames(1);

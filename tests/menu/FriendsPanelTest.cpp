@@ -39,10 +39,17 @@ protected:
         if (!record.empty()) {
             json data = json::object();
             for (const auto& [k, v] : record) {
-                data[k] = v;
+                if (k == "Coins") {
+                    setCoins(other.playerId, std::stoll(v));  // the server's to write
+                } else {
+                    data[k] = v;
+                }
             }
-            EXPECT_EQ(call("/api/v1/user-data/update", json{{"data", data}}, other.ticket).status,
-                      200);
+            if (!data.empty()) {
+                EXPECT_EQ(
+                    call("/api/v1/user-data/update", json{{"data", data}}, other.ticket).status,
+                    200);
+            }
         }
         return other;
     }
@@ -406,7 +413,7 @@ TEST_F(FriendsPanel, AChallengeToAFriendWhoHasNotAcceptedSaysSo) {
 }
 
 // A social-network player: the invitable friends share the panel, and each completed invitation
-// is worth 250 coins written to the record; a cancelled one is worth nothing.
+// is worth 250 coins the server pays once it finds the request; a cancelled one is worth nothing.
 TEST_F(FriendsPanel, InvitableFriendsAreListedAndOnlyCompletedInvitationsPay) {
     befriend("b", {{"PlayerName", "Bob"}});
     auto sandbox = std::make_unique<platform::net::SocialSandboxSdk>(
@@ -419,14 +426,22 @@ TEST_F(FriendsPanel, InvitableFriendsAreListedAndOnlyCompletedInvitationsPay) {
     app->run([&] { sdk->init([&] { initialised = true; }); });
     ASSERT_TRUE(until([&] { return initialised; }));
     bool signedIn = false;
+    std::string socialUserId;
     app->run([&] {
         sdk->logInWithReadPermissions({"public_profile", "user_friends"},
                                       [&](const platform::SocialLoginResult& r) {
                                           EXPECT_TRUE(r.token.has_value()) << r.error;
+                                          if (r.token) {
+                                              socialUserId = r.token->userId;
+                                          }
                                           signedIn = true;
                                       });
     });
     ASSERT_TRUE(until([&] { return signedIn; }));
+    // The account is the social player's, as a social login or link makes it.
+    ASSERT_EQ(
+        store->linkLogin(server::LoginKind::Social, socialUserId, backendClient->playerId(), true),
+        server::LinkResult::Linked);
     const auto [longId, longToken] = socialAccount("Maximilianusss");   // 14 characters
     const auto [shortId, shortToken] = socialAccount("Thirteen Char");  // 13 characters
     for (const std::string& id : {longId, shortId}) {

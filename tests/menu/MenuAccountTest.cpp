@@ -31,15 +31,35 @@ TEST_F(MenuAccountTest, NameChangeWritesTheRecordAndKeepsTheDisplayNameTheId) {
     EXPECT_TRUE(until([&] { return !object("InitMenuScript/changeDialog").active(); }, 3));
 }
 
-TEST_F(MenuAccountTest, CheatTextAddsAMillionAndKeepsTheName) {
+// Without the server's allow-dev-coins the developer name is a reserved name like any other.
+TEST_F(MenuAccountTest, TheDeveloperNameIsReservedWhereTheServerPaysNothingForIt) {
     signInGuest();
     openMenu();
     press("InitMenuScript/showChangeDialog");
     type("InitMenuScript/inputNewName", std::string(StaticStrings::addCoinsHackString));
     press("InitMenuScript/changeUserName");
-    EXPECT_EQ(gm().myPlayerData->GetCoins(), 5000 + 1000000);
-    EXPECT_EQ(object("InitMenuScript/changeDialog").currentAnimation(), "HideScreen");
-    ASSERT_TRUE(until([&] { return storedRecord().at("Coins").value == "1005000"; }, 5));
+    ASSERT_TRUE(until([&] { return object("InitMenuScript/nameErrorText").active(); }, 5));
+    EXPECT_EQ(object("InitMenuScript/nameErrorText").text(),
+              "This name is reserved. Please choose another.");
+    EXPECT_TRUE(object("InitMenuScript/changeDialog").active());
+    EXPECT_EQ(gm().myPlayerData->GetCoins(), 5000);
+    EXPECT_EQ(storedRecord().at("Coins").value, "5000");
+    EXPECT_EQ(storedRecord().at("PlayerName").value, "Ada");
+}
+
+class DevCoinsMenu : public MenuAccountTest {
+    void adjust(server::BackendConfig& config) override { config.wallet.allowDevCoins = true; }
+};
+
+TEST_F(DevCoinsMenu, CheatTextAddsAMillionAndKeepsTheName) {
+    signInGuest();
+    openMenu();
+    press("InitMenuScript/showChangeDialog");
+    type("InitMenuScript/inputNewName", std::string(StaticStrings::addCoinsHackString));
+    press("InitMenuScript/changeUserName");
+    ASSERT_TRUE(until([&] { return gm().myPlayerData->GetCoins() == 5000 + 1000000; }, 5));
+    EXPECT_TRUE(until([&] { return !object("InitMenuScript/changeDialog").active(); }, 3));
+    EXPECT_EQ(storedRecord().at("Coins").value, "1005000");
     EXPECT_EQ(storedRecord().at("PlayerName").value, "Ada");
     EXPECT_EQ(object("InitMenuScript/playerName").text(), "Ada");
     EXPECT_FALSE(app->log().contains("Title Display name updated"));

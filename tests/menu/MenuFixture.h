@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -146,11 +147,29 @@ protected:
         }
     }
 
+    // The phone's own keys are written as the phone writes them; the balance and statistics,
+    // which only the server writes, are set in its store (the balance as a ledger row).
     void writeRecord(const std::map<std::string, std::string>& changes) {
+        std::map<std::string, std::string> phones;
+        const auto serverKeys = server::CoinWallet::serverWrittenKeys();
+        for (const auto& [key, value] : changes) {
+            if (key == "Coins") {
+                setCoins(backendClient->playerId(), std::stoll(value));
+            } else if (std::find(serverKeys.begin(), serverKeys.end(), key) != serverKeys.end()) {
+                ASSERT_EQ(store->writeUserData(backendClient->playerId(), {{key, value}}, "Public",
+                                               now.load(), 1000),
+                          server::UserDataWrite::Done);
+            } else {
+                phones[key] = value;
+            }
+        }
+        if (phones.empty()) {
+            return;
+        }
         bool written = false;
         app->run([&] {
             backendClient->updateUserData(
-                changes, [&] { written = true; },
+                phones, [&] { written = true; },
                 [](const platform::BackendError& e) { ADD_FAILURE() << e.message; });
         });
         ASSERT_TRUE(until([&] { return written; }));

@@ -24,12 +24,21 @@ inline std::filesystem::path freshTempDir(const std::string& stem) {
 
 class TestServer {
 public:
-    explicit TestServer(server::ServerConfig config = {}) : dir_(freshTempDir("ludo-rt")) {
+    // `settlement`: where the referee's match fees and prizes go (none: no coins at stake).
+    explicit TestServer(server::ServerConfig config = {},
+                        std::shared_ptr<server::MatchSettlement> settlement = nullptr)
+        : dir_(freshTempDir("ludo-rt")) {
         config.listen = "127.0.0.1:0";
         config.dataDir = dir_.string();
         config.threads = 2;
         config.logLevel = "warn";
         server_.addService(realtime::installRealtimeService);
+        if (settlement) {
+            server_.addService(
+                [settlement](server::ServiceRegistry&, server::ServiceContext& context) {
+                    context.settlement->set(settlement);
+                });
+        }
         port_ = server_.start(config);
     }
     ~TestServer() {

@@ -160,7 +160,7 @@ TEST_F(CoinPurchaseTest, PurchaseInterruptedBeforeTheCreditIsFinishedAtTheNextSt
 }
 
 TEST_F(CoinPurchaseTest, PurchaseInterruptedAfterTheCreditIsOnlySettledAtTheNextStart) {
-    // Coins written, the game gone before the server heard the purchase was settled.
+    // Credited and settled by the server, the game gone before it marked the purchase done.
     const std::string receipt = storeReceipt("ludo_10000_coins");
     bool redeemed = false;
     app->run([&] {
@@ -169,13 +169,13 @@ TEST_F(CoinPurchaseTest, PurchaseInterruptedAfterTheCreditIsOnlySettledAtTheNext
             [](const platform::BackendError& e) { ADD_FAILURE() << e.message; });
     });
     ASSERT_TRUE(until([&] { return redeemed; }));
-    writeRecord({{"Coins", "15000"}});
+    EXPECT_EQ(storedCoins(), 15000);
     {
         platform::net::PendingPurchases pending(dir / "phone" / "purchases-pending.json");
         pending.add({"ludo_10000_coins", true, {}, receipt, true});
     }
     restart();
-    ASSERT_TRUE(until([&] { return logHas("Purchase of ludo_10000_coins complete, 0 coins"); }))
+    ASSERT_TRUE(until([&] { return logHas("Purchase of ludo_10000_coins settled before"); }))
         << lastLog();
     EXPECT_EQ(storedCoins(), 15000);
     EXPECT_EQ(pendingCount(), 0U);

@@ -112,13 +112,16 @@ TEST_F(ShopServiceTest, ReceiptIsRedeemedByOnePlayerAndRefusedOnceSettled) {
     Reply first = redeem(ada, receipt);
     ASSERT_EQ(first.status, 200) << first.body.dump();
     EXPECT_EQ(first.body["productId"], "ludo_50000_coins");
+    // The coins are credited and the order settled in the same step.
+    EXPECT_EQ(first.body["credited"], 50000);
+    EXPECT_EQ(coinsOf(ada.playerId), 5000 + 50000);
     EXPECT_EQ(errorName(redeem(bob, receipt)), "ReceiptAlreadyUsed");
     EXPECT_EQ(errorName(settle(bob, receipt)), "ReceiptAlreadyUsed");
-    // Ada's game died before crediting: the same receipt is hers again until she settles it.
-    EXPECT_EQ(redeem(ada, receipt).status, 200);
-    EXPECT_EQ(settle(ada, receipt).status, 200);
+    // A game that died before it saw the answer finds the receipt used: it was credited once.
     EXPECT_EQ(errorName(redeem(ada, receipt)), "ReceiptAlreadyUsed");
     EXPECT_EQ(errorName(settle(ada, receipt)), "ReceiptAlreadyUsed");
+    EXPECT_EQ(coinsOf(ada.playerId), 5000 + 50000);
+    EXPECT_EQ(coinsOf(bob.playerId), 5000);
 
     std::string tampered = receipt;
     tampered[tampered.size() - 1] = tampered.back() == '0' ? '1' : '0';
@@ -129,8 +132,7 @@ TEST_F(ShopServiceTest, ReceiptIsRedeemedByOnePlayerAndRefusedOnceSettled) {
 TEST_F(ShopServiceTest, SettledOrdersStaySettledWhenTheServerStartsAgain) {
     Login ada = guest("ada-device");
     const std::string receipt = confirmedReceipt("ludo_1000_coins");
-    ASSERT_EQ(redeem(ada, receipt).status, 200);
-    ASSERT_EQ(settle(ada, receipt).status, 200);
+    ASSERT_EQ(redeem(ada, receipt).status, 200);  // credited and settled
     const std::string order = verifyReceipt(receipt, "fixture-receipt-key")->orderId;
 
     backend.reset();

@@ -119,32 +119,32 @@ TEST_F(PlayerDataTest, LaterWritesOfTheFortuneTimeAreSeenLocally) {
     EXPECT_EQ(unloaded.GetLastFortuneTime(), "43");
 }
 
-TEST(InitialUserData, TenEntriesInOrderForBothKinds) {
+// The phone writes the keys that are its own; the balance and statistics are the server's.
+TEST(InitialUserData, ThePhonesOwnEntriesInOrderForBothKinds) {
     const std::int64_t now = 639028656000000000LL;
     for (bool fb : {false, true}) {
         const auto entries = MyPlayerData::InitialUserData(fb, now);
         const MyPlayerData::OrderedChanges expected = {
-            {"TotalEarnings", "0"},
             {"Chats", ""},
             {"Emoji", ""},
-            {"Coins", fb ? "20000" : "5000"},
             {"AvatarIndex", fb ? "fb" : "0"},
-            {"GamesPlayed", "0"},
-            {"TwoPlayerWins", "0"},
-            {"FourPlayerWins", "0"},
             {"TitleFirstLogin", "1"},
             {"FortuneWheelLastFreeTime", "639028656000000000"},
         };
         EXPECT_EQ(entries, expected) << "fb=" << fb;
-        EXPECT_TRUE(std::none_of(entries.begin(), entries.end(),
-                                 [](const auto& e) { return e.first == "PlayerName"; }));
+        for (const char* serverKey : {"PlayerName", "Coins", "TotalEarnings", "GamesPlayed",
+                                      "TwoPlayerWins", "FourPlayerWins"}) {
+            EXPECT_TRUE(std::none_of(entries.begin(), entries.end(), [&](const auto& e) {
+                return e.first == serverKey;
+            })) << serverKey;
+        }
     }
 }
 
 TEST_F(PlayerDataTest, InitialUserDataTakesTheTimeFromThePhone) {
     engine().clock().advance(1.0);
     const auto entries = MyPlayerData::InitialUserData(false);
-    ASSERT_EQ(entries.size(), 10U);
+    ASSERT_EQ(entries.size(), 5U);
     EXPECT_EQ(entries.back().second, std::to_string(engine().localTicks()));
 }
 

@@ -282,7 +282,7 @@ TEST(PostgresNodes, TwoServersOnOneDatabaseServeEachOthersPlayers) {
         const std::map<std::string, std::string> onB = {
             {"X-Session-Ticket", field(signedIn.body, "sessionTicket")}};
         const auto written =
-            httpPost(a.port(), "/api/v1/user-data/update", R"({"data":{"Coins":"1500"}})", onA);
+            httpPost(a.port(), "/api/v1/user-data/update", R"({"data":{"Level":"1500"}})", onA);
         ASSERT_EQ(written.status, 200) << written.body;
         const auto read =
             httpPost(b.port(), "/api/v1/user-data/read", "{\"playerId\":\"" + ana + "\"}", onB);

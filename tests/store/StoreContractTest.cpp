@@ -341,6 +341,92 @@ TEST_P(StoreContract, AnOlderServerRefusesADatabaseANewerOneMigrated) {
     }
 }
 
+// A database from before the coin ledger: every balance is kept (within what the game holds) and
+// becomes its account's opening row, so the audit finds nothing to report.
+TEST_P(StoreContract, BalancesFromBeforeTheLedgerAreKeptAsOpeningRows) {
+    struct Case {
+        const char* stored;
+        std::int64_t kept;
+    };
+    const Case cases[] = {
+        {"5000", 5000}, {"0", 0},   {"2147483647", 2147483647}, {"99999999999", 2147483647},
+        {"-40", 0},     {"lots", 0}};
+    std::vector<std::string> players;
+    for (const Case& c : cases) {
+        players.push_back(newPlayer(std::string("old-") + c.stored));
+        ASSERT_EQ(store_->writeUserData(players.back(), {{"Coins", c.stored}}, "Public", 50, 10),
+                  UserDataWrite::Done);
+    }
+    const std::string without = newPlayer("no-coins");
+    store_.reset();
+    const std::string back = "DROP TABLE coin_ledger; ";
+    if (GetParam() == Kind::Sqlite) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir_ / "ludo.sqlite").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_exec(db, (back + "PRAGMA user_version = 4").c_str(), nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    } else {
+        TempPostgres::shared()->execSql(location_, back + "UPDATE ludo_schema SET version = 4");
+    }
+    store_ = open();
+    EXPECT_EQ(store_->schemaVersion(), storeMigrations().back().number);
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        SCOPED_TRACE(cases[i].stored);
+        EXPECT_EQ(store_->readUserData(players[i], {"Coins"})->at("Coins").value,
+                  std::to_string(cases[i].kept));
+        const auto rows = store_->ledger(players[i]);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].reason, "opening");
+        EXPECT_EQ(rows[0].change, cases[i].kept);
+    }
+    EXPECT_TRUE(store_->ledger(without).empty());
+    EXPECT_TRUE(store_->auditCoins().empty());
+}
+
+// One player's operations from many threads take turns: none is lost, none is booked twice, and
+// a debit the balance cannot cover is refused rather than taking it below zero.
+TEST_P(StoreContract, ConcurrentWalletOperationsAddUpAndNeverGoBelowZero) {
+    const std::string ana = newPlayer("wallet-ana");
+    std::atomic<std::int64_t> booked{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                WalletRequest request;
+                request.playerId = ana;
+                // Every id twice: the second is a retry and books nothing.
+                request.requestId = "t" + std::to_string(t) + "-" + std::to_string(i / 2);
+                request.reason = "test";
+                request.now = 100;
+                const std::int64_t change = (i / 2) % 3 == 0 ? 300 : -200;
+                request.decide = [change](const WalletView&) {
+                    WalletDecision decision;
+                    decision.change = change;
+                    return decision;
+                };
+                const WalletOutcome outcome = store_->applyWallet(request);
+                if (outcome.status == WalletStatus::Done) {
+                    booked += outcome.change;
+                } else if (outcome.status == WalletStatus::NotEnoughCoins) {
+                    ++refused;
+                } else {
+                    EXPECT_EQ(outcome.status, WalletStatus::Replayed);
+                }
+                EXPECT_GE(outcome.balance, 0);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_GT(refused.load(), 0);
+    EXPECT_EQ(storedCoins(store_->readUserData(ana, {"Coins"})->at("Coins").value), booked.load());
+    EXPECT_TRUE(store_->auditCoins().empty());
+}
+
 TEST_P(StoreContract, EveryWriteIsReportedAsACommit) {
     {
         std::lock_guard lock(reportsMutex_);
