@@ -415,6 +415,78 @@
         <source>System (%1)</source>
         <translation>System (%1)</translation>
     </message>
+    <message>
+        <source>Fair dice ✓</source>
+        <translation>Faire Würfel ✓</translation>
+    </message>
+    <message>
+        <source>Dice not proved ✗</source>
+        <translation>Würfel nicht bewiesen ✗</translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation>… und %1 weitere</translation>
+    </message>
+    <message>
+        <source>The seed matches the commitment and gives all %1 rolls.</source>
+        <translation>Der Startwert passt zur Zusage und ergibt alle %1 Würfe.</translation>
+    </message>
+    <message>
+        <source>Not proved: %1</source>
+        <translation>Nicht bewiesen: %1</translation>
+    </message>
+    <message>
+        <source>Saved to %1</source>
+        <translation>Gespeichert unter %1</translation>
+    </message>
+    <message>
+        <source>The proof could not be saved</source>
+        <translation>Der Beweis konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>Reconnecting to your match…</source>
+        <translation>Zurück in deine Partie…</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>Neue Verbindung…</translation>
+    </message>
+    <message>
+        <source>back</source>
+        <translation>zurück</translation>
+    </message>
+    <message>
+        <source>This name is reserved. Please choose another.</source>
+        <translation>Dieser Name ist vergeben. Bitte wähle einen anderen.</translation>
+    </message>
+    <message>
+        <source>Your match ended while you were away: %1 place, %2</source>
+        <translation>Deine Partie endete, während du weg warst: %1 Platz, %2</translation>
+    </message>
+    <message>
+        <source>1st</source>
+        <translation>1.</translation>
+    </message>
+    <message>
+        <source>2nd</source>
+        <translation>2.</translation>
+    </message>
+    <message>
+        <source>3rd</source>
+        <translation>3.</translation>
+    </message>
+    <message>
+        <source>4th</source>
+        <translation>4.</translation>
+    </message>
+    <message>
+        <source>You do not have enough coins for this pack.</source>
+        <translation>Für dieses Paket hast du nicht genug Münzen.</translation>
+    </message>
+    <message>
+        <source>The pack could not be bought. Please try again later.</source>
+        <translation>Das Paket konnte nicht gekauft werden. Bitte versuche es später noch einmal.</translation>
+    </message>
 </context>
 <context>
     <name>Die</name>
@@ -432,6 +504,65 @@
     <message>
         <source>emoji pack</source>
         <translation>Emoji-Paket</translation>
+    </message>
+</context>
+<context>
+    <name>FairDiceWindow</name>
+    <message>
+        <source>Proof of fair dice</source>
+        <translation>Beweis fairer Würfel</translation>
+    </message>
+    <message>
+        <source>Fair dice</source>
+        <translation>Faire Würfel</translation>
+    </message>
+    <message>
+        <source>Dice not proved</source>
+        <translation>Würfel nicht bewiesen</translation>
+    </message>
+    <message>
+        <source>Before the first roll the server sent the fingerprint of its secret seed; after the last it showed the seed. Every roll comes from it.</source>
+        <translation>Vor dem ersten Wurf schickte der Server den Fingerabdruck seines geheimen Startwerts, nach dem letzten zeigte er ihn. Jeder Wurf stammt daraus.</translation>
+    </message>
+    <message>
+        <source>Commitment (SHA-256 of the seed)</source>
+        <translation>Zusage (SHA-256 des Startwerts)</translation>
+    </message>
+    <message>
+        <source>Seed</source>
+        <translation>Startwert</translation>
+    </message>
+    <message>
+        <source>Commitment: %1</source>
+        <translation>Zusage: %1</translation>
+    </message>
+    <message>
+        <source>Seed: %1</source>
+        <translation>Startwert: %1</translation>
+    </message>
+    <message>
+        <source>Rolls, in order</source>
+        <translation>Würfe der Reihe nach</translation>
+    </message>
+    <message>
+        <source>Rolls: %1</source>
+        <translation>Würfe: %1</translation>
+    </message>
+    <message>
+        <source>Save proof</source>
+        <translation>Beweis speichern</translation>
+    </message>
+    <message>
+        <source>Save the proof as a file</source>
+        <translation>Den Beweis als Datei speichern</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Close the proof</source>
+        <translation>Den Beweis schließen</translation>
     </message>
 </context>
 <context>
@@ -1382,6 +1513,149 @@
     </message>
 </context>
 <context>
+    <name>ReplayScene</name>
+    <message>
+        <source>Master</source>
+        <translation>Meister</translation>
+    </message>
+    <message>
+        <source>Quick</source>
+        <translation>Schnell</translation>
+    </message>
+    <message>
+        <source>Classic</source>
+        <translation>Klassisch</translation>
+    </message>
+    <message>
+        <source>Bot %1</source>
+        <translation>Bot %1</translation>
+    </message>
+    <message>
+        <source>%1 rolled a %2</source>
+        <translation>%1 würfelt eine %2</translation>
+    </message>
+    <message>
+        <source>%1 moved pawn %2 by %3</source>
+        <translation>%1 zieht Figur %2 um %3</translation>
+    </message>
+    <message>
+        <source>%1 handed the turn on</source>
+        <translation>%1 gibt den Zug weiter</translation>
+    </message>
+    <message>
+        <source>%1 finished</source>
+        <translation>%1 ist im Ziel</translation>
+    </message>
+    <message>
+        <source>%1 sent a message</source>
+        <translation>%1 schreibt eine Nachricht</translation>
+    </message>
+    <message>
+        <source>%1 left the match</source>
+        <translation>%1 hat die Partie verlassen</translation>
+    </message>
+    <message>
+        <source>%1 played its turn</source>
+        <translation>%1 spielt seinen Zug</translation>
+    </message>
+    <message>
+        <source>The match is about to start</source>
+        <translation>Die Partie beginnt gleich</translation>
+    </message>
+    <message>
+        <source>%1 sent an event</source>
+        <translation>%1 sendet ein Ereignis</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
+    <message>
+        <source>Replay</source>
+        <translation>Wiederholung</translation>
+    </message>
+    <message>
+        <source>%1 · entry fee %2 · %3 players</source>
+        <translation>%1 · Einsatz %2 · %3 Spieler</translation>
+    </message>
+    <message>
+        <source>Place %1</source>
+        <translation>Platz %1</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Gegangen</translation>
+    </message>
+    <message>
+        <source>Their turn</source>
+        <translation>Am Zug</translation>
+    </message>
+    <message>
+        <source>This match cannot be replayed further.</source>
+        <translation>Diese Partie lässt sich nicht weiter abspielen.</translation>
+    </message>
+    <message>
+        <source>Finishing order: %1</source>
+        <translation>Zieleinlauf: %1</translation>
+    </message>
+    <message>
+        <source>Event %1 of %2 · speed %3×</source>
+        <translation>Ereignis %1 von %2 · Tempo %3×</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Start over</source>
+        <translation>Von vorn</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>Langsamer</translation>
+    </message>
+    <message>
+        <source>Play slower</source>
+        <translation>Langsamer abspielen</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Schritt</translation>
+    </message>
+    <message>
+        <source>One event forward</source>
+        <translation>Ein Ereignis weiter</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>Schneller</translation>
+    </message>
+    <message>
+        <source>Play faster</source>
+        <translation>Schneller abspielen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Close the replay</source>
+        <translation>Die Wiederholung schließen</translation>
+    </message>
+    <message>
+        <source>Progress of the replay</source>
+        <translation>Fortschritt der Wiederholung</translation>
+    </message>
+</context>
+<context>
     <name>ResultsWindow</name>
     <message>
         <source>Results</source>
@@ -1418,6 +1692,14 @@
     <message>
         <source>Leave the match</source>
         <translation>Die Partie verlassen</translation>
+    </message>
+    <message>
+        <source>Fair dice ✓</source>
+        <translation>Faire Würfel ✓</translation>
+    </message>
+    <message>
+        <source>Fair dice: show the proof</source>
+        <translation>Faire Würfel: den Beweis zeigen</translation>
     </message>
 </context>
 <context>

@@ -415,6 +415,78 @@
         <source>System (%1)</source>
         <translation>Système (%1)</translation>
     </message>
+    <message>
+        <source>Fair dice ✓</source>
+        <translation>Dés équitables ✓</translation>
+    </message>
+    <message>
+        <source>Dice not proved ✗</source>
+        <translation>Dés non prouvés ✗</translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation>… et %1 de plus</translation>
+    </message>
+    <message>
+        <source>The seed matches the commitment and gives all %1 rolls.</source>
+        <translation>La graine correspond à l’engagement et donne les %1 lancers.</translation>
+    </message>
+    <message>
+        <source>Not proved: %1</source>
+        <translation>Non prouvé : %1</translation>
+    </message>
+    <message>
+        <source>Saved to %1</source>
+        <translation>Enregistré dans %1</translation>
+    </message>
+    <message>
+        <source>The proof could not be saved</source>
+        <translation>La preuve n’a pas pu être enregistrée</translation>
+    </message>
+    <message>
+        <source>Reconnecting to your match…</source>
+        <translation>Retour dans ta partie…</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>Reconnexion…</translation>
+    </message>
+    <message>
+        <source>back</source>
+        <translation>de retour</translation>
+    </message>
+    <message>
+        <source>This name is reserved. Please choose another.</source>
+        <translation>Ce nom est réservé. Choisis-en un autre.</translation>
+    </message>
+    <message>
+        <source>Your match ended while you were away: %1 place, %2</source>
+        <translation>Ta partie s’est terminée pendant ton absence : %1 place, %2</translation>
+    </message>
+    <message>
+        <source>1st</source>
+        <translation>1re</translation>
+    </message>
+    <message>
+        <source>2nd</source>
+        <translation>2e</translation>
+    </message>
+    <message>
+        <source>3rd</source>
+        <translation>3e</translation>
+    </message>
+    <message>
+        <source>4th</source>
+        <translation>4e</translation>
+    </message>
+    <message>
+        <source>You do not have enough coins for this pack.</source>
+        <translation>Tu n’as pas assez de pièces pour ce pack.</translation>
+    </message>
+    <message>
+        <source>The pack could not be bought. Please try again later.</source>
+        <translation>Le pack n’a pas pu être acheté. Réessaie plus tard.</translation>
+    </message>
 </context>
 <context>
     <name>Die</name>
@@ -432,6 +504,65 @@
     <message>
         <source>emoji pack</source>
         <translation>pack d’émojis</translation>
+    </message>
+</context>
+<context>
+    <name>FairDiceWindow</name>
+    <message>
+        <source>Proof of fair dice</source>
+        <translation>Preuve de dés équitables</translation>
+    </message>
+    <message>
+        <source>Fair dice</source>
+        <translation>Dés équitables</translation>
+    </message>
+    <message>
+        <source>Dice not proved</source>
+        <translation>Dés non prouvés</translation>
+    </message>
+    <message>
+        <source>Before the first roll the server sent the fingerprint of its secret seed; after the last it showed the seed. Every roll comes from it.</source>
+        <translation>Avant le premier lancer, le serveur a envoyé l’empreinte de sa graine secrète ; après le dernier, il l’a montrée. Chaque lancer en découle.</translation>
+    </message>
+    <message>
+        <source>Commitment (SHA-256 of the seed)</source>
+        <translation>Engagement (SHA-256 de la graine)</translation>
+    </message>
+    <message>
+        <source>Seed</source>
+        <translation>Graine</translation>
+    </message>
+    <message>
+        <source>Commitment: %1</source>
+        <translation>Engagement : %1</translation>
+    </message>
+    <message>
+        <source>Seed: %1</source>
+        <translation>Graine : %1</translation>
+    </message>
+    <message>
+        <source>Rolls, in order</source>
+        <translation>Lancers, dans l’ordre</translation>
+    </message>
+    <message>
+        <source>Rolls: %1</source>
+        <translation>Lancers : %1</translation>
+    </message>
+    <message>
+        <source>Save proof</source>
+        <translation>Enregistrer la preuve</translation>
+    </message>
+    <message>
+        <source>Save the proof as a file</source>
+        <translation>Enregistrer la preuve dans un fichier</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Close the proof</source>
+        <translation>Fermer la preuve</translation>
     </message>
 </context>
 <context>
@@ -1382,6 +1513,149 @@
     </message>
 </context>
 <context>
+    <name>ReplayScene</name>
+    <message>
+        <source>Master</source>
+        <translation>Maître</translation>
+    </message>
+    <message>
+        <source>Quick</source>
+        <translation>Rapide</translation>
+    </message>
+    <message>
+        <source>Classic</source>
+        <translation>Classique</translation>
+    </message>
+    <message>
+        <source>Bot %1</source>
+        <translation>Bot %1</translation>
+    </message>
+    <message>
+        <source>%1 rolled a %2</source>
+        <translation>%1 fait un %2</translation>
+    </message>
+    <message>
+        <source>%1 moved pawn %2 by %3</source>
+        <translation>%1 avance le pion %2 de %3</translation>
+    </message>
+    <message>
+        <source>%1 handed the turn on</source>
+        <translation>%1 passe son tour</translation>
+    </message>
+    <message>
+        <source>%1 finished</source>
+        <translation>%1 a terminé</translation>
+    </message>
+    <message>
+        <source>%1 sent a message</source>
+        <translation>%1 envoie un message</translation>
+    </message>
+    <message>
+        <source>%1 left the match</source>
+        <translation>%1 a quitté la partie</translation>
+    </message>
+    <message>
+        <source>%1 played its turn</source>
+        <translation>%1 joue son tour</translation>
+    </message>
+    <message>
+        <source>The match is about to start</source>
+        <translation>La partie va commencer</translation>
+    </message>
+    <message>
+        <source>%1 sent an event</source>
+        <translation>%1 envoie un événement</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
+    <message>
+        <source>Replay</source>
+        <translation>Rediffusion</translation>
+    </message>
+    <message>
+        <source>%1 · entry fee %2 · %3 players</source>
+        <translation>%1 · mise %2 · %3 joueurs</translation>
+    </message>
+    <message>
+        <source>Place %1</source>
+        <translation>Place %1</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Parti</translation>
+    </message>
+    <message>
+        <source>Their turn</source>
+        <translation>À son tour</translation>
+    </message>
+    <message>
+        <source>This match cannot be replayed further.</source>
+        <translation>Cette partie ne peut pas être rejouée plus loin.</translation>
+    </message>
+    <message>
+        <source>Finishing order: %1</source>
+        <translation>Ordre d’arrivée : %1</translation>
+    </message>
+    <message>
+        <source>Event %1 of %2 · speed %3×</source>
+        <translation>Événement %1 sur %2 · vitesse %3×</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Début</translation>
+    </message>
+    <message>
+        <source>Start over</source>
+        <translation>Recommencer</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>Plus lent</translation>
+    </message>
+    <message>
+        <source>Play slower</source>
+        <translation>Lire plus lentement</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Lire</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Pas</translation>
+    </message>
+    <message>
+        <source>One event forward</source>
+        <translation>Un événement plus loin</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>Plus vite</translation>
+    </message>
+    <message>
+        <source>Play faster</source>
+        <translation>Lire plus vite</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Close the replay</source>
+        <translation>Fermer la rediffusion</translation>
+    </message>
+    <message>
+        <source>Progress of the replay</source>
+        <translation>Progression de la rediffusion</translation>
+    </message>
+</context>
+<context>
     <name>ResultsWindow</name>
     <message>
         <source>Results</source>
@@ -1418,6 +1692,14 @@
     <message>
         <source>Leave the match</source>
         <translation>Quitter la partie</translation>
+    </message>
+    <message>
+        <source>Fair dice ✓</source>
+        <translation>Dés équitables ✓</translation>
+    </message>
+    <message>
+        <source>Fair dice: show the proof</source>
+        <translation>Dés équitables : voir la preuve</translation>
     </message>
 </context>
 <context>

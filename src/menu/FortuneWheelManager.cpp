@@ -8,6 +8,7 @@
 #include "menu/UpdateCoinsFrameValue.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
+#include "platform/Texts.h"
 #include "state/CoinText.h"
 #include "state/GameManager.h"
 #include "state/LocalPreferences.h"
@@ -377,17 +378,27 @@ void FortuneWheelManager::TurnWheelButtonClick() {
     });
 }
 
+namespace {
+
+std::string_view spinRefusalText(const std::string& error) {
+    static constexpr std::string_view kNotReady =
+        platform::translatable("Core", "The free spin is not ready yet.");
+    static constexpr std::string_view kNoCoins =
+        platform::translatable("Core", "You do not have enough coins for a spin.");
+    static constexpr std::string_view kFailed =
+        platform::translatable("Core", "The wheel could not turn. Please try again later.");
+    return error == "SpinNotReady" ? kNotReady : error == "NotEnoughCoins" ? kNoCoins : kFailed;
+}
+
+}  // namespace
+
 void FortuneWheelManager::SpinAnswered(bool paid, const Wallet::Outcome& outcome) {
     const auto sector = outcome.numbers.find("sector");
     if (!outcome.ok || sector == outcome.numbers.end() || sector->second < 0 ||
         sector->second >= static_cast<std::int64_t>(Sectors.size())) {
         log("Spin refused: " +
             (outcome.ok ? std::string("no sector of this wheel") : outcome.error));
-        messageText.setText(
-            translate("Core", outcome.error == "SpinNotReady" ? "The free spin is not ready yet."
-                              : outcome.error == "NotEnoughCoins"
-                                  ? "You do not have enough coins for a spin."
-                                  : "The wheel could not turn. Please try again later."));
+        messageText.setText(translate("Core", spinRefusalText(outcome.error)));
         messageText.setActive(true);
         return;
     }

@@ -6,6 +6,7 @@
 #include "menu/InitMenuScript.h"
 #include "online/TallyhubManager.h"
 #include "platform/App.h"
+#include "platform/Texts.h"
 #include "state/CoinText.h"
 #include "state/GameManager.h"
 #include "state/MyPlayerData.h"
@@ -14,6 +15,13 @@
 #include "state/Wallet.h"
 
 namespace ludo {
+
+namespace {
+constexpr std::string_view kChatPackBought =
+    platform::translatable("Core", "%1 is yours: its phrases are in the chat of your matches.");
+constexpr std::string_view kEmojiPackBought =
+    platform::translatable("Core", "%1 is yours: its emoji are in the chat of your matches.");
+}  // namespace
 
 namespace {
 constexpr std::string_view kOwned = platform::translatable("Core", "Owned");
@@ -121,9 +129,7 @@ void PackRowBase::paid(const Wallet::Outcome& outcome) {
         std::string text;
         if (outcome.ok) {
             text = platform::fillPlaceholders(
-                translate("Core", record_ == Record::Chats
-                                      ? "%1 is yours: its phrases are in the chat of your matches."
-                                      : "%1 is yours: its emoji are in the chat of your matches."),
+                translate("Core", record_ == Record::Chats ? kChatPackBought : kEmojiPackBought),
                 {packName()});
         } else if (outcome.error == "NotEnoughCoins") {
             text = translate("Core", "You do not have enough coins for this pack.");

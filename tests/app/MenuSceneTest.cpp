@@ -197,9 +197,11 @@ TEST_F(MenuSceneTest, LargeWindow) {
     keep(QStringLiteral("menu-rename-1080x1920.png"));
 }
 
-// The wheel from the keyboard: Enter on the focused paid button spins it, the change shows, and
-// the reward lands when the wheel stops.
-TEST_F(MenuSceneTest, FortuneWheelSpinsFromTheKeyboard) {
+// The wheel from the keyboard: Enter on the focused paid button asks the server for the spin
+// (the server draws the sector and takes the price). This window has no server: the wheel stays
+// still, says so, and the coins are untouched. The whole spin on a server is the economy window
+// test's.
+TEST_F(MenuSceneTest, FortuneWheelAsksForItsSpinFromTheKeyboard) {
     for (const QSize size : {QSize(360, 640), QSize(1080, 1920)}) {
         SCOPED_TRACE(size.width());
         open(size);
@@ -217,19 +219,12 @@ TEST_F(MenuSceneTest, FortuneWheelSpinsFromTheKeyboard) {
         QTest::qWait(300);
         keep(QStringLiteral("wheel-") + tag + QStringLiteral(".png"));
         QTest::keyClick(&engine_->window(), Qt::Key_Return);
-        ASSERT_TRUE(
-            waitFor([&] { return object("FortuneWheelManager/DeltaCoinsText").text() == "-300"; }));
-        ASSERT_TRUE(waitFor([&] { return object("FortuneWheelManager/Circle").rotation() > 400; }));
-        keep(QStringLiteral("wheel-spinning-") + tag + QStringLiteral(".png"));
-        ASSERT_TRUE(waitFor(
-            [&] { return object("FortuneWheelManager/DeltaCoinsText").text().rfind("+", 0) == 0; },
-            15000));
-        QTest::qWait(600);
-        keep(QStringLiteral("wheel-reward-") + tag + QStringLiteral(".png"));
-        const int reward = std::stoi(object("FortuneWheelManager/DeltaCoinsText").text().substr(1));
-        app_->run([&] {
-            EXPECT_EQ(app_->state<GameManager>().myPlayerData->GetCoins(), 15000 - 300 + reward);
-        });
+        ASSERT_TRUE(waitFor([&] { return object("FortuneWheelManager/messageText").active(); }));
+        EXPECT_EQ(object("FortuneWheelManager/messageText").text(),
+                  "The wheel could not turn. Please try again later.");
+        EXPECT_TRUE(engine_->log().contains("Wallet: no backend for"));
+        EXPECT_LT(std::abs(object("FortuneWheelManager/Circle").rotation()), 1.0);
+        app_->run([&] { EXPECT_EQ(app_->state<GameManager>().myPlayerData->GetCoins(), 15000); });
         QTest::keyClick(&engine_->window(), Qt::Key_Escape);
         EXPECT_TRUE(waitFor([&] { return !object("FortuneWheelManager").active(); }));
         app_.reset();

@@ -43,6 +43,8 @@ struct RecordingSettlement : server::MatchSettlement {
 server::ServerConfig refereeOn() {
     server::ServerConfig config;
     config.realtime.referee = server::RefereeMode::Enforce;
+    // No seat is kept for a player who drops: his lost connection is his departure.
+    config.realtime.playerTtlSeconds = 0;
     return config;
 }
 

@@ -359,16 +359,17 @@ TEST_P(StoreContract, BalancesFromBeforeTheLedgerAreKeptAsOpeningRows) {
     }
     const std::string without = newPlayer("no-coins");
     store_.reset();
+    // Back to the schema just before the ledger (the match log, 5, stays).
     const std::string back = "DROP TABLE coin_ledger; ";
     if (GetParam() == Kind::Sqlite) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((dir_ / "ludo.sqlite").c_str(), &db), SQLITE_OK);
         EXPECT_EQ(
-            sqlite3_exec(db, (back + "PRAGMA user_version = 4").c_str(), nullptr, nullptr, nullptr),
+            sqlite3_exec(db, (back + "PRAGMA user_version = 5").c_str(), nullptr, nullptr, nullptr),
             SQLITE_OK);
         sqlite3_close(db);
     } else {
-        TempPostgres::shared()->execSql(location_, back + "UPDATE ludo_schema SET version = 4");
+        TempPostgres::shared()->execSql(location_, back + "UPDATE ludo_schema SET version = 5");
     }
     store_ = open();
     EXPECT_EQ(store_->schemaVersion(), storeMigrations().back().number);
