@@ -246,8 +246,13 @@ private:
             });
     }
 
-    // The session said all it had to: a close_notify, bounded in time, then the socket goes.
+    // The session said all it had to: a close_notify, then the socket goes. The peer's own
+    // close_notify is not waited for: a silent peer never sends one, and meanwhile its
+    // descriptors would stay taken while the listener counts the connection as gone. The
+    // timer bounds a peer that reads nothing, whose window the close_notify cannot enter.
     void sessionEnded() {
+        SSL_set_shutdown(tls_.native_handle(),
+                         SSL_get_shutdown(tls_.native_handle()) | SSL_RECEIVED_SHUTDOWN);
         timer_.expires_after(std::chrono::seconds(2));
         timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
             if (!ec) {
