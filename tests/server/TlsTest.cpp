@@ -268,6 +268,28 @@ TEST(TlsIdle, ASilentClientIsClosedAtTheDeadlineAndAWorkingOneIsNot) {
     EXPECT_EQ(working.secondsUntilClosed(0.2), -1);
 }
 
+// Connections that open and close side by side, each on a descriptor number another one just
+// gave back: every request is answered, none reset or mixed up with another's bytes.
+TEST_F(Tls, ShortConnectionsSideBySideAreEachServedWhole) {
+    const auto trusted = makeClientTlsContext(certs.caFile());
+    std::vector<std::future<std::vector<std::string>>> clients;
+    for (int c = 0; c < 3; ++c) {
+        clients.push_back(std::async(std::launch::async, [&] {
+            std::vector<std::string> failures;
+            for (int i = 0; i < 40; ++i) {
+                const auto answer = health("127.0.0.1", server.port(), trusted);
+                if (answer.status != 200 || answer.body != R"({"status":"ok"})") {
+                    failures.push_back(std::to_string(answer.status) + " " + answer.transportError);
+                }
+            }
+            return failures;
+        }));
+    }
+    for (auto& client : clients) {
+        EXPECT_EQ(client.get(), std::vector<std::string>{});
+    }
+}
+
 TEST(TlsNames, ACertificateForAnotherNameIsRefused) {
     TestCertificates elsewhere("DNS:ludo.example");
     TlsServer server(elsewhere.certFile(), elsewhere.keyFile());
