@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "KeptRoomName.h"
 #include "core/AuthToken.h"
 #include "core/JsonText.h"
 
@@ -452,8 +453,10 @@ RoomService::Room& RoomService::addRoom(RoomDraft draft) {
     room->visible = draft.visible;
     room->props = std::move(draft.props);
     room->lobbyKeys = std::move(draft.lobbyKeys);
+    room->keptName = makeKeptRoomName(room->name);
     Room& ref = *room;
     roomsByName_[ref.name] = ref.seq;
+    roomsByKeptName_[ref.keptName] = ref.seq;
     rooms_[ref.seq] = std::move(room);
     return ref;
 }
@@ -469,7 +472,7 @@ void RoomService::leaveLobbyForRoom(SessionId id, Session& session) {
 void RoomService::createAndEnter(SessionId id, Session& session, RoomDraft draft,
                                  const Request& request) {
     Room& room = addRoom(std::move(draft));
-    json created = {{"op", "createdRoom"}, {"name", room.name}};
+    json created = {{"op", "createdRoom"}, {"name", room.name}, {"roomName", room.keptName}};
     request.tag(created);
     leaveLobbyForRoom(id, session);
     send(id, created);
@@ -545,7 +548,7 @@ void RoomService::joinRoom(SessionId id, Session& session, const Request& reques
         return;
     }
     const std::string& name = body["name"].get_ref<const std::string&>();
-    if (name.size() > options_.limits.maxNameLength) {
+    if (name.size() > maxKeptRoomNameLength(options_.limits.maxNameLength)) {
         refuse(id, "name_too_long", "joinRoom");
         failed("name_too_long", "room names are limited to " +
                                     std::to_string(options_.limits.maxNameLength) + " bytes");
@@ -558,13 +561,13 @@ void RoomService::joinRoom(SessionId id, Session& session, const Request& reques
         failed("rate_limited", "too many joins of rooms that do not exist: try again later");
         return;
     }
-    auto found = roomsByName_.find(name);
-    if (found == roomsByName_.end()) {
+    Room* found = joinableRoomNamed(name);
+    if (found == nullptr) {
         failedJoin(id, session);
         failed("not_found", "no room with this name");
         return;
     }
-    Room& room = *rooms_.at(found->second);
+    Room& room = *found;
     if (static_cast<int>(room.players.size()) >= room.maxPlayers) {
         failed("full", "the room is full");
         return;
@@ -758,6 +761,7 @@ void RoomService::removeFromRoom(SessionId id, Session& session, bool inactive) 
             lobbyChanges_.erase(room->seq);
         }
         roomsByName_.erase(room->name);
+        roomsByKeptName_.erase(room->keptName);
         rooms_.erase(room->seq);
         return;
     }
@@ -1164,6 +1168,7 @@ json RoomService::describeRoom(const Room& room, int actor) const {
             {{"actor", player.actor}, {"userId", player.userId}, {"nickname", player.nickname}});
     }
     return {{"name", room.name},
+            {"roomName", room.keptName},
             {"maxPlayers", room.maxPlayers},
             {"open", room.open},
             {"visible", room.visible},
@@ -1188,6 +1193,20 @@ json RoomService::describeForLobby(const Room& room) const {
             {"playerCount", room.players.size()},
             {"maxPlayers", room.maxPlayers},
             {"props", std::move(props)}};
+}
+
+// By its kept name, or by its own name while the lobby lists it: a hidden room is found only by
+// someone it was told to, so a guessed code or "room-N" joins no room the lobby does not show.
+// A hidden room named by its own name is answered like a missing one, telling a guesser nothing.
+RoomService::Room* RoomService::joinableRoomNamed(const std::string& name) {
+    if (auto kept = roomsByKeptName_.find(name); kept != roomsByKeptName_.end()) {
+        return rooms_.at(kept->second).get();
+    }
+    if (auto own = roomsByName_.find(name); own != roomsByName_.end()) {
+        Room& room = *rooms_.at(own->second);
+        return room.visible ? &room : nullptr;
+    }
+    return nullptr;
 }
 
 RoomService::Room* RoomService::roomOf(const Session& session) {
