@@ -561,7 +561,8 @@ void RoomService::joinRoom(SessionId id, Session& session, const Request& reques
         failed("rate_limited", "too many joins of rooms that do not exist: try again later");
         return;
     }
-    Room* found = joinableRoomNamed(name);
+    bool ownNameOnly = false;
+    Room* found = roomNamed(name, ownNameOnly);
     if (found == nullptr) {
         failedJoin(id, session);
         failed("not_found", "no room with this name");
@@ -578,6 +579,14 @@ void RoomService::joinRoom(SessionId id, Session& session, const Request& reques
     }
     if (!room.open) {
         failed("closed", "the room is closed");
+        return;
+    }
+    // A hidden room is entered only by someone told its kept name: by its own name (a guessed
+    // code or room-N) it is answered like a missing one and tells a guesser nothing. One that
+    // takes nobody anyway says why, as the lobby's rooms do.
+    if (ownNameOnly && !room.visible) {
+        failedJoin(id, session);
+        failed("not_found", "no room with this name");
         return;
     }
     leaveLobbyForRoom(id, session);
@@ -1195,16 +1204,15 @@ json RoomService::describeForLobby(const Room& room) const {
             {"props", std::move(props)}};
 }
 
-// By its kept name, or by its own name while the lobby lists it: a hidden room is found only by
-// someone it was told to, so a guessed code or "room-N" joins no room the lobby does not show.
-// A hidden room named by its own name is answered like a missing one, telling a guesser nothing.
-RoomService::Room* RoomService::joinableRoomNamed(const std::string& name) {
+// By its kept name or by its own name; `ownNameOnly` says the latter. See joinRoom.
+RoomService::Room* RoomService::roomNamed(const std::string& name, bool& ownNameOnly) {
+    ownNameOnly = false;
     if (auto kept = roomsByKeptName_.find(name); kept != roomsByKeptName_.end()) {
         return rooms_.at(kept->second).get();
     }
     if (auto own = roomsByName_.find(name); own != roomsByName_.end()) {
-        Room& room = *rooms_.at(own->second);
-        return room.visible ? &room : nullptr;
+        ownNameOnly = true;
+        return rooms_.at(own->second).get();
     }
     return nullptr;
 }

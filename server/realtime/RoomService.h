@@ -212,7 +212,7 @@ private:
     void sweepSilent(double now);
     nlohmann::json describeRoom(const Room& room, int actor) const;
     nlohmann::json describeForLobby(const Room& room) const;
-    Room* joinableRoomNamed(const std::string& name);
+    Room* roomNamed(const std::string& name, bool& ownNameOnly);
     Room* roomOf(const Session& session);
     std::string freshRoomName();
 

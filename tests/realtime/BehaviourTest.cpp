@@ -426,15 +426,13 @@ TEST_P(RealtimeBehaviour, LobbyListFollowsClosingAndRemovalAndStopsAfterLeaving)
     other.run([&](auto& client) { client.createRoom(std::string("04711234"), privateRoom); });
     ASSERT_TRUE(until([&] { return other.recorder.saw("createRoomFailed:2"); }));
 
-    // Hidden first: whichever change empties the list, the room is hidden by then.
     a.run([&](auto& client) {
-        client.setRoomVisible(false);
         client.setRoomOpen(false);
+        client.setRoomVisible(false);
     });
     ASSERT_TRUE(until([&] { return watcher.recorder.cachedRooms.count("04711234") == 0; }));
-    // Hidden, it is not found by its code any more (only by the name its members were given).
     other.run([&](auto& client) { client.joinRoom("04711234"); });
-    ASSERT_TRUE(until([&] { return other.recorder.saw("joinRoomFailed:3"); }));
+    ASSERT_TRUE(until([&] { return other.recorder.saw("joinRoomFailed:5"); }));
 
     // Leaving the lobby ends the updates (and the game empties its list).
     watcher.run([&](auto& client) { client.leaveLobby(); });

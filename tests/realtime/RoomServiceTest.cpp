@@ -147,6 +147,7 @@ TEST_F(RoomServiceTest, AFullRoomIsClosedAndStaysClosedWhileFull) {
 // Every room has a kept name, its own name and 20 random letters, told to its members only. A
 // room the lobby lists is joined by either name; a hidden one by its kept name alone, and its
 // own name is answered as a missing room would be, so guessing codes finds only listed rooms.
+// One that takes nobody anyway (started, full) says why.
 TEST_F(RoomServiceTest, AHiddenRoomIsJoinedByItsKeptNameOnly) {
     Peer& watcher = authenticated("W1");
     send(watcher, {{"op", "joinLobby"}});
@@ -156,6 +157,11 @@ TEST_F(RoomServiceTest, AHiddenRoomIsJoinedByItsKeptNameOnly) {
                  {"name", "12345678"},
                  {"options", {{"maxPlayers", 4}, {"visible", false}}}});
     send(lister, {{"op", "createRoom"}, {"name", "87654321"}, {"options", {{"maxPlayers", 4}}}});
+    Peer& starter = authenticated("S1");  // a hidden room that takes nobody says why
+    send(starter, {{"op", "createRoom"},
+                   {"name", "22222222"},
+                   {"options", {{"maxPlayers", 4}, {"visible", false}}}});
+    send(starter, {{"op", "raise"}, {"code", 171}});
     hub_.advanceTo(0.5);
     const std::string hidden = hider.withOp("createdRoom").at(0).value("roomName", "");
     const std::string listed = lister.withOp("createdRoom").at(0).value("roomName", "");
@@ -173,6 +179,7 @@ TEST_F(RoomServiceTest, AHiddenRoomIsJoinedByItsKeptNameOnly) {
         {hidden.substr(0, hidden.size() - 1) + (hidden.back() == 'a' ? "b" : "a"), "not_found"},
         {hidden, "joinedRoom"},
         {"87654321", "joinedRoom"},  // listed: its code still joins
+        {"22222222", "closed"},      // started
         {listed, "joinedRoom"},
     };
     int n = 0;
