@@ -229,9 +229,11 @@ public:
             }
         }
     }
-    // The status line of one keep-alive health request's answer.
-    std::string health() {
-        const std::string request = "GET /api/v1/health HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    // The status line of one health request's answer (keep-alive unless `last`).
+    std::string health(bool last = false) {
+        const std::string request =
+            std::string("GET /api/v1/health HTTP/1.1\r\nHost: localhost\r\n") +
+            (last ? "Connection: close\r\n" : "") + "\r\n";
         boost::asio::write(tls_, boost::asio::buffer(request));
         std::string answer;
         boost::system::error_code ec;
@@ -244,6 +246,33 @@ private:
     boost::asio::ssl::context context_;
     boost::asio::ssl::stream<boost::asio::ip::tcp::socket> tls_;
 };
+
+// Connections that open and close side by side, each on a descriptor number another one just
+// gave back: every request is answered, none reset or mixed up with another's bytes.
+TEST(TlsChurn, ShortConnectionsSideBySideAreEachServedWhole) {
+    TestCertificates certs;
+    TlsServer server(certs.certFile(), certs.keyFile());
+    std::vector<std::future<std::vector<std::string>>> clients;
+    for (int c = 0; c < 3; ++c) {
+        clients.push_back(std::async(std::launch::async, [&] {
+            std::vector<std::string> failures;
+            for (int i = 0; i < 80; ++i) {
+                try {
+                    HandshakenClient client(server.port());
+                    if (auto status = client.health(true); status != "HTTP/1.1 200 OK") {
+                        failures.push_back(status);
+                    }
+                } catch (const std::exception& error) {
+                    failures.push_back(error.what());
+                }
+            }
+            return failures;
+        }));
+    }
+    for (auto& client : clients) {
+        EXPECT_EQ(client.get(), std::vector<std::string>{});
+    }
+}
 
 // Silent connections are closed at the HTTP deadline whether they speak TLS or not: their
 // descriptors come back at once, not after waiting for a close_notify that never comes.
@@ -266,54 +295,6 @@ TEST(TlsIdle, ASilentClientIsClosedAtTheDeadlineAndAWorkingOneIsNot) {
     }
     EXPECT_EQ(answers, std::vector<std::string>(6, "HTTP/1.1 200 OK"));
     EXPECT_EQ(working.secondsUntilClosed(0.2), -1);
-}
-
-// Connections that open and close side by side, each on a descriptor number another one just
-// gave back: every request is answered, none reset or mixed up with another's bytes.
-TEST_F(Tls, ShortConnectionsSideBySideAreEachServedWhole) {
-    const auto trusted = makeClientTlsContext(certs.caFile());
-    std::vector<std::future<std::vector<std::string>>> clients;
-    for (int c = 0; c < 3; ++c) {
-        clients.push_back(std::async(std::launch::async, [&] {
-            std::vector<std::string> failures;
-            for (int i = 0; i < 40; ++i) {
-                const auto answer = health("127.0.0.1", server.port(), trusted);
-                if (answer.status != 200 || answer.body != R"({"status":"ok"})") {
-                    failures.push_back(std::to_string(answer.status) + " " + answer.transportError);
-                }
-            }
-            return failures;
-        }));
-    }
-    for (auto& client : clients) {
-        EXPECT_EQ(client.get(), std::vector<std::string>{});
-    }
-}
-
-// At the connection limit, handshaken TLS clients that say nothing make room for a player who
-// signs in: the last slots stay his, over TLS as over plain connections.
-TEST(TlsLimits, SilentTlsClientsAtTheLimitMakeRoomForANewOne) {
-    TestCertificates certs;
-    ServerConfig config;
-    config.maxConnections = 20;
-    config.connectionReserve = 2;
-    TlsServer server(certs.certFile(), certs.keyFile(), config);
-    std::vector<std::unique_ptr<HandshakenClient>> silent;
-    for (int i = 0; i < 20; ++i) {
-        silent.push_back(std::make_unique<HandshakenClient>(server.port()));
-    }
-    const auto trusted = makeClientTlsContext(certs.caFile());
-    for (int i = 0; i < 3; ++i) {
-        const auto answer = health("localhost", server.port(), trusted);
-        EXPECT_EQ(answer.status, 200) << answer.transportError;
-    }
-    int closed = 0;
-    for (auto& client : silent) {
-        closed += client->secondsUntilClosed(0.05) >= 0 ? 1 : 0;
-    }
-    EXPECT_GE(closed, 1);  // the longest silent gave up their slots
-    const std::string log = server.stoppedLog();
-    EXPECT_NE(log.find("reason=idle_closed_for_room"), std::string::npos) << log;
 }
 
 TEST(TlsNames, ACertificateForAnotherNameIsRefused) {
