@@ -297,6 +297,32 @@ TEST(TlsIdle, ASilentClientIsClosedAtTheDeadlineAndAWorkingOneIsNot) {
     EXPECT_EQ(working.secondsUntilClosed(0.2), -1);
 }
 
+// At the connection limit, handshaken TLS clients that say nothing make room for a player who
+// signs in: the last slots stay his, over TLS as over plain connections.
+TEST(TlsLimits, SilentTlsClientsAtTheLimitMakeRoomForANewOne) {
+    TestCertificates certs;
+    ServerConfig config;
+    config.maxConnections = 20;
+    config.connectionReserve = 2;
+    TlsServer server(certs.certFile(), certs.keyFile(), config);
+    std::vector<std::unique_ptr<HandshakenClient>> silent;
+    for (int i = 0; i < 20; ++i) {
+        silent.push_back(std::make_unique<HandshakenClient>(server.port()));
+    }
+    const auto trusted = makeClientTlsContext(certs.caFile());
+    for (int i = 0; i < 3; ++i) {
+        const auto answer = health("localhost", server.port(), trusted);
+        EXPECT_EQ(answer.status, 200) << answer.transportError;
+    }
+    int closed = 0;
+    for (auto& client : silent) {
+        closed += client->secondsUntilClosed(0.05) >= 0 ? 1 : 0;
+    }
+    EXPECT_GE(closed, 1);  // the longest silent gave up their slots
+    const std::string log = server.stoppedLog();
+    EXPECT_NE(log.find("reason=idle_closed_for_room"), std::string::npos) << log;
+}
+
 TEST(TlsNames, ACertificateForAnotherNameIsRefused) {
     TestCertificates elsewhere("DNS:ludo.example");
     TlsServer server(elsewhere.certFile(), elsewhere.keyFile());
