@@ -8,7 +8,8 @@ Reports the server's RSS before, during and after they close, the memory per han
 latency of a real client (a fresh TLS connection and GET /api/v1/health, one after another)
 before and during the attack: p50/p99 by nearest rank, and its time-outs.
 
-Then, with the server started under a low open-file limit, an idle flood: --idle-connections TLS
+Then the memory per TLS connection that completed its handshake and waits for its first request
+(--completed of them), and, with the server started under a low open-file limit, an idle flood: --idle-connections TLS
 connections that finish their handshake and then say nothing, each one the server closes
 replaced by a new one, while the real client runs.
 """
@@ -277,6 +278,40 @@ def hold_idle_connections(port, ca_file, count, stop, opened):
         tls.close()
 
 
+def bench_completed(label, binary, args, certs):
+    """Memory per TLS connection that finished its handshake and waits for its first request."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE,
+                       (max(soft, min(hard, args.completed + 1024)), hard))
+    server, port, data = start_server(binary, certs)
+    held = []
+    try:
+        probe = Probe(port, os.path.join(certs, "ca.pem"))
+        if not wait_healthy(probe):
+            raise RuntimeError(f"{label}: the server did not answer")
+        probe.run(1.0)
+        before = rss_kib(server.pid)
+        context = ssl.create_default_context(cafile=os.path.join(certs, "ca.pem"))
+        for i in range(args.completed):
+            n = i // 8
+            raw = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            raw.bind((f"127.0.{1 + n // 250}.{1 + n % 250}", 0))
+            raw.settimeout(5)
+            try:
+                raw.connect(("127.0.0.1", port))
+                held.append(context.wrap_socket(raw, server_hostname="localhost"))
+            except OSError:
+                raw.close()
+        time.sleep(1.0)
+        during = rss_kib(server.pid)
+        print(f"| {label} | {len(held)} | {before / 1024:.1f} | {during / 1024:.1f} | "
+              f"{(during - before) / max(1, len(held)):.1f} |", flush=True)
+    finally:
+        for tls in held:
+            tls.close()
+        stop_server(server, data)
+
+
 IDLE_HEADER = ("server", "open-file limit", "idle held", "connections opened",
                "quiet p50/p99 ms", "attack p50/p99 ms", "attack requests", "failed quiet / attack")
 
@@ -344,6 +379,9 @@ def main():
                         help="the server's open-file limit in the idle flood")
     parser.add_argument("--idle-ramp", type=float, default=5.0,
                         help="seconds the idle flood runs before the real client is measured")
+    parser.add_argument("--completed", type=int, default=2000,
+                        help="TLS connections that finish their handshake and wait, for the "
+                             "memory per connection (0: none)")
     args = parser.parse_args()
     certs = tempfile.mkdtemp(prefix="ludo-tls-bench-certs-")
     try:
@@ -354,6 +392,12 @@ def main():
             print("|" + "---|" * len(HEADER))
             for label, binary in servers:
                 bench_server(label, binary, args, certs)
+        if args.completed > 0:
+            print()
+            print("| server | connections | RSS before MiB | with them MiB | KiB/connection |")
+            print("|---|---|---|---|---|")
+            for label, binary in servers:
+                bench_completed(label, binary, args, certs)
         if args.idle_connections > 0:
             print()
             print("| " + " | ".join(IDLE_HEADER) + " |")
