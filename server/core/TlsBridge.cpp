@@ -247,33 +247,46 @@ private:
         tcp::socket inner(listener_->newStrand());
         inner.assign(tcp::v4(), pair[1], assignError);
         plain_.non_blocking(true, assignError);
-        fromPeer_ = std::make_unique<std::array<char, 8 * 1024>>();
         handedOver_ = true;
         startHttpSession(std::move(inner), listener_, remote_);
         readTls();
         readPlain();
     }
 
-    // Peer to session.
+    // Peer to session. A record is decrypted into the thread's buffer and handed on at once;
+    // only what the session's socket cannot take now is kept, so a connection holds no read
+    // buffer of its own while it waits. A few records a turn, so a busy peer leaves the
+    // thread to others in between.
     void readTls() {
-        if (closed_) {
-            return;
+        thread_local std::array<char, 16 * 1024> decrypted;
+        constexpr int kRecordsPerTurn = 16;
+        for (int record = 0; record < kRecordsPerTurn; ++record) {
+            if (closed_) {
+                return;
+            }
+            ERR_clear_error();
+            std::size_t n = 0;
+            const int result = SSL_read_ex(ssl_.get(), decrypted.data(), decrypted.size(), &n);
+            if (result != 1) {
+                readFailed(SSL_get_error(ssl_.get(), result));
+                return;
+            }
+            beast::error_code ec;
+            const std::size_t taken = plain_.write_some(net::buffer(decrypted.data(), n), ec);
+            const bool full = ec == net::error::would_block || ec == net::error::try_again;
+            if (ec && !full) {
+                closeAll();
+                return;
+            }
+            if (full || taken < n) {
+                keepForSession(decrypted.data() + (full ? 0 : taken), decrypted.data() + n);
+                return;
+            }
         }
-        ERR_clear_error();
-        std::size_t n = 0;
-        const int result = SSL_read_ex(ssl_.get(), fromPeer_->data(), fromPeer_->size(), &n);
-        if (result == 1) {
-            net::async_write(plain_, net::buffer(fromPeer_->data(), n),
-                             [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                 if (ec) {
-                                     self->closeAll();
-                                     return;
-                                 }
-                                 self->readTls();
-                             });
-            return;
-        }
-        const int error = SSL_get_error(ssl_.get(), result);
+        net::post(tcp_.get_executor(), [self = shared_from_this()] { self->readTls(); });
+    }
+
+    void readFailed(int error) {
         if (wantsIo(error)) {
             whenReady(error, &TlsBridge::readTls);
             return;
@@ -282,6 +295,19 @@ private:
         broken_ = error != SSL_ERROR_ZERO_RETURN;
         ERR_clear_error();
         peerEnded();
+    }
+
+    void keepForSession(const char* from, const char* to) {
+        toSession_.assign(from, to);
+        net::async_write(plain_, net::buffer(toSession_),
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                             self->toSession_ = {};
+                             if (ec) {
+                                 self->closeAll();
+                                 return;
+                             }
+                             self->readTls();
+                         });
     }
 
     // The session reads its end of input as the peer having hung up, and closes in turn.
@@ -391,8 +417,8 @@ private:
     std::unique_ptr<SSL, SslFree> ssl_;  // from the handshake on
     tcp::socket plain_;
     net::steady_timer timer_;
-    std::unique_ptr<std::array<char, 8 * 1024>> fromPeer_;  // once handed over
-    std::vector<char> toPeer_;                              // only while it is being sent
+    std::vector<char> toSession_;  // only while the session's socket is full
+    std::vector<char> toPeer_;     // only while it is being sent
     std::size_t toPeerSent_ = 0;
     bool handedOver_ = false;
     bool handshaking_ = false;  // counted in the listener's handshakes of remote_
