@@ -93,6 +93,7 @@ public:
     Client(asio::io_context& io, Samples& samples) : ws_(io), samples_(samples) {}
 
     std::atomic<int> stage{0};  // 0 connecting, 1 welcomed, 2 in a room, -1 failed
+    std::string roomName;       // once in a room (stage 2)
     std::string failure;
 
     void start(const Options& o, tcp::endpoint endpoint, std::string hello) {
@@ -196,6 +197,8 @@ private:
         } else if (op == "welcome") {
             stage = 1;
         } else if (op == "joinedRoom") {
+            // The name others join a hidden room by; written before the stage that says so.
+            roomName = message["room"].value("roomName", "");
             stage = 2;
         } else if (op == "authFailed" || op == "createRoomFailed" || op == "joinRoomFailed") {
             fail(text);
@@ -333,7 +336,7 @@ public:
         for (std::size_t r = firstRoom; r < lastRoom; ++r) {
             for (std::size_t k = 1; k < p; ++k) {
                 clients_[r * p + k]->post(
-                    json{{"op", "joinRoom"}, {"name", "load-" + std::to_string(r)}}.dump());
+                    json{{"op", "joinRoom"}, {"name", clients_[r * p]->roomName}}.dump());
             }
         }
         waitStage(firstRoom * p, lastRoom * p, 2, 60);

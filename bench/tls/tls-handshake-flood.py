@@ -7,11 +7,18 @@ a ClientHello on each and never answers the server's reply: every one is a hands
 Reports the server's RSS before, during and after they close, the memory per handshake, and the
 latency of a real client (a fresh TLS connection and GET /api/v1/health, one after another)
 before and during the attack: p50/p99 by nearest rank, and its time-outs.
+
+Then the memory per TLS connection that completed its handshake and waits for its first request
+(--completed of them), and, with the server started under a low open-file limit, an idle flood: --idle-connections TLS
+connections that finish their handshake and then say nothing, each one the server closes
+replaced by a new one, while the real client runs.
 """
 
 import argparse
 import math
+import multiprocessing
 import os
+import resource
 import shutil
 import socket
 import ssl
@@ -158,13 +165,34 @@ def wait_healthy(probe, seconds=15):
     return False
 
 
-def bench_server(label, binary, args, certs):
+def start_server(binary, certs, open_files=None):
+    """The server on a free port, with a data folder of its own; open_files caps its limit."""
     port = free_port()
     data = tempfile.mkdtemp(prefix="ludo-tls-bench-")
     command = [binary, "--listen", f"127.0.0.1:{port}", "--data-dir", data,
                "--tls-cert", os.path.join(certs, "server.pem"),
                "--tls-key", os.path.join(certs, "server.key"), "--log-level", "warn"]
-    server = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def limit_files():
+        if open_files:
+            resource.setrlimit(resource.RLIMIT_NOFILE, (open_files, open_files))
+
+    server = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              preexec_fn=limit_files)
+    return server, port, data
+
+
+def stop_server(server, data):
+    server.terminate()
+    try:
+        server.wait(10)
+    except subprocess.TimeoutExpired:
+        server.kill()
+    shutil.rmtree(data, ignore_errors=True)
+
+
+def bench_server(label, binary, args, certs):
+    server, port, data = start_server(binary, certs)
     rows = []
     try:
         probe = Probe(port, os.path.join(certs, "ca.pem"))
@@ -204,13 +232,118 @@ def bench_server(label, binary, args, certs):
                       flush=True)
                 probe.errors = {}
     finally:
-        server.terminate()
-        try:
-            server.wait(10)
-        except subprocess.TimeoutExpired:
-            server.kill()
-        shutil.rmtree(data, ignore_errors=True)
+        stop_server(server, data)
     return rows
+
+
+def hold_idle_connections(port, ca_file, count, stop, opened):
+    """In its own process: keeps `count` handshaken, silent TLS connections open, replacing
+    each one the server closes, until `stop` is set."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, count + 1024)), hard))
+    context = ssl.create_default_context(cafile=ca_file)
+    held = []
+    made = 0
+    while not stop.is_set():
+        alive = []
+        for tls in held:
+            try:
+                if tls.recv(1) == b"":
+                    tls.close()
+                    continue
+            except (ssl.SSLWantReadError, BlockingIOError):
+                pass
+            except OSError:
+                tls.close()
+                continue
+            alive.append(tls)
+        held = alive
+        while len(held) < count and not stop.is_set():
+            # Eight from each address, a player's share, so none is refused for its address.
+            n = (made // 8) % 60000
+            made += 1
+            raw = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            raw.bind((f"127.0.{1 + n // 250}.{1 + n % 250}", 0))
+            raw.settimeout(2)
+            try:
+                raw.connect(("127.0.0.1", port))
+                tls = context.wrap_socket(raw, server_hostname="localhost")
+                tls.setblocking(False)
+                held.append(tls)
+                opened.value += 1
+            except OSError:
+                raw.close()
+        time.sleep(0.05)
+    for tls in held:
+        tls.close()
+
+
+def bench_completed(label, binary, args, certs):
+    """Memory per TLS connection that finished its handshake and waits for its first request."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE,
+                       (max(soft, min(hard, args.completed + 1024)), hard))
+    server, port, data = start_server(binary, certs)
+    held = []
+    try:
+        probe = Probe(port, os.path.join(certs, "ca.pem"))
+        if not wait_healthy(probe):
+            raise RuntimeError(f"{label}: the server did not answer")
+        probe.run(1.0)
+        before = rss_kib(server.pid)
+        context = ssl.create_default_context(cafile=os.path.join(certs, "ca.pem"))
+        for i in range(args.completed):
+            n = i // 8
+            raw = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            raw.bind((f"127.0.{1 + n // 250}.{1 + n % 250}", 0))
+            raw.settimeout(5)
+            try:
+                raw.connect(("127.0.0.1", port))
+                held.append(context.wrap_socket(raw, server_hostname="localhost"))
+            except OSError:
+                raw.close()
+        time.sleep(1.0)
+        during = rss_kib(server.pid)
+        print(f"| {label} | {len(held)} | {before / 1024:.1f} | {during / 1024:.1f} | "
+              f"{(during - before) / max(1, len(held)):.1f} |", flush=True)
+    finally:
+        for tls in held:
+            tls.close()
+        stop_server(server, data)
+
+
+IDLE_HEADER = ("server", "open-file limit", "idle held", "connections opened",
+               "quiet p50/p99 ms", "attack p50/p99 ms", "attack requests", "failed quiet / attack")
+
+
+def bench_idle(label, binary, args, certs):
+    server, port, data = start_server(binary, certs, args.idle_open_files)
+    try:
+        probe = Probe(port, os.path.join(certs, "ca.pem"))
+        if not wait_healthy(probe):
+            raise RuntimeError(f"{label}: the server did not answer")
+        probe.run(1.0)
+        probe.errors = {}
+        quiet, quiet_failures = probe.run(args.probe_seconds)
+        stop = multiprocessing.Event()
+        opened = multiprocessing.Value("i", 0)
+        attacker = multiprocessing.Process(
+            target=hold_idle_connections,
+            args=(port, os.path.join(certs, "ca.pem"), args.idle_connections, stop, opened))
+        attacker.start()
+        time.sleep(args.idle_ramp)
+        attacked, attacked_failures = probe.run(args.probe_seconds)
+        stop.set()
+        attacker.join()
+        print(f"| {label} | {args.idle_open_files} | {args.idle_connections} | {opened.value} | "
+              f"{nearest_rank(quiet, 0.5):.1f} / {nearest_rank(quiet, 0.99):.1f} | "
+              + (f"{nearest_rank(attacked, 0.5):.1f} / {nearest_rank(attacked, 0.99):.1f}"
+                 if attacked else "- / -")
+              + f" | {len(attacked)} | {quiet_failures} / {attacked_failures} |", flush=True)
+        if probe.errors:
+            print(f"  {label} idle flood failed requests: {probe.errors}", flush=True)
+    finally:
+        stop_server(server, data)
 
 
 HEADER = ("server", "round", "held", "RSS before MiB", "during MiB", "after MiB", "KiB/handshake",
@@ -239,15 +372,38 @@ def main():
     parser.add_argument("--probe-seconds", type=float, default=5.0)
     parser.add_argument("--settle", type=float, default=3.0,
                         help="seconds after closing before the RSS 'after' is read")
+    parser.add_argument("--idle-connections", type=int, default=1500,
+                        help="handshaken silent TLS connections held in the idle flood "
+                             "(0: none)")
+    parser.add_argument("--idle-open-files", type=int, default=4096,
+                        help="the server's open-file limit in the idle flood")
+    parser.add_argument("--idle-ramp", type=float, default=5.0,
+                        help="seconds the idle flood runs before the real client is measured")
+    parser.add_argument("--completed", type=int, default=2000,
+                        help="TLS connections that finish their handshake and wait, for the "
+                             "memory per connection (0: none)")
     args = parser.parse_args()
     certs = tempfile.mkdtemp(prefix="ludo-tls-bench-certs-")
     try:
         make_certificates(certs)
-        print("| " + " | ".join(HEADER) + " |")
-        print("|" + "---|" * len(HEADER))
-        for given in args.server:
-            label, _, binary = given.partition("=")
-            bench_server(label, binary, args, certs)
+        servers = [given.partition("=")[::2] for given in args.server]
+        if args.rounds > 0:
+            print("| " + " | ".join(HEADER) + " |")
+            print("|" + "---|" * len(HEADER))
+            for label, binary in servers:
+                bench_server(label, binary, args, certs)
+        if args.completed > 0:
+            print()
+            print("| server | connections | RSS before MiB | with them MiB | KiB/connection |")
+            print("|---|---|---|---|---|")
+            for label, binary in servers:
+                bench_completed(label, binary, args, certs)
+        if args.idle_connections > 0:
+            print()
+            print("| " + " | ".join(IDLE_HEADER) + " |")
+            print("|" + "---|" * len(IDLE_HEADER))
+            for label, binary in servers:
+                bench_idle(label, binary, args, certs)
     finally:
         shutil.rmtree(certs, ignore_errors=True)
     return 0

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "KeptRoomName.h"
 #include "core/AuthToken.h"
 #include "core/JsonText.h"
 #include "realtime/RoomDice.h"
@@ -457,8 +458,10 @@ RoomService::Room& RoomService::addRoom(RoomDraft draft) {
         room->dice = diceForNewRoom(room->props);
     }
     room->lobbyKeys = std::move(draft.lobbyKeys);
+    room->keptName = makeKeptRoomName(room->name);
     Room& ref = *room;
     roomsByName_[ref.name] = ref.seq;
+    roomsByKeptName_[ref.keptName] = ref.seq;
     rooms_[ref.seq] = std::move(room);
     return ref;
 }
@@ -474,7 +477,7 @@ void RoomService::leaveLobbyForRoom(SessionId id, Session& session) {
 void RoomService::createAndEnter(SessionId id, Session& session, RoomDraft draft,
                                  const Request& request) {
     Room& room = addRoom(std::move(draft));
-    json created = {{"op", "createdRoom"}, {"name", room.name}};
+    json created = {{"op", "createdRoom"}, {"name", room.name}, {"roomName", room.keptName}};
     request.tag(created);
     leaveLobbyForRoom(id, session);
     send(id, created);
@@ -550,7 +553,7 @@ void RoomService::joinRoom(SessionId id, Session& session, const Request& reques
         return;
     }
     const std::string& name = body["name"].get_ref<const std::string&>();
-    if (name.size() > options_.limits.maxNameLength) {
+    if (name.size() > maxKeptRoomNameLength(options_.limits.maxNameLength)) {
         refuse(id, "name_too_long", "joinRoom");
         failed("name_too_long", "room names are limited to " +
                                     std::to_string(options_.limits.maxNameLength) + " bytes");
@@ -563,13 +566,14 @@ void RoomService::joinRoom(SessionId id, Session& session, const Request& reques
         failed("rate_limited", "too many joins of rooms that do not exist: try again later");
         return;
     }
-    auto found = roomsByName_.find(name);
-    if (found == roomsByName_.end()) {
+    bool ownNameOnly = false;
+    Room* found = roomNamed(name, ownNameOnly);
+    if (found == nullptr) {
         failedJoin(id, session);
         failed("not_found", "no room with this name");
         return;
     }
-    Room& room = *rooms_.at(found->second);
+    Room& room = *found;
     if (static_cast<int>(room.players.size()) >= room.maxPlayers) {
         failed("full", "the room is full");
         return;
@@ -580,6 +584,14 @@ void RoomService::joinRoom(SessionId id, Session& session, const Request& reques
     }
     if (!room.open) {
         failed("closed", "the room is closed");
+        return;
+    }
+    // A hidden room is entered only by someone told its kept name: by its own name (a guessed
+    // code or room-N) it is answered like a missing one and tells a guesser nothing. One that
+    // takes nobody anyway says why, as the lobby's rooms do.
+    if (ownNameOnly && !room.visible) {
+        failedJoin(id, session);
+        failed("not_found", "no room with this name");
         return;
     }
     leaveLobbyForRoom(id, session);
@@ -779,6 +791,7 @@ void RoomService::forgetRoomIfEmpty(Room& room) {
         lobbyChanges_.erase(room.seq);
     }
     roomsByName_.erase(room.name);
+    roomsByKeptName_.erase(room.keptName);
     rooms_.erase(room.seq);
 }
 
@@ -1251,6 +1264,7 @@ json RoomService::describeRoom(const Room& room, int actor) const {
         }
     }
     return {{"name", room.name},
+            {"roomName", room.keptName},
             {"maxPlayers", room.maxPlayers},
             {"open", room.open},
             {"visible", room.visible},
@@ -1275,6 +1289,19 @@ json RoomService::describeForLobby(const Room& room) const {
             {"playerCount", room.players.size()},
             {"maxPlayers", room.maxPlayers},
             {"props", std::move(props)}};
+}
+
+// By its kept name or by its own name; `ownNameOnly` says the latter. See joinRoom.
+RoomService::Room* RoomService::roomNamed(const std::string& name, bool& ownNameOnly) {
+    ownNameOnly = false;
+    if (auto kept = roomsByKeptName_.find(name); kept != roomsByKeptName_.end()) {
+        return rooms_.at(kept->second).get();
+    }
+    if (auto own = roomsByName_.find(name); own != roomsByName_.end()) {
+        ownNameOnly = true;
+        return rooms_.at(own->second).get();
+    }
+    return nullptr;
 }
 
 RoomService::Room* RoomService::roomOf(const Session& session) {

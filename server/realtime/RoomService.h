@@ -143,6 +143,7 @@ private:
     struct Room {
         std::uint64_t seq = 0;
         std::string name;
+        std::string keptName;  // name and 100 random bits: see KeptRoomName.h
         int maxPlayers = 0;
         bool open = true;
         bool visible = true;
@@ -258,6 +259,7 @@ private:
     void sweepSilent(double now);
     nlohmann::json describeRoom(const Room& room, int actor) const;
     nlohmann::json describeForLobby(const Room& room) const;
+    Room* roomNamed(const std::string& name, bool& ownNameOnly);
     Room* roomOf(const Session& session);
     std::string freshRoomName();
 
@@ -280,6 +282,7 @@ private:
     std::unordered_map<SessionId, Session> sessions_;
     std::map<std::uint64_t, std::unique_ptr<Room>> rooms_;  // by creation order
     std::unordered_map<std::string, std::uint64_t> roomsByName_;
+    std::unordered_map<std::string, std::uint64_t> roomsByKeptName_;
     std::map<std::uint64_t, nlohmann::json> lobbyChanges_;  // entries for the next room-list update
     std::uint64_t nextRoomSeq_ = 1;
     std::size_t playersInRooms_ = 0;

@@ -429,9 +429,12 @@ TEST(RealtimeRooms, RoomFlagsChangeOnlyByTheMaster) {
     master->send(json{{"op", "createRoom"},
                       {"name", "27182818"},
                       {"options", {{"maxPlayers", 4}, {"visible", false}}}});
+    const auto created = master->waitFor("createdRoom");
+    ASSERT_TRUE(created);
     ASSERT_TRUE(master->waitFor("joinedRoom"));
     auto member = server.authenticated("MEMBER");
-    member->send(json{{"op", "joinRoom"}, {"name", "27182818"}});
+    // A hidden room is joined by the name its master was given, not by its code.
+    member->send(json{{"op", "joinRoom"}, {"name", (*created)["roomName"]}});
     ASSERT_TRUE(member->waitFor("joinedRoom"));
 
     member->send(json{{"op", "setRoomFlags"}, {"visible", true}, {"id", 7}});

@@ -144,5 +144,68 @@ TEST_F(RoomServiceTest, AFullRoomIsClosedAndStaysClosedWhileFull) {
     EXPECT_EQ(lists.back()["rooms"].at(0)["open"], false);
 }
 
+// Every room has a kept name, its own name and 20 random letters, told to its members only. A
+// room the lobby lists is joined by either name; a hidden one by its kept name alone, and its
+// own name is answered as a missing room would be, so guessing codes finds only listed rooms.
+// One that takes nobody anyway (started, full) says why.
+TEST_F(RoomServiceTest, AHiddenRoomIsJoinedByItsKeptNameOnly) {
+    Peer& watcher = authenticated("W1");
+    send(watcher, {{"op", "joinLobby"}});
+    Peer& hider = authenticated("H1");
+    Peer& lister = authenticated("L1");
+    send(hider, {{"op", "createRoom"},
+                 {"name", "12345678"},
+                 {"options", {{"maxPlayers", 4}, {"visible", false}}}});
+    send(lister, {{"op", "createRoom"}, {"name", "87654321"}, {"options", {{"maxPlayers", 4}}}});
+    Peer& starter = authenticated("S1");  // a hidden room that takes nobody says why
+    send(starter, {{"op", "createRoom"},
+                   {"name", "22222222"},
+                   {"options", {{"maxPlayers", 4}, {"visible", false}}}});
+    send(starter, {{"op", "raise"}, {"code", 171}});
+    hub_.advanceTo(0.5);
+    const std::string hidden = hider.withOp("createdRoom").at(0).value("roomName", "");
+    const std::string listed = lister.withOp("createdRoom").at(0).value("roomName", "");
+    for (const auto& [kept, own] : {std::pair{hidden, "12345678~"}, {listed, "87654321~"}}) {
+        EXPECT_EQ(kept.rfind(own, 0), 0u) << kept;
+        EXPECT_EQ(kept.size(), std::string(own).size() + 20) << kept;
+    }
+    EXPECT_NE(hidden.substr(9), listed.substr(9));  // random, not derived from the name
+
+    const struct {
+        std::string name;
+        const char* expected;  // joinedRoom, or the joinRoomFailed code
+    } cases[] = {
+        {"12345678", "not_found"},  // hidden: its code joins nothing
+        {hidden.substr(0, hidden.size() - 1) + (hidden.back() == 'a' ? "b" : "a"), "not_found"},
+        {hidden, "joinedRoom"},
+        {"87654321", "joinedRoom"},  // listed: its code still joins
+        {"22222222", "closed"},      // started
+        {listed, "joinedRoom"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        Peer& joiner = authenticated("J" + std::to_string(++n));
+        send(joiner, {{"op", "joinRoom"}, {"name", c.name}});
+        const auto joined = joiner.withOp("joinedRoom");
+        const auto failed = joiner.withOp("joinRoomFailed");
+        const std::string got = !joined.empty()   ? "joinedRoom"
+                                : !failed.empty() ? failed[0].value("code", "")
+                                                  : "nothing";
+        EXPECT_EQ(got, c.expected) << c.name;
+        if (!joined.empty()) {
+            const json& room = joined[0]["room"];
+            EXPECT_EQ(room["roomName"], room["name"] == "12345678" ? hidden : listed);
+        }
+    }
+    hub_.advanceTo(1.0);
+    // The lobby shows the listed room under its own name and never a kept name.
+    for (const json& list : watcher.withOp("roomList")) {
+        for (const json& entry : list["rooms"]) {
+            EXPECT_EQ(entry["name"], "87654321");
+            EXPECT_FALSE(entry.contains("roomName"));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ludo::test

@@ -8,6 +8,13 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <boost/asio/ssl.hpp>
 
 #include "RawSocket.h"
 #include "core/Server.h"
@@ -191,6 +198,129 @@ TEST(TlsLimits, HandshakesInProgressAreBoundedPerAddress) {
     EXPECT_TRUE(served);
     const std::string log = server.stoppedLog();
     EXPECT_NE(log.find("reason=tls_handshake_limit address=127.0.0.1"), std::string::npos) << log;
+}
+
+// A client that finished its handshake, on a plain socket underneath so a test sees when the
+// server really lets go of the connection, not only its close_notify.
+class HandshakenClient {
+public:
+    explicit HandshakenClient(std::uint16_t port)
+        : context_(boost::asio::ssl::context::tls_client), tls_(io_, context_) {
+        tls_.next_layer().connect({boost::asio::ip::make_address("127.0.0.1"), port});
+        tls_.handshake(boost::asio::ssl::stream_base::client);
+    }
+    // Seconds until the server closed the TCP connection, reading whatever it sent; -1 when it
+    // was still open after `limit` seconds.
+    double secondsUntilClosed(double limit) {
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = tls_.next_layer().native_handle();
+        char scrap[4096];
+        while (true) {
+            const double waited =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (waited >= limit) {
+                return -1;
+            }
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, static_cast<int>((limit - waited) * 1000) + 1) > 0 &&
+                ::recv(fd, scrap, sizeof scrap, 0) <= 0) {
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                    .count();
+            }
+        }
+    }
+    // The status line of one health request's answer (keep-alive unless `last`).
+    std::string health(bool last = false) {
+        const std::string request =
+            std::string("GET /api/v1/health HTTP/1.1\r\nHost: localhost\r\n") +
+            (last ? "Connection: close\r\n" : "") + "\r\n";
+        boost::asio::write(tls_, boost::asio::buffer(request));
+        std::string answer;
+        boost::system::error_code ec;
+        boost::asio::read_until(tls_, boost::asio::dynamic_buffer(answer), R"("ok"})", ec);
+        return ec ? "failed: " + ec.message() : answer.substr(0, answer.find("\r\n"));
+    }
+
+private:
+    boost::asio::io_context io_;
+    boost::asio::ssl::context context_;
+    boost::asio::ssl::stream<boost::asio::ip::tcp::socket> tls_;
+};
+
+// Connections that open and close side by side, each on a descriptor number another one just
+// gave back: every request is answered, none reset or mixed up with another's bytes.
+TEST(TlsChurn, ShortConnectionsSideBySideAreEachServedWhole) {
+    TestCertificates certs;
+    TlsServer server(certs.certFile(), certs.keyFile());
+    std::vector<std::future<std::vector<std::string>>> clients;
+    for (int c = 0; c < 3; ++c) {
+        clients.push_back(std::async(std::launch::async, [&] {
+            std::vector<std::string> failures;
+            for (int i = 0; i < 80; ++i) {
+                try {
+                    HandshakenClient client(server.port());
+                    if (auto status = client.health(true); status != "HTTP/1.1 200 OK") {
+                        failures.push_back(status);
+                    }
+                } catch (const std::exception& error) {
+                    failures.push_back(error.what());
+                }
+            }
+            return failures;
+        }));
+    }
+    for (auto& client : clients) {
+        EXPECT_EQ(client.get(), std::vector<std::string>{});
+    }
+}
+
+// Silent connections are closed at the HTTP deadline whether they speak TLS or not: their
+// descriptors come back at once, not after waiting for a close_notify that never comes.
+TEST(TlsIdle, ASilentClientIsClosedAtTheDeadlineAndAWorkingOneIsNot) {
+    TestCertificates certs;
+    ServerConfig config;
+    config.httpTimeoutSeconds = 1;
+    TlsServer server(certs.certFile(), certs.keyFile(), config);
+
+    HandshakenClient silent(server.port());
+    const double closedAfter = silent.secondsUntilClosed(10);
+    EXPECT_GE(closedAfter, 0.8) << "closed before the deadline";
+    EXPECT_LT(closedAfter, 2.2) << "a silent TLS client was held " << closedAfter << " s";
+
+    HandshakenClient working(server.port());
+    std::vector<std::string> answers;
+    for (int i = 0; i < 6; ++i) {  // 2.4 s in all, more than twice the deadline
+        answers.push_back(working.health());
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    EXPECT_EQ(answers, std::vector<std::string>(6, "HTTP/1.1 200 OK"));
+    EXPECT_EQ(working.secondsUntilClosed(0.2), -1);
+}
+
+// At the connection limit, handshaken TLS clients that say nothing make room for a player who
+// signs in: the last slots stay his, over TLS as over plain connections.
+TEST(TlsLimits, SilentTlsClientsAtTheLimitMakeRoomForANewOne) {
+    TestCertificates certs;
+    ServerConfig config;
+    config.maxConnections = 20;
+    config.connectionReserve = 2;
+    TlsServer server(certs.certFile(), certs.keyFile(), config);
+    std::vector<std::unique_ptr<HandshakenClient>> silent;
+    for (int i = 0; i < 20; ++i) {
+        silent.push_back(std::make_unique<HandshakenClient>(server.port()));
+    }
+    const auto trusted = makeClientTlsContext(certs.caFile());
+    for (int i = 0; i < 3; ++i) {
+        const auto answer = health("localhost", server.port(), trusted);
+        EXPECT_EQ(answer.status, 200) << answer.transportError;
+    }
+    int closed = 0;
+    for (auto& client : silent) {
+        closed += client->secondsUntilClosed(0.05) >= 0 ? 1 : 0;
+    }
+    EXPECT_GE(closed, 1);  // the longest silent gave up their slots
+    const std::string log = server.stoppedLog();
+    EXPECT_NE(log.find("reason=idle_closed_for_room"), std::string::npos) << log;
 }
 
 TEST(TlsNames, ACertificateForAnotherNameIsRefused) {
