@@ -487,6 +487,26 @@
         <source>The pack could not be bought. Please try again later.</source>
         <translation>Das Paket konnte nicht gekauft werden. Bitte versuche es später noch einmal.</translation>
     </message>
+    <message>
+        <source>The free spin is not ready yet.</source>
+        <translation>Der Gratis-Dreh ist noch nicht bereit.</translation>
+    </message>
+    <message>
+        <source>You do not have enough coins for a spin.</source>
+        <translation>Für einen Dreh hast du nicht genug Münzen.</translation>
+    </message>
+    <message>
+        <source>The wheel could not turn. Please try again later.</source>
+        <translation>Das Rad konnte sich nicht drehen. Bitte versuche es später noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 is yours: its phrases are in the chat of your matches.</source>
+        <translation>%1 gehört dir: seine Sätze sind im Chat deiner Partien.</translation>
+    </message>
+    <message>
+        <source>%1 is yours: its emoji are in the chat of your matches.</source>
+        <translation>%1 gehört dir: seine Emoji sind im Chat deiner Partien.</translation>
+    </message>
 </context>
 <context>
     <name>Die</name>

@@ -487,6 +487,26 @@
         <source>The pack could not be bought. Please try again later.</source>
         <translation>Le pack n’a pas pu être acheté. Réessaie plus tard.</translation>
     </message>
+    <message>
+        <source>The free spin is not ready yet.</source>
+        <translation>Le tour gratuit n’est pas encore prêt.</translation>
+    </message>
+    <message>
+        <source>You do not have enough coins for a spin.</source>
+        <translation>Tu n’as pas assez de pièces pour un tour.</translation>
+    </message>
+    <message>
+        <source>The wheel could not turn. Please try again later.</source>
+        <translation>La roue n’a pas pu tourner. Réessaie plus tard.</translation>
+    </message>
+    <message>
+        <source>%1 is yours: its phrases are in the chat of your matches.</source>
+        <translation>%1 est à toi : ses phrases sont dans le chat de tes parties.</translation>
+    </message>
+    <message>
+        <source>%1 is yours: its emoji are in the chat of your matches.</source>
+        <translation>%1 est à toi : ses émojis sont dans le chat de tes parties.</translation>
+    </message>
 </context>
 <context>
     <name>Die</name>
