@@ -1,17 +1,7 @@
 // The panels of players who dropped out of the match and came back.
 
-#include <algorithm>
-
-#include "board/LudoGameController.h"
-#include "board/LudoPathObjectController.h"
-#include "board/LudoPawnController.h"
-#include "board/PlayerObject.h"
 #include "match/GameGUIController.h"
 #include "match/PlayerAvatarController.h"
-#include "platform/App.h"
-#include "state/GameManager.h"
-#include "state/MatchSnapshot.h"
-#include "state/StaticGameVariablesController.h"
 
 namespace ludo {
 
